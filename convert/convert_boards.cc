@@ -1,0 +1,72 @@
+// The conversion pass.
+#include "convert/convert_boards.h"
+
+#include "convert/map_board_to_folder.h"
+#include "files/folder_record.h"
+#include "files/record_file.h"
+#include "files/share_mode.h"
+#include "run/abort_run.h"
+#include "screen/console.h"
+
+namespace {
+
+// Fixed buffers for the whole pass; the folder buffer starts all zero and
+// is reused without clearing, as the mail processor's own tools do.
+BoardRecord board;
+FolderRecord folder;
+
+[[noreturn]] void FailReading(RecordFile& boards) {
+  ConsoleWriteLine("\a\a\aUnable to read MBOARDS.DAT!");
+  if (CloseRecordFile(boards) != 0) AbortRun("\a\a\aUnable to close MBOARDS.DAT!");
+  EndFailedRun();
+}
+
+[[noreturn]] void FailWriting(RecordFile& folders) {
+  ConsoleWriteLine("\a\a\aUnable to write FOLDER.FD!");
+  if (DiscardRecordFile(folders) != 0) AbortRun("\a\a\aUnable to close FOLDER.FD!");
+  EndFailedRun();
+}
+
+}  // namespace
+
+bool BoardIsConverted(const BoardRecord& board, const ConverterSettings& settings) {
+  std::uint8_t base_type = BaseType(board);
+  std::uint8_t kind = BoardKind(board);
+  if (base_type != kPathBase && base_type != kNumberBase) return false;
+  return kind == kNetworkBoard || (kind == kLocalBoard && settings.IncludeLocal);
+}
+
+void ConvertBoards(const ConverterSettings& settings) {
+  board = BoardRecord();
+  folder = FolderRecord();
+  PathText board_path(settings.MessageDataDir);
+  board_path.append("MBOARDS.DAT");
+  SetShareMode(ReadDenyNone);
+  RecordFile boards;
+  if (OpenRecordFile(boards, board_path, kBoardRecordSize) != 0)
+    AbortRun("\a\a\aUnable to access MBOARDS.DAT!");
+  SetShareMode(ReadWriteCompatible);
+
+  PathText folder_path(settings.FolderPath);
+  folder_path.append("\\FOLDER.FD");
+  RecordFile folders;
+  if (CreateRecordFile(folders, folder_path, kFolderRecordSize) != 0)
+    AbortRun("\a\a\aUnable to create FOLDER.FD!");
+
+  ConsoleWrite("Converting MBOARDS.DAT to FOLDER.FD ... ");
+  for (;;) {
+    bool at_end = true;
+    // A size or position that cannot be had is a read that failed.
+    if (RecordFileAtEnd(boards, &at_end) != 0) FailReading(boards);
+    if (at_end) break;
+    if (ReadRecord(boards, board.bytes) != 0) FailReading(boards);
+    if (!BoardIsConverted(board, settings)) continue;
+    MapBoardToFolder(folder, board, settings);
+    if (WriteRecord(folders, folder.bytes) != 0) FailWriting(folders);
+  }
+
+  if (CloseRecordFile(folders) != 0) AbortRun("Unable to close FOLDER.FD!");
+  if (CloseRecordFile(boards) != 0) AbortRun("Unable to close MBOARDS.DAT!");
+  ConsoleWriteLine("Done!");
+  ConsolePause(2000);
+}

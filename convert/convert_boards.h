@@ -1,0 +1,16 @@
+// The conversion pass: MBOARDS.DAT in, FOLDER.FD out, one folder for each
+// board that the mail processor carries.
+#pragma once
+
+#include <cstdint>
+
+#include "files/board_record.h"
+#include "files/converter_settings.h"
+
+// A network board always, a local one when IncludeLocal; and only with
+// BaseType 1 or 2.
+bool BoardIsConverted(const BoardRecord& board, const ConverterSettings& settings);
+
+// Returns when FOLDER.FD is complete and in place; ends the run on any
+// failure, leaving the previous FOLDER.FD as it was.
+void ConvertBoards(const ConverterSettings& settings);

@@ -1,0 +1,99 @@
+// QORVIN.CFG: defaults, then the keywords of the file, line by line.
+#include "files/converter_settings.h"
+
+#include "files/shared_text_file.h"
+#include "host/dos_files.h"
+#include "run/abort_run.h"
+#include "screen/console.h"
+#include "text/string_helpers.h"
+
+namespace {
+
+constexpr std::size_t kMaxLine = 255;
+constexpr std::string_view kFolderPath = "FOLDER_PATH";
+constexpr std::string_view kIncludeLocal = "INCLUDE_LOCAL";
+constexpr std::string_view kIncludePassword = "INCLUDE_PASSWORD";
+constexpr std::string_view kDrive = "DRIVE_";
+
+bool BeginsWith(std::string_view line, std::string_view keyword) {
+  return line.substr(0, keyword.size()) == keyword;
+}
+
+void SetDefaults(ConverterSettings& settings) {
+  settings.MessageDataDir.assign("C:\\BBS\\DFILES\\");
+  settings.FolderPath.assign("C:\\FD");
+  settings.IncludeLocal = false;
+  settings.IncludePassword = false;
+  for (auto& origin : settings.Origins) origin.clear();
+  for (bool& present : settings.UserPresent) present = false;
+  for (auto& address : settings.Addresses) address.clear();
+}
+
+// FOLDER_PATH's value: after the keyword, leading spaces and trailing
+// backslashes removed.
+void SetFolderPath(std::string_view line, ConverterSettings& settings) {
+  Text value = TrimLeft(line.substr(kFolderPath.size()));
+  while (!value.empty() && value.back() == '\\') value.pop_back();
+  settings.FolderPath.assign(value);
+}
+
+// DRIVE_x maps drive x to a host directory, the rest of the line as written
+// (host paths are case-sensitive, so this value is not upper-cased).
+bool ApplyDriveLine(std::string_view normalised, std::string_view original) {
+  if (!BeginsWith(normalised, kDrive) || normalised.size() <= kDrive.size())
+    return false;
+  char letter = normalised[kDrive.size()];
+  if (letter < 'A' || letter > 'Z') return false;
+  Text trimmed = TrimLeft(original);
+  Text value = TrimRight(TrimLeft(trimmed.view().substr(kDrive.size() + 1)));
+  DosMapDrive(letter, value);
+  return true;
+}
+
+Text Normalise(std::string_view line) { return UpperCase(TrimLeft(TrimRight(line))); }
+
+void ApplyLine(std::string_view line, ConverterSettings& settings) {
+  Text normalised = Normalise(line);
+  if (normalised.empty() || normalised[0] == '%') return;
+  if (BeginsWith(normalised, kFolderPath)) SetFolderPath(normalised, settings);
+  else if (BeginsWith(normalised, kIncludeLocal)) settings.IncludeLocal = true;
+  else if (BeginsWith(normalised, kIncludePassword)) settings.IncludePassword = true;
+  else ApplyDriveLine(normalised, line);
+}
+
+}  // namespace
+
+void ReadConfiguration(ConverterSettings& settings) {
+  SharedTextFile file;
+  InitSharedTextFile(file, kConfigFileName);
+  if (OpenForReading(file) != 0) AbortRun("\a\a\aUnable to locate QORVIN.CFG!");
+
+  ConsoleSetWindow(1, 8, 80, 24);
+  ConsoleSetTextColor(15);
+  ConsoleSetBackground(0);
+  ConsoleClear();
+
+  SetDefaults(settings);
+  while (!AtEnd(file)) {
+    Text line;
+    if (ReadLine(file, kMaxLine, &line) != 0) {
+      ConsoleWriteLine("\a\a\aUnable to read QORVIN.CFG!");
+      if (Close(file) != 0) AbortRun("\a\a\aUnable to close QORVIN.CFG!");
+      EndFailedRun();
+    }
+    ApplyLine(line, settings);
+  }
+  if (Close(file) != 0) AbortRun("Unable to close QORVIN.CFG!");
+}
+
+void ReadDriveMappings() {
+  SharedTextFile file;
+  InitSharedTextFile(file, kConfigFileName);
+  if (OpenForReading(file) != 0) return;  // reported at its own step
+  while (!AtEnd(file)) {
+    Text line;
+    if (ReadLine(file, kMaxLine, &line) != 0) break;
+    ApplyDriveLine(Normalise(line), line);
+  }
+  Close(file);
+}

@@ -1,0 +1,47 @@
+// Reading SETUP.FD.
+#include "files/mailer_setup.h"
+
+#include "files/little_endian.h"
+#include "files/record_file.h"
+#include "files/share_mode.h"
+#include "run/abort_run.h"
+#include "screen/console.h"
+#include "text/string_helpers.h"
+
+void TakeMailerSetup(const MailerSetupRecord& record, ConverterSettings& settings) {
+  for (int n = 1; n <= kOriginCount; ++n) {
+    const std::uint8_t* line = record.bytes + OriginOffset(n);
+    if (line[0] == 0) continue;
+    // All 61 bytes, less the zero bytes at the end; inner zeros remain.
+    auto& origin = settings.Origins[n];
+    origin.assign(std::string_view(reinterpret_cast<const char*>(line), kOriginSize));
+    while (origin.back() == 0) origin.pop_back();
+  }
+  for (int n = 1; n <= kUserCount; ++n)
+    if (record.bytes[UserOffset(n)] != 0) settings.UserPresent[n] = true;
+  for (int k = 0; k < kAddressCount; ++k) {
+    const std::uint8_t* address = record.bytes + AddressOffset(k);
+    settings.Addresses[k].assign(FormatAddress(GetU16(address, 0), GetU16(address, 2),
+                                               GetU16(address, 4), GetU16(address, 6)));
+  }
+}
+
+void ReadMailerSetup(ConverterSettings& settings) {
+  PathText path(settings.FolderPath);
+  path.append("\\SETUP.FD");
+
+  SetShareMode(ReadDenyNone);
+  RecordFile file;
+  if (OpenRecordFile(file, path, kMailerSetupSize) != 0)
+    AbortRun("Unable to access SETUP.FD!");
+  SetShareMode(ReadWriteCompatible);
+
+  static MailerSetupRecord record;  // 14 KB: kept off the stack
+  if (ReadRecord(file, record.bytes) != 0) {
+    ConsoleWriteLine("\a\a\aUnable to read SETUP.FD!");
+    if (CloseRecordFile(file) != 0) AbortRun("\a\a\aUnable to close SETUP.FD!");
+    EndFailedRun();
+  }
+  TakeMailerSetup(record, settings);
+  if (CloseRecordFile(file) != 0) AbortRun("Unable to close SETUP.FD!");
+}

@@ -1,0 +1,34 @@
+// Files of fixed-size records, read and written whole: a read or write that
+// moves fewer bytes than one record fails like an error of the call itself.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "host/dos_files.h"
+#include "text/str.h"
+
+// A DOS path text handed to the file system; host paths are not cut to 79.
+using PathText = Str<1024>;
+
+struct RecordFile {
+  DosHandle handle = kNoHandle;
+  std::uint16_t record_size = 0;
+  std::uint64_t position = 0;    // bytes read so far
+  std::uint64_t known_size = 0;  // the size when last asked; files may grow
+};
+
+// Opens an existing file with the current OpenMode.
+std::uint16_t OpenRecordFile(RecordFile& file, std::string_view path,
+                             std::uint16_t record_size);
+// Makes a new file that replaces the old one only when it is closed.
+std::uint16_t CreateRecordFile(RecordFile& file, std::string_view path,
+                               std::uint16_t record_size);
+std::uint16_t ReadRecord(RecordFile& file, void* record);
+std::uint16_t WriteRecord(RecordFile& file, const void* record);
+// True when the position has reached the size (asked again only when the
+// position reaches the size last seen); fails when the size is unknown.
+std::uint16_t RecordFileAtEnd(RecordFile& file, bool* at_end);
+std::uint16_t CloseRecordFile(RecordFile& file);
+// Closes a created file without putting it in place of the old one.
+std::uint16_t DiscardRecordFile(RecordFile& file);

@@ -1,0 +1,30 @@
+// A text file read line by line through a 128-byte buffer, opened for
+// reading with nothing denied to other programs (QORVIN.CFG).
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "host/dos_files.h"
+#include "text/str.h"
+
+enum class TextFileState : std::uint8_t { Closed, Reading };
+
+struct SharedTextFile {
+  Str<64> name;
+  DosHandle handle = kNoHandle;
+  TextFileState state = TextFileState::Closed;
+  std::uint8_t buffer[128] = {};
+  std::uint8_t end = 0;       // valid bytes in the buffer
+  std::uint8_t position = 0;  // next byte to deliver
+  bool data_ended = false;    // a fill delivered nothing
+};
+
+// A new, closed file of that name.
+void InitSharedTextFile(SharedTextFile& file, std::string_view name);
+std::uint16_t OpenForReading(SharedTextFile& file);
+// The next line, up to CR or Ctrl-Z, cut to max_length; the rest of the line
+// and one LF after its CR are skipped.
+std::uint16_t ReadLine(SharedTextFile& file, std::size_t max_length, Text* line);
+bool AtEnd(SharedTextFile& file);
+std::uint16_t Close(SharedTextFile& file);

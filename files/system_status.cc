@@ -1,0 +1,66 @@
+// Reading STATUS.DAT and choosing the directory of MBOARDS.DAT.
+#include "files/system_status.h"
+
+#include "files/record_file.h"
+#include "files/share_mode.h"
+#include "run/abort_run.h"
+#include "screen/console.h"
+#include "text/string_helpers.h"
+
+namespace {
+
+constexpr int kOpenAttempts = 11;
+
+Text LengthPrefixedAt(const SystemStatusRecord& record, std::size_t offset) {
+  std::size_t length = record.bytes[offset];
+  return Text(std::string_view(
+      reinterpret_cast<const char*>(record.bytes + offset + 1), length));
+}
+
+}  // namespace
+
+Text AltBoardListDir(const SystemStatusRecord& record) {
+  return LengthPrefixedAt(record, kAltBoardListDirOffset);
+}
+
+Text BoardListDir(const SystemStatusRecord& record) {
+  return LengthPrefixedAt(record, kBoardListDirOffset);
+}
+
+bool UseAltBoardListDir(const SystemStatusRecord& record) {
+  return record.bytes[kUseAltBoardListDirOffset] != 0;
+}
+
+void ReadSystemStatus(std::string_view StatusDir, SystemStatusRecord& record) {
+  PathText path(StatusDir);
+  path.append("\\STATUS.DAT");
+
+  SetShareMode(ReadDenyNone);
+  RecordFile file;
+  // The BBS may be rewriting it at this moment: try again at once.
+  std::uint16_t status = 1;
+  for (int attempt = 0; attempt < kOpenAttempts && status != 0; ++attempt)
+    status = OpenRecordFile(file, path, kSystemStatusSize);
+  if (status != 0) AbortRun("\a\a\aUnable to access STATUS.DAT!");
+  SetShareMode(ReadWriteCompatible);
+
+  if (ReadRecord(file, record.bytes) != 0) {
+    ConsoleWriteLine("\a\a\aUnable to read STATUS.DAT!");
+    if (CloseRecordFile(file) != 0) AbortRun("\a\a\aUnable to close STATUS.DAT!");
+    EndFailedRun();
+  }
+  if (CloseRecordFile(file) != 0) AbortRun("\a\a\aUnable to close STATUS.DAT!");
+}
+
+void ChooseMessageDataDir(const SystemStatusRecord& record,
+                          ConverterSettings& settings) {
+  Text board_list_dir = BoardListDir(record);
+  if (!UseAltBoardListDir(record)) {
+    settings.MessageDataDir.assign(board_list_dir);
+    return;
+  }
+  PathText probe(board_list_dir);
+  probe.append("MBOARDS.DAT");
+  if (FileExists(probe)) settings.MessageDataDir.assign(board_list_dir);
+  else settings.MessageDataDir.assign(AltBoardListDir(record));
+}

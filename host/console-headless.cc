@@ -1,0 +1,27 @@
+// HOST LAYER. The console with no screen: the characters of the messages go
+// to standard output as plain lines; art, pauses and keys do nothing.
+#include <unistd.h>
+
+#include <string>
+
+#include "host/console_memory.h"
+
+namespace {
+
+void WriteAll(const char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t n = write(STDOUT_FILENO, data, size);
+    if (n <= 0) return;  // nowhere to report it: the run itself goes on
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+}
+
+}  // namespace
+
+void HeadlessMessageText(std::string_view text) {
+  // Unbuffered, so that a message stands in the log even if the run dies.
+  std::string plain;
+  AppendPlainText(text, plain);
+  WriteAll(plain.data(), plain.size());
+}

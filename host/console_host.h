@@ -1,0 +1,29 @@
+// HOST LAYER. Where the console model meets the outside: a terminal, a
+// plain log of the messages when there is no terminal, or memory for tests.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+enum class ConsoleHostKind : std::uint8_t {
+  Memory,    // tests: a virtual clock and scripted keys (console_memory.h)
+  Headless,  // no terminal: messages go to standard output as plain lines
+  Terminal,  // the full screen on the terminal (console-terminal.cc)
+};
+
+// Picks the realisation and starts it; the screen model is reset to the
+// colours the realisation starts with.
+void HostConsoleStart(ConsoleHostKind kind);
+ConsoleHostKind HostConsoleKind();
+// Gives the terminal back and flushes what is pending; safe to call twice.
+void HostConsoleFinish();
+// For signal handlers: only what is async-signal-safe.
+void HostConsoleFinishFromSignal();
+
+// Called by the console model.
+void HostMessageText(std::string_view text);  // a message's characters
+void HostBell();
+void HostPause(unsigned milliseconds);
+bool HostKeyPending();
+int HostReadKey();  // a character code, or -1 when no key will ever come
+void HostCursorShape(std::uint8_t start_line, std::uint8_t end_line);

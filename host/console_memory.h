@@ -1,0 +1,51 @@
+// HOST LAYER. The console realised in memory for tests: a virtual clock
+// that pauses advance, keys scripted to arrive at given times, and a record
+// of pauses, bells, cursor shapes and the message text.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct MemoryConsole {
+  std::uint64_t now_ms = 0;
+  // Past this the clock is taken to be stuck in a wait that never ends.
+  std::uint64_t limit_ms = 24ull * 3600 * 1000;
+
+  struct ScriptedKey {
+    std::uint64_t at_ms;
+    std::uint8_t code;
+  };
+  static constexpr int kMaxKeys = 64;
+  ScriptedKey keys[kMaxKeys];
+  int key_count = 0;
+  int next_key = 0;  // keys before it have been read
+
+  static constexpr int kMaxPauses = 4096;
+  unsigned pauses[kMaxPauses];
+  int pause_count = 0;
+  int bells = 0;
+  int keys_read = 0;
+
+  static constexpr int kMaxShapes = 64;
+  std::uint8_t shapes[kMaxShapes][2];
+  int shape_count = 0;
+
+  std::string messages;  // what a headless run would print
+};
+
+extern MemoryConsole TheMemoryConsole;
+
+// A fresh memory console (and a fresh screen, light grey on black).
+void MemoryConsoleReset();
+// A key with a character code, pending from at_ms on.
+void MemoryConsoleAddKey(std::uint64_t at_ms, std::uint8_t code);
+// A key without one (function or cursor key): reads as 0, then scan_code.
+void MemoryConsoleAddScanKey(std::uint64_t at_ms, std::uint8_t scan_code);
+// Keys scripted but never read.
+int MemoryConsoleUnreadKeys();
+
+// The headless rendering of message text: BEL, CR and backspace left out,
+// each line feed a newline.
+void AppendPlainText(std::string_view text, std::string& out);

@@ -1,0 +1,84 @@
+// HOST LAYER. The DOS file-handle services the program was written against
+// (open with a sharing byte, create, read, write, close), realised on the
+// host. Paths are DOS texts: a backslash separates directories, a drive
+// letter maps through DosMapDrive, and names are looked up case-blind.
+// Every operation returns a DOS status: 0 on success, else a DOS error code.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+using DosHandle = std::uint16_t;
+constexpr DosHandle kNoHandle = 0xFFFF;
+
+// The access-and-sharing byte for read access that denies nothing.
+constexpr std::uint8_t kOpenReadDenyNone = 0x40;
+
+// DOS error codes this layer reports.
+enum : std::uint16_t {
+  kDosFileNotFound = 2,
+  kDosPathNotFound = 3,
+  kDosTooManyOpenFiles = 4,
+  kDosAccessDenied = 5,
+  kDosInvalidHandle = 6,
+  kDosInvalidDrive = 15,
+  kDosWriteFault = 29,
+  kDosReadFault = 30,
+  kDosGeneralFailure = 31,
+  kDosDiskFull = 39,
+};
+
+// The major version the host reports: 3 or later, so sharing bytes apply.
+std::uint8_t DosVersionMajor();
+
+// Opens an existing file. The access bits of mode decide read, write or
+// both; sharing bits are honoured by never taking locks or exclusive use.
+std::uint16_t DosOpen(std::string_view path, std::uint8_t mode,
+                      DosHandle* handle);
+// Creates a file to replace `path`. Writes go to a temporary file beside
+// it; DosClose puts it in place durably, DosDiscard or the program's end
+// without a close leaves the previous file exactly as it was.
+std::uint16_t DosCreate(std::string_view path, DosHandle* handle);
+std::uint16_t DosRead(DosHandle handle, void* buffer, std::size_t count,
+                      std::size_t* delivered);
+std::uint16_t DosWrite(DosHandle handle, const void* buffer, std::size_t count,
+                       std::size_t* written);
+std::uint16_t DosClose(DosHandle handle);
+// Closes a created file without putting it in place.
+std::uint16_t DosDiscard(DosHandle handle);
+std::uint16_t DosFileSize(DosHandle handle, std::uint64_t* size);
+std::uint16_t DosFilePosition(DosHandle handle, std::uint64_t* position);
+
+// Drive letters map to host directories (QORVIN.CFG's DRIVE_ lines).
+void DosMapDrive(char letter, std::string_view host_dir);
+void DosClearDrives();
+// The host directory of a drive, empty when the drive is not mapped.
+std::string_view DosDriveRoot(char letter);
+
+// Turns a DOS path into the host path the layer would use. With for_create
+// a missing last name is allowed (and kept as given). Returns the status of
+// the lookup; `host_path` holds as much as was resolved either way.
+std::uint16_t DosResolvePath(std::string_view path, bool for_create,
+                             char* host_path, std::size_t capacity);
+// The host path of the last open or create, for messages that name it.
+const char* DosLastHostPath();
+
+// Closes every handle still open, dropping created files never closed.
+void DosCloseAll();
+// The same for a signal handler: only unlinks the temporary files.
+void DosDiscardFromSignal();
+
+// Fault injection for tests: the nth call (from 1) of an operation fails
+// with `error`; 0 never fails. The counts run from the last reset.
+struct DosFaultPlan {
+  int open_fails_at = 0;
+  int create_fails_at = 0;
+  int read_fails_at = 0;
+  int write_fails_at = 0;
+  int close_fails_at = 0;
+  std::uint16_t error = kDosGeneralFailure;
+  int opens = 0, creates = 0, reads = 0, writes = 0, closes = 0;
+};
+extern DosFaultPlan TheDosFaults;
+void DosResetFaults();

@@ -1,0 +1,138 @@
+// HOST LAYER. DOS path texts to host paths: backslashes, drive letters and
+// the case-blind lookup of every name, as DOS names know no case.
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cstring>
+
+#include "host/dos_files.h"
+
+namespace {
+
+constexpr std::size_t kRootSize = 4096;
+char drive_roots[26][kRootSize];
+
+int DriveIndex(char letter) {
+  if (letter >= 'a' && letter <= 'z') return letter - 'a';
+  if (letter >= 'A' && letter <= 'Z') return letter - 'A';
+  return -1;
+}
+
+bool SameIgnoringCase(const char* a, std::string_view b) {
+  std::size_t i = 0;
+  for (; a[i] != 0 && i < b.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
+    if (x != y) return false;
+  }
+  return a[i] == 0 && i == b.size();
+}
+
+// A host path under construction; fails when it would not fit.
+struct PathBuilder {
+  char* out;
+  std::size_t capacity;
+  std::size_t len = 0;
+  bool overflow = false;
+
+  void Append(std::string_view part) {
+    if (len + part.size() + 1 > capacity) {
+      overflow = true;
+      return;
+    }
+    std::memcpy(out + len, part.data(), part.size());
+    len += part.size();
+    out[len] = 0;
+  }
+  void AppendSeparator() {
+    if (len == 0 || out[len - 1] != '/') Append("/");
+  }
+};
+
+bool Exists(const char* path) {
+  struct stat st;
+  return lstat(path, &st) == 0;
+}
+
+// Finds `name` in the directory `dir` ignoring case. 0: found once (copied
+// to `match`); 1: absent; 2: more than one entry matches.
+int FindIgnoringCase(const char* dir, std::string_view name, char* match,
+                     std::size_t capacity) {
+  DIR* d = opendir(dir[0] == 0 ? "." : dir);
+  if (d == nullptr) return 1;
+  int found = 0;
+  while (struct dirent* entry = readdir(d)) {
+    if (!SameIgnoringCase(entry->d_name, name)) continue;
+    if (++found == 1 && std::strlen(entry->d_name) < capacity)
+      std::strcpy(match, entry->d_name);
+  }
+  closedir(d);
+  return found == 0 ? 1 : found == 1 ? 0 : 2;
+}
+
+}  // namespace
+
+void DosMapDrive(char letter, std::string_view host_dir) {
+  int index = DriveIndex(letter);
+  if (index < 0) return;
+  std::size_t n = host_dir.size() < kRootSize - 1 ? host_dir.size() : kRootSize - 1;
+  std::memcpy(drive_roots[index], host_dir.data(), n);
+  drive_roots[index][n] = 0;
+}
+
+void DosClearDrives() {
+  for (auto& root : drive_roots) root[0] = 0;
+}
+
+std::string_view DosDriveRoot(char letter) {
+  int index = DriveIndex(letter);
+  return index < 0 ? std::string_view() : std::string_view(drive_roots[index]);
+}
+
+std::uint16_t DosResolvePath(std::string_view path, bool for_create,
+                             char* host_path, std::size_t capacity) {
+  PathBuilder built{host_path, capacity};
+  host_path[0] = 0;
+  if (path.empty()) return kDosFileNotFound;
+
+  if (path.size() >= 2 && path[1] == ':' && DriveIndex(path[0]) >= 0) {
+    std::string_view root = DosDriveRoot(path[0]);
+    if (root.empty()) return kDosInvalidDrive;
+    built.Append(root);
+    path.remove_prefix(2);
+  } else if (path.front() == '\\' || path.front() == '/') {
+    built.Append("/");
+  }
+
+  // Walk the names; empty ones (doubled or trailing separators) are skipped.
+  while (!path.empty()) {
+    std::size_t end = path.find_first_of("\\/");
+    std::string_view name = path.substr(0, end);
+    path = end == std::string_view::npos ? std::string_view() : path.substr(end + 1);
+    if (name.empty()) continue;
+    bool last = path.find_first_not_of("\\/") == std::string_view::npos;
+
+    if (built.len > 0) built.AppendSeparator();
+    std::size_t parent_len = built.len;
+    built.Append(name);
+    if (built.overflow) return kDosPathNotFound;
+    if (name == "." || name == ".." || Exists(host_path)) continue;
+
+    // Not there as written: look for the one entry that matches ignoring case.
+    host_path[parent_len] = 0;
+    char match[256];
+    int found = FindIgnoringCase(host_path, name, match, sizeof match);
+    built.len = parent_len;
+    if (found == 0) {
+      built.Append(match);
+    } else {
+      built.Append(name);
+      if (found == 2) return last ? kDosFileNotFound : kDosPathNotFound;
+      if (!(last && for_create)) return last ? kDosFileNotFound : kDosPathNotFound;
+    }
+    if (built.overflow) return kDosPathNotFound;
+  }
+  if (built.len == 0) built.Append(".");
+  return 0;
+}

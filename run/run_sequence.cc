@@ -1,0 +1,54 @@
+// The run sequence and the usage screen.
+#include "run/run_sequence.h"
+
+#include "convert/convert_boards.h"
+#include "files/converter_settings.h"
+#include "files/mailer_setup.h"
+#include "files/system_status.h"
+#include "host/process.h"
+#include "run/abort_run.h"
+#include "screen/console.h"
+#include "screen/exit_screen.h"
+#include "screen/header_banner.h"
+#include "screen/window_effects.h"
+#include "text/string_helpers.h"
+
+namespace {
+
+// The run's state, owned here for the run's whole length.
+Str<255> StatusDir;
+SystemStatusRecord status_record;
+ConverterSettings settings;
+
+}  // namespace
+
+void ShowUsage() {
+  Text title("Program Status for ");
+  title.append(ProgramName);
+  HeaderBanner(title, ProgramName, BbsVersion, ReleaseDate, ProgramVersion);
+  ConsoleSetWindow(1, 8, 80, 23);
+  for (std::string_view line : kUsageLines) ConsoleWriteLine(line);
+  ConsolePause(10000);
+  EndProgram(kExitUsage);
+}
+
+void RunSequence(int argument_count, std::string_view first_argument) {
+  HideCursor();
+  ConsoleSetWindow(1, 1, 80, 24);
+  ConsoleClear();
+  if (argument_count != 1) ShowUsage();
+
+  StatusDir.assign(UpperCase(first_argument));
+  // Drive letters first, so that a DOS path such as C:\BBS can be followed.
+  ReadDriveMappings();
+  ReadSystemStatus(StatusDir, status_record);
+  HeaderBanner("MBOARDS.DAT To FOLDER.FD", ProgramName, BbsVersion, ReleaseDate,
+               ProgramVersion);
+  ReadConfiguration(settings);
+  ChooseMessageDataDir(status_record, settings);
+  ReadMailerSetup(settings);
+  ConvertBoards(settings);
+  ExitScreen(ProgramName, ReleaseDate, ProgramVersion, BbsVersion, 10);
+  ShowCursor();
+  EndProgram(kExitSuccess);
+}

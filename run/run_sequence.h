@@ -1,0 +1,20 @@
+// The run from start to end, in its fixed order of steps.
+#pragma once
+
+#include <string_view>
+
+// The lines of the usage screen, also printed by --help.
+inline constexpr std::string_view kUsageLines[] = {
+    "The first parameter passed to this program must be the path to the ",
+    "STATUS.DAT file.",
+    "",
+    "Please read the documentation for correct usage of this program.",
+};
+
+// The usage screen under its banner; waits 10 seconds and ends the run.
+[[noreturn]] void ShowUsage();
+
+// The whole conversion: `argument_count` words on the command line, the
+// first of them `first_argument`. Never returns: every end goes through
+// EndProgram with the run's exit status.
+[[noreturn]] void RunSequence(int argument_count, std::string_view first_argument);

@@ -1,0 +1,58 @@
+// The text console: 80 by 25 cells of code-page-437 glyph, text colour and
+// background, the current window, colours, cursor and cursor shape. Every
+// screen of the program is drawn through these operations; the host layer
+// (host/console_host.h) shows the result on a terminal, in a log, or nowhere.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+constexpr int kScreenColumns = 80;
+constexpr int kScreenRows = 25;
+
+struct Cell {
+  std::uint8_t glyph = ' ';
+  std::uint8_t text_color = 7;
+  std::uint8_t background = 0;
+};
+
+struct Rect {
+  std::uint8_t x1, y1, x2, y2;  // 1-based screen coordinates, inclusive
+};
+
+struct Console {
+  Cell cells[kScreenRows][kScreenColumns];  // [row - 1][column - 1]
+  Rect window = {1, 1, kScreenColumns, kScreenRows};
+  std::uint8_t text_color = 7;
+  std::uint8_t background = 0;
+  std::uint8_t cursor_x = 1;  // screen column, always inside the window
+  std::uint8_t cursor_y = 1;  // screen row
+  std::uint8_t cursor_start = 6;
+  std::uint8_t cursor_end = 7;
+};
+
+extern Console TheConsole;
+
+// A fresh screen in the colours that the program starts with.
+void ConsoleReset(std::uint8_t text_color, std::uint8_t background);
+
+// Refuses, without a word, a rectangle that is not inside the screen.
+void ConsoleSetWindow(int x1, int y1, int x2, int y2);
+void ConsoleSetTextColor(std::uint8_t color);   // 0 to 15
+void ConsoleSetBackground(std::uint8_t color);  // 0 to 7
+void ConsoleClear();
+// Writes a message: wraps at the window's right edge, scrolls at its bottom;
+// BEL rings, 8 backspaces, 10 feeds a line, 13 returns.
+void ConsoleWrite(std::string_view text);
+void ConsoleWriteLine(std::string_view text);  // text, then 13 and 10
+// Writes screen art (boxes, banners) exactly as ConsoleWrite does; only a
+// realisation without a screen tells the two apart, and leaves art out.
+void ConsoleDraw(std::string_view text);
+void ConsolePause(unsigned milliseconds);
+bool ConsoleKeyPending();
+// A key without a character code reads as 0, its scan code on the next read.
+std::uint8_t ConsoleReadKey();
+void ConsoleSetCursorShape(std::uint8_t start_line, std::uint8_t end_line);
+
+// The glyphs of one screen row, for tests and diagnostics.
+std::string_view ConsoleRowText(int row);

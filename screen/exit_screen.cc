@@ -1,0 +1,133 @@
+// The exit screen.
+#include "screen/exit_screen.h"
+
+#include <cstdlib>
+#include <ctime>
+
+#include "screen/box_glyphs.h"
+#include "screen/console.h"
+#include "screen/window_effects.h"
+#include "text/string_helpers.h"
+
+namespace {
+
+constexpr int kInner = 72;  // columns between the sides of the box
+constexpr std::uint8_t kEsc = 27;
+
+// The maker's contact block, rows 6 and 8 to 19, each padded to 72 columns.
+constexpr std::string_view kContactBlock[13] = {
+    " QORVIN keeps the mail processor's folders in step with the BBS boards.",
+    "",
+    " Every run writes FOLDER.FD anew from MBOARDS.DAT; the previous file",
+    " stays untouched until the new one is complete.",
+    "",
+    " Documentation:   README.md beside the program, man qorvin,",
+    "                  man qorvin.cfg, and qorvin --help.",
+    " See what a run will do before it writes:   qorvin-inspect DIR",
+    "",
+    " Problems and wishes: report them in the project's issue tracker,",
+    " with the message shown and the output of qorvin-inspect DIR.",
+    "",
+    " Thank you for running QORVIN.",
+};
+
+constexpr bool FitsTheBox() {
+  for (std::string_view line : kContactBlock)
+    if (line.size() > kInner) return false;
+  return true;
+}
+static_assert(FitsTheBox());
+
+Text ProgramLine(std::string_view program_name, std::string_view program_version,
+                 std::string_view bbs_version) {
+  Text exe(program_name);
+  exe.append(".EXE(c)");
+  Text kyr("For Kyr v");
+  kyr.append(bbs_version);
+  Text row;
+  row.push_back(kDoubleVertical);
+  row.push_back(' ');
+  row.append(PadString(exe, 15, false));
+  row.append("Version ");
+  row.append(PadString(program_version, 4, false));
+  row.append(PadString("", 25, false));
+  row.append(PadString(kyr, 18, true));
+  row.push_back(' ');
+  row.push_back(kDoubleVertical);
+  return row;
+}
+
+// The maker's line: 53 columns of text around the centred date.
+constexpr std::string_view kMakerOpening = "    A tool for Kyr sysops, released";
+constexpr std::string_view kMakerClosing = "by the QORVIN team";
+static_assert(kMakerOpening.size() + kMakerClosing.size() == 53);
+
+Text MakerLine(std::string_view release_date) {
+  Text text(kMakerOpening);
+  text.append(CenterString(release_date, 18, true));
+  text.append(kMakerClosing);
+  return SidedRow(text);
+}
+
+Text BlankRow() { return SidedRow(PadString("", kInner, false)); }
+
+void DrawBox(std::string_view program_name, std::string_view release_date,
+             std::string_view program_version, std::string_view bbs_version) {
+  ConsoleDraw(BoxRow(kDoubleTopLeft, kDoubleHorizontal, kInner, kDoubleTopRight));
+  ConsoleDraw(ProgramLine(program_name, program_version, bbs_version));
+  ConsoleDraw(MakerLine(release_date));
+  ConsoleDraw(BlankRow());
+  ConsoleDraw(SidedRow(PadString(kContactBlock[0], kInner, false)));
+  ConsoleDraw(BlankRow());
+  for (int i = 1; i < 13; ++i) ConsoleDraw(SidedRow(PadString(kContactBlock[i], kInner, false)));
+  ConsoleDraw(BlankRow());
+  ConsoleDraw(BoxRow(kDoubleBottomLeft, kDoubleHorizontal, kInner, kDoubleBottomRight));
+}
+
+// Whole seconds until a key is pending or `limit` seconds have passed; true
+// when the limit was reached (a key in that same second stays unread).
+bool WaitForKey(std::uint8_t limit) {
+  int seconds = 0;
+  for (;;) {
+    HideCursor();
+    ConsolePause(1000);
+    if (++seconds >= limit) return true;
+    if (ConsoleKeyPending()) return false;
+  }
+}
+
+void Pause() {
+  ConsoleSetWindow(3, 22, 76, 22);
+  ConsoleSetTextColor(10);
+  ConsoleDraw(CenterString("Any key = exit", kInner, true));
+  do {
+    HideCursor();
+    ConsolePause(1000);
+  } while (!ConsoleKeyPending());
+}
+
+}  // namespace
+
+std::uint8_t ExitTimeout(std::uint8_t seconds) {
+  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  if (seconds != 0) return seconds;
+  return static_cast<std::uint8_t>(1 + std::rand() % 90);
+}
+
+void ExitScreen(std::string_view program_name, std::string_view release_date,
+                std::string_view program_version, std::string_view bbs_version,
+                std::uint8_t timeout) {
+  FillScreen(8, 2);
+  ExplodeWindow(4, 0, 15, 3, 2, 76, 22, true, true, false, 50);
+  DrawBox(program_name, release_date, program_version, bbs_version);
+  ConsoleSetTextColor(10);
+  ConsoleDraw(CenterString("Any key = exit, <ESC> = pause, or wait for timeout....",
+                           kInner, true));
+
+  bool timed_out = WaitForKey(ExitTimeout(timeout));
+  if (!timed_out && ConsoleReadKey() == kEsc) Pause();
+
+  ImplodeWindow(4, 0, 15, 0, 1, 1, 80, 25, true, true, true, 30);
+  ShowCursor();
+  ClearWindow(0, 15, 1, 1, 80, 25);
+}
