@@ -1,0 +1,87 @@
+// Test helpers.
+#include "tests/support/test_support.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+#include "files/share_mode.h"
+#include "host/console_host.h"
+#include "host/console_memory.h"
+#include "host/dos_files.h"
+#include "host/process.h"
+
+ScopedTempDir::ScopedTempDir() {
+  char buffer[] = "/tmp/qorvin-test-XXXXXX";
+  if (mkdtemp(buffer) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path = buffer;
+  previous = std::filesystem::current_path().string();
+  std::filesystem::current_path(path);
+}
+
+ScopedTempDir::~ScopedTempDir() {
+  std::error_code ignored;
+  std::filesystem::current_path(previous, ignored);
+  // Tests may leave read-only directories behind: open them up first.
+  for (auto it = std::filesystem::recursive_directory_iterator(path, ignored);
+       it != std::filesystem::recursive_directory_iterator(); it.increment(ignored))
+    std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+  std::filesystem::remove_all(path, ignored);
+}
+
+void WriteFileBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+std::string ReadFileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+bool PathExists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+std::string ListDirectory(const std::string& path) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(path))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  std::string list;
+  for (const auto& name : names) list += (list.empty() ? "" : " ") + name;
+  return list;
+}
+
+void ResetProgramState() {
+  DosCloseAll();
+  DosResetFaults();
+  DosClearDrives();
+  OpenMode = 2;
+  LastDosError = 0;
+  MemoryConsoleReset();
+  SetEndByThrow(true);
+}
+
+int ExitCodeOf(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const ProgramEnded& end) {
+    return end.exit_code;
+  }
+  return -1;
+}

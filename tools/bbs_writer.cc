@@ -1,0 +1,2 @@
+// Placeholder: the fixture writer is being written.
+#include "tools/bbs_writer.h"
