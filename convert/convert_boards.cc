@@ -29,11 +29,18 @@ FolderRecord folder;
 
 }  // namespace
 
-bool BoardIsConverted(const BoardRecord& board, const ConverterSettings& settings) {
+BoardVerdict JudgeBoard(const BoardRecord& board, const ConverterSettings& settings) {
   std::uint8_t base_type = BaseType(board);
   std::uint8_t kind = BoardKind(board);
-  if (base_type != kPathBase && base_type != kNumberBase) return false;
-  return kind == kNetworkBoard || (kind == kLocalBoard && settings.IncludeLocal);
+  if (base_type != kPathBase && base_type != kNumberBase)
+    return BoardVerdict::BaseTypeNotConverted;
+  if (kind == kNetworkBoard) return BoardVerdict::Converted;
+  if (kind != kLocalBoard) return BoardVerdict::KindNotConverted;
+  return settings.IncludeLocal ? BoardVerdict::Converted : BoardVerdict::LocalLeftOut;
+}
+
+bool BoardIsConverted(const BoardRecord& board, const ConverterSettings& settings) {
+  return JudgeBoard(board, settings) == BoardVerdict::Converted;
 }
 
 void ConvertBoards(const ConverterSettings& settings) {

@@ -7,8 +7,17 @@
 #include "files/board_record.h"
 #include "files/converter_settings.h"
 
+// Whether a board becomes a folder, and if not, why not.
+enum class BoardVerdict : std::uint8_t {
+  Converted,
+  LocalLeftOut,          // a local board while IncludeLocal is off
+  BaseTypeNotConverted,  // BaseType other than 1 or 2
+  KindNotConverted,      // BoardKind other than 1 or 2
+};
+
 // A network board always, a local one when IncludeLocal; and only with
 // BaseType 1 or 2.
+BoardVerdict JudgeBoard(const BoardRecord& board, const ConverterSettings& settings);
 bool BoardIsConverted(const BoardRecord& board, const ConverterSettings& settings);
 
 // Returns when FOLDER.FD is complete and in place; ends the run on any

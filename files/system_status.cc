@@ -52,15 +52,18 @@ void ReadSystemStatus(std::string_view StatusDir, SystemStatusRecord& record) {
   if (CloseRecordFile(file) != 0) AbortRun("\a\a\aUnable to close STATUS.DAT!");
 }
 
+BoardDirChoice ChooseBoardDir(const SystemStatusRecord& record) {
+  if (!UseAltBoardListDir(record)) return BoardDirChoice::BoardListDir;
+  PathText probe(BoardListDir(record));
+  probe.append("MBOARDS.DAT");
+  return FileExists(probe) ? BoardDirChoice::BoardListDirHasFile
+                           : BoardDirChoice::AltBoardListDir;
+}
+
 void ChooseMessageDataDir(const SystemStatusRecord& record,
                           ConverterSettings& settings) {
-  Text board_list_dir = BoardListDir(record);
-  if (!UseAltBoardListDir(record)) {
-    settings.MessageDataDir.assign(board_list_dir);
-    return;
-  }
-  PathText probe(board_list_dir);
-  probe.append("MBOARDS.DAT");
-  if (FileExists(probe)) settings.MessageDataDir.assign(board_list_dir);
-  else settings.MessageDataDir.assign(AltBoardListDir(record));
+  if (ChooseBoardDir(record) == BoardDirChoice::AltBoardListDir)
+    settings.MessageDataDir.assign(AltBoardListDir(record));
+  else
+    settings.MessageDataDir.assign(BoardListDir(record));
 }

@@ -27,6 +27,14 @@ bool UseAltBoardListDir(const SystemStatusRecord& record);
 // Reads the first record of StatusDir + "\STATUS.DAT"; ends the run on any
 // failure.
 void ReadSystemStatus(std::string_view StatusDir, SystemStatusRecord& record);
+// Which directory text becomes MessageDataDir, and why.
+enum class BoardDirChoice : std::uint8_t {
+  BoardListDir,         // the alternate is not asked for
+  BoardListDirHasFile,  // asked for, but BoardListDir holds MBOARDS.DAT
+  AltBoardListDir,      // asked for, and BoardListDir holds no MBOARDS.DAT
+};
+BoardDirChoice ChooseBoardDir(const SystemStatusRecord& record);
+
 // MessageDataDir := BoardListDir, or AltBoardListDir when the alternate is
 // asked for and BoardListDir holds no MBOARDS.DAT.
 void ChooseMessageDataDir(const SystemStatusRecord& record,
