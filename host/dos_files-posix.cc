@@ -52,7 +52,8 @@ std::uint16_t FromErrno(int error) {
 }
 
 bool Injected(int& count, int fails_at) {
-  return ++count == fails_at;
+  ++count;
+  return fails_at > 0 && count >= fails_at && count < fails_at + TheDosFaults.repeat;
 }
 
 HandleEntry* Entry(DosHandle handle) {

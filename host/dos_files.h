@@ -70,13 +70,15 @@ void DosCloseAll();
 void DosDiscardFromSignal();
 
 // Fault injection for tests: the nth call (from 1) of an operation fails
-// with `error`; 0 never fails. The counts run from the last reset.
+// with `error`, and so do the next `repeat - 1` calls; 0 never fails. The
+// counts run from the last reset.
 struct DosFaultPlan {
   int open_fails_at = 0;
   int create_fails_at = 0;
   int read_fails_at = 0;
   int write_fails_at = 0;
   int close_fails_at = 0;
+  int repeat = 1;
   std::uint16_t error = kDosGeneralFailure;
   int opens = 0, creates = 0, reads = 0, writes = 0, closes = 0;
 };
