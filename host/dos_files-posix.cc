@@ -195,7 +195,11 @@ std::uint16_t DropCreated(HandleEntry& entry) {
 
 void DosResetFaults() { TheDosFaults = DosFaultPlan(); }
 
-std::uint8_t DosVersionMajor() { return 7; }
+std::uint8_t reported_version = 7;
+
+std::uint8_t DosVersionMajor() { return reported_version; }
+
+void DosPretendVersion(std::uint8_t major) { reported_version = major; }
 
 const char* DosLastHostPath() { return last_host_path; }
 

@@ -31,6 +31,8 @@ enum : std::uint16_t {
 
 // The major version the host reports: 3 or later, so sharing bytes apply.
 std::uint8_t DosVersionMajor();
+// Lets a test see how the program behaves under an older DOS.
+void DosPretendVersion(std::uint8_t major);
 
 // Opens an existing file. The access bits of mode decide read, write or
 // both; sharing bits are honoured by never taking locks or exclusive use.

@@ -71,6 +71,7 @@ void ResetProgramState() {
   DosCloseAll();
   DosResetFaults();
   DosClearDrives();
+  DosPretendVersion(7);
   OpenMode = 2;
   LastDosError = 0;
   MemoryConsoleReset();
