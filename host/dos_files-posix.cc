@@ -195,7 +195,7 @@ std::uint16_t DropCreated(HandleEntry& entry) {
 
 void DosResetFaults() { TheDosFaults = DosFaultPlan(); }
 
-std::uint8_t reported_version = 7;
+static std::uint8_t reported_version = 7;
 
 std::uint8_t DosVersionMajor() { return reported_version; }
 
