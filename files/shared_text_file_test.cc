@@ -1,0 +1,173 @@
+// Tests of the share-aware text file: line rules, end of text, open modes.
+#include "files/shared_text_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "files/share_mode.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+class SharedTextFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetProgramState(); }
+  void TearDown() override { ResetProgramState(); }
+
+  ScopedTempDir dir;
+};
+
+// Every line up to AtEnd, each read with max_length.
+std::vector<std::string> ReadAllLines(const std::string& bytes, std::size_t max_length) {
+  WriteFileBytes("T.TXT", bytes);
+  SharedTextFile file;
+  InitSharedTextFile(file, "T.TXT");
+  std::vector<std::string> lines;
+  if (OpenForReading(file) != 0) return {"<not opened>"};
+  while (!AtEnd(file) && lines.size() < 100) {
+    Text line;
+    if (ReadLine(file, max_length, &line) != 0) lines.push_back("<read failed>");
+    else lines.emplace_back(line.view());
+  }
+  Close(file);
+  return lines;
+}
+
+using Lines = std::vector<std::string>;
+
+TEST_F(SharedTextFileTest, LinesEndAtCarriageReturnsAndTheTextAtCtrlZ) {
+  std::string long_line(300, 'x');
+  std::string two_buffers(200, 'y');
+  struct Case {
+    const char* what;
+    std::string bytes;
+    Lines lines;
+  } cases[] = {
+      {"empty file", "", {}},
+      {"only a Ctrl-Z", "\x1A", {}},
+      {"CR LF lines", "one\r\ntwo\r\n", {"one", "two"}},
+      {"CR alone", "one\rtwo\r", {"one", "two"}},
+      {"last line without CR", "one\r\nlast", {"one", "last"}},
+      {"empty lines", "\r\n\r\nx", {"", "", "x"}},
+      {"Ctrl-Z mid-file", "one\r\ntw\x1Ao\r\nthree\r\n", {"one", "tw"}},
+      {"Ctrl-Z at a line start", "one\r\n\x1Atwo\r\n", {"one"}},
+      {"CR then two LFs", "one\r\n\ntwo", {"one", "\ntwo"}},
+      {"LF alone is text", "one\ntwo\n", {"one\ntwo\n"}},
+      {"line across buffer fills", two_buffers + "\r\nz", {two_buffers, "z"}},
+      {"CR LF split by a buffer fill", std::string(127, 'a') + "\r\nb",
+       {std::string(127, 'a'), "b"}},
+      {"line over the maximum", long_line + "\r\nnext", {long_line.substr(0, 255), "next"}},
+      {"tabs and spaces kept", " \tx \r\n", {" \tx "}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ReadAllLines(c.bytes, 255), c.lines) << c.what;
+}
+
+TEST_F(SharedTextFileTest, ASmallMaximumSkipsTheRestOfTheLine) {
+  EXPECT_EQ(ReadAllLines("abcdef\r\ngh\r\n", 3), (Lines{"abc", "gh"}));
+  EXPECT_EQ(ReadAllLines("abcdef\x1Agh", 3), (Lines{"abc"}));
+}
+
+TEST_F(SharedTextFileTest, EmptyFileIsAtEndBeforeAnyRead) {
+  WriteFileBytes("T.TXT", "");
+  SharedTextFile file;
+  InitSharedTextFile(file, "T.TXT");
+  ASSERT_EQ(OpenForReading(file), 0);
+  EXPECT_TRUE(AtEnd(file));
+  EXPECT_EQ(Close(file), 0);
+}
+
+TEST_F(SharedTextFileTest, ANewFileIsClosedWithNoHandle) {
+  SharedTextFile file;
+  InitSharedTextFile(file, "QORVIN.CFG");
+  EXPECT_EQ(file.name, std::string_view("QORVIN.CFG"));
+  EXPECT_EQ(file.state, TextFileState::Closed);
+  EXPECT_EQ(file.handle, kNoHandle);
+  EXPECT_EQ(file.end, 0);
+  EXPECT_EQ(file.position, 0);
+}
+
+TEST_F(SharedTextFileTest, NameIsCutTo64Characters) {
+  SharedTextFile file;
+  InitSharedTextFile(file, std::string(70, 'N'));
+  EXPECT_EQ(file.name.size(), 64u);
+}
+
+TEST_F(SharedTextFileTest, AMissingFileStaysClosedWithItsError) {
+  SharedTextFile file;
+  InitSharedTextFile(file, "MISSING.CFG");
+  OpenMode = 0x41;
+  std::uint16_t status = OpenForReading(file);
+  EXPECT_NE(status, 0);
+  EXPECT_EQ(LastDosError, status);
+  EXPECT_EQ(file.state, TextFileState::Closed);
+  EXPECT_EQ(file.handle, kNoHandle);
+  EXPECT_EQ(OpenMode, 2);
+  Text line("left over");
+  EXPECT_NE(ReadLine(file, 255, &line), 0);
+  EXPECT_TRUE(line.empty());
+}
+
+TEST_F(SharedTextFileTest, OpenAndCloseLeaveTheDefaultOpenMode) {
+  WriteFileBytes("T.TXT", "x\r\n");
+  SharedTextFile file;
+  InitSharedTextFile(file, "T.TXT");
+  LastDosError = kDosFileNotFound;
+  OpenMode = 0x20;
+  ASSERT_EQ(OpenForReading(file), 0);
+  EXPECT_EQ(LastDosError, 0);
+  EXPECT_EQ(file.state, TextFileState::Reading);
+  EXPECT_EQ(OpenMode, 2);
+  OpenMode = 0x11;
+  EXPECT_EQ(Close(file), 0);
+  EXPECT_EQ(OpenMode, 2);
+  EXPECT_EQ(file.state, TextFileState::Closed);
+  EXPECT_EQ(file.handle, kNoHandle);
+  Text line;
+  EXPECT_NE(ReadLine(file, 255, &line), 0);
+}
+
+TEST_F(SharedTextFileTest, AReadOnlyFileOpens) {
+  WriteFileBytes("T.TXT", "x");
+  chmod("T.TXT", 0444);
+  SharedTextFile file;
+  InitSharedTextFile(file, "T.TXT");
+  EXPECT_EQ(OpenForReading(file), 0);
+  Close(file);
+}
+
+TEST_F(SharedTextFileTest, TheFileCanBeOpenedAgainAfterAClose) {
+  WriteFileBytes("T.TXT", "first\r\nsecond");
+  SharedTextFile file;
+  InitSharedTextFile(file, "T.TXT");
+  Text line;
+  ASSERT_EQ(OpenForReading(file), 0);
+  ReadLine(file, 255, &line);
+  Close(file);
+  ASSERT_EQ(OpenForReading(file), 0);
+  ASSERT_EQ(ReadLine(file, 255, &line), 0);
+  EXPECT_EQ(line, std::string_view("first"));
+  Close(file);
+}
+
+TEST(ShareModeTest, KindsGiveTheirSharingBytes) {
+  struct Case {
+    std::uint8_t kind, open_mode;
+  } cases[] = {{ReadDenyWrite, 0x20}, {WriteDenyAll, 0x11}, {ReadWriteCompatible, 0x02},
+               {ReadDenyNone, 0x40}, {WriteDenyNone, 0x41}};
+  for (const Case& c : cases) {
+    OpenMode = 0x99;
+    SetShareMode(c.kind);
+    EXPECT_EQ(OpenMode, c.open_mode) << int(c.kind);
+  }
+  OpenMode = 0x40;
+  SetShareMode(5);
+  EXPECT_EQ(OpenMode, 0x40);
+  SetShareMode(255);
+  EXPECT_EQ(OpenMode, 0x40);
+  OpenMode = 2;
+}
+
+}  // namespace
