@@ -1,0 +1,237 @@
+// Tests of ReadConfiguration and ReadDriveMappings: defaults, keywords and
+// their values, DRIVE_ lines, and where the step's message lands.
+#include "files/converter_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "files/share_mode.h"
+#include "host/console_memory.h"
+#include "host/dos_files.h"
+#include "host/process.h"
+#include "screen/console.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+class ConfigurationTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetProgramState(); }
+  void TearDown() override { ResetProgramState(); }
+
+  ScopedTempDir dir;
+};
+
+// Every field holds something that no default or keyword would give it.
+ConverterSettings Scribbled() {
+  ConverterSettings settings;
+  settings.MessageDataDir.assign("X:\\OLD\\");
+  settings.FolderPath.assign("X:\\OLDFD");
+  settings.IncludeLocal = true;
+  settings.IncludePassword = true;
+  for (auto& origin : settings.Origins) origin.assign("old origin");
+  for (bool& present : settings.UserPresent) present = true;
+  for (auto& address : settings.Addresses) address.assign("9:9/9.9");
+  return settings;
+}
+
+struct Outcome {
+  int exit_code;
+  ConverterSettings settings;
+};
+
+Outcome ReadConfig(const std::string& bytes) {
+  WriteFileBytes("QORVIN.CFG", bytes);
+  Outcome outcome{0, Scribbled()};
+  outcome.exit_code = ExitCodeOf([&] { ReadConfiguration(outcome.settings); });
+  return outcome;
+}
+
+std::string S(std::string_view text) { return std::string(text); }
+
+// Marks screen rows with a glyph, so that what a step clears or keeps shows.
+void FillRows(int first, int last, char glyph) {
+  for (int row = first; row <= last; ++row)
+    for (Cell& cell : TheConsole.cells[row - 1]) cell.glyph = static_cast<std::uint8_t>(glyph);
+}
+
+TEST_F(ConfigurationTest, KeywordsAndTheirValues) {
+  std::string long_value(100, 'P');
+  struct Case {
+    const char* what;
+    std::string cfg;
+    std::string folder_path;
+    bool local, password;
+  } cases[] = {
+      {"empty file", "", "C:\\FD", false, false},
+      {"indented, lower case, doubled backslash",
+       "   folder_path  d:\\mail\\fd\\\\   \r\n", "D:\\MAIL\\FD", false, false},
+      {"nothing after the keyword", "FOLDER_PATH\r\n", "", false, false},
+      {"root of a drive", "FOLDER_PATH C:\\\r\n", "C:", false, false},
+      {"no separator recognised", "FOLDER_PATH=C:\\FD\r\n", "=C:\\FD", false, false},
+      {"keyword run into its value", "FOLDER_PATHD:\\FD\r\n", "D:\\FD", false, false},
+      {"spaces go before backslashes", "FOLDER_PATH C:\\FD \\\r\n", "C:\\FD ", false, false},
+      {"value over 79 characters", "FOLDER_PATH " + long_value, long_value.substr(0, 79),
+       false, false},
+      {"last FOLDER_PATH wins", "FOLDER_PATH A:\\ONE\r\nFOLDER_PATH B:\\TWO\r\n", "B:\\TWO",
+       false, false},
+      {"tab inside the value kept", "FOLDER_PATH \tD:\\FD\r\n", "\tD:\\FD", false, false},
+      {"switch with a word after it", "INCLUDE_LOCAL NO\r\n", "C:\\FD", true, false},
+      {"switch run into more letters", "INCLUDE_LOCALS\r\n", "C:\\FD", true, false},
+      {"password switch", "include_password\r\n", "C:\\FD", false, true},
+      {"both switches", "INCLUDE_PASSWORD\r\nINCLUDE_LOCAL\r\n", "C:\\FD", true, true},
+      {"blank and empty lines skipped", "     \r\n\r\nINCLUDE_LOCAL\r\n", "C:\\FD", true,
+       false},
+      {"comment", "%INCLUDE_LOCAL\r\n", "C:\\FD", false, false},
+      {"indented comment", "   % INCLUDE_LOCAL\r\n", "C:\\FD", false, false},
+      {"keyword behind a tab", "\tINCLUDE_LOCAL\r\n", "C:\\FD", false, false},
+      {"keyword not at the start", "SET INCLUDE_LOCAL\r\nX FOLDER_PATH D:\\\r\n", "C:\\FD",
+       false, false},
+      {"unknown keyword", "FOLDER D:\\FD\r\nINCLUDE\r\n", "C:\\FD", false, false},
+      {"nothing after a Ctrl-Z", "INCLUDE_LOCAL\r\n\x1AINCLUDE_PASSWORD\r\n", "C:\\FD", true,
+       false},
+      {"LF-only lines read as one", "INCLUDE_LOCAL\nINCLUDE_PASSWORD\nFOLDER_PATH D:\\\n",
+       "C:\\FD", true, false},
+      {"last line without CR", "INCLUDE_LOCAL\r\nFOLDER_PATH E:\\X", "E:\\X", true, false},
+      {"only 255 characters of a line count", std::string(260, ' ') + "INCLUDE_LOCAL\r\n",
+       "C:\\FD", false, false},
+  };
+  for (const Case& c : cases) {
+    Outcome outcome = ReadConfig(c.cfg);
+    EXPECT_EQ(outcome.exit_code, -1) << c.what;
+    EXPECT_EQ(S(outcome.settings.FolderPath), c.folder_path) << c.what;
+    EXPECT_EQ(outcome.settings.IncludeLocal, c.local) << c.what;
+    EXPECT_EQ(outcome.settings.IncludePassword, c.password) << c.what;
+    EXPECT_EQ(TheMemoryConsole.messages, "") << c.what;
+  }
+}
+
+TEST_F(ConfigurationTest, EveryOtherFieldGetsItsDefault) {
+  Outcome outcome = ReadConfig("FOLDER_PATH D:\\FD\r\nINCLUDE_LOCAL\r\n");
+  ASSERT_EQ(outcome.exit_code, -1);
+  const ConverterSettings& s = outcome.settings;
+  EXPECT_EQ(S(s.MessageDataDir), "C:\\BBS\\DFILES\\");
+  for (int i = 1; i <= 20; ++i) EXPECT_TRUE(s.Origins[i].empty()) << i;
+  for (int i = 1; i <= 10; ++i) EXPECT_FALSE(s.UserPresent[i]) << i;
+  for (int i = 0; i <= 10; ++i) EXPECT_TRUE(s.Addresses[i].empty()) << i;
+}
+
+TEST_F(ConfigurationTest, OpenFileGetsTheMessageWindowCleared) {
+  FillRows(1, 25, 'X');
+  ConsoleSetWindow(1, 25, 80, 25);
+
+  ASSERT_EQ(ReadConfig("").exit_code, -1);
+  EXPECT_EQ(TheConsole.window.x1, 1);
+  EXPECT_EQ(TheConsole.window.y1, 8);
+  EXPECT_EQ(TheConsole.window.x2, 80);
+  EXPECT_EQ(TheConsole.window.y2, 24);
+  EXPECT_EQ(TheConsole.text_color, 15);
+  EXPECT_EQ(TheConsole.background, 0);
+  EXPECT_EQ(TheConsole.cursor_x, 1);
+  EXPECT_EQ(TheConsole.cursor_y, 8);
+  for (int row = 1; row <= 25; ++row) {
+    bool message_window = row >= 8 && row <= 24;
+    EXPECT_EQ(S(ConsoleRowText(row)), std::string(80, message_window ? ' ' : 'X')) << row;
+  }
+  EXPECT_EQ(TheConsole.cells[7][0].text_color, 15);
+  EXPECT_EQ(TheConsole.cells[23][79].background, 0);
+}
+
+TEST_F(ConfigurationTest, MissingFileIsReportedWhereTheBannerLeftTheWindow) {
+  // The banner's rows and the message area hold text that must survive.
+  FillRows(1, 24, 'B');
+  ConsoleSetWindow(1, 25, 80, 25);
+
+  ConverterSettings settings = Scribbled();
+  int exit_code = ExitCodeOf([&] { ReadConfiguration(settings); });
+  EXPECT_EQ(exit_code, kExitFailure);
+  EXPECT_EQ(TheMemoryConsole.messages, "Unable to locate QORVIN.CFG!\n");
+  EXPECT_EQ(TheMemoryConsole.bells, 3);
+  EXPECT_EQ(TheConsole.window.y1, 25);
+  EXPECT_EQ(TheConsole.window.y2, 25);
+  EXPECT_EQ(TheConsole.cursor_y, 25);
+  for (int row = 1; row <= 24; ++row)
+    EXPECT_EQ(S(ConsoleRowText(row)), std::string(80, 'B')) << row;
+  // No default was set before the failure.
+  EXPECT_EQ(S(settings.FolderPath), "X:\\OLDFD");
+  EXPECT_EQ(S(settings.MessageDataDir), "X:\\OLD\\");
+  EXPECT_TRUE(settings.IncludeLocal);
+  EXPECT_EQ(S(settings.Origins[1]), "old origin");
+}
+
+TEST_F(ConfigurationTest, ADirectoryNamedQorvinCfgCannotBeLocated) {
+  std::filesystem::create_directory("QORVIN.CFG");
+  ConverterSettings settings;
+  EXPECT_EQ(ExitCodeOf([&] { ReadConfiguration(settings); }), kExitFailure);
+  EXPECT_EQ(TheMemoryConsole.messages, "Unable to locate QORVIN.CFG!\n");
+}
+
+TEST_F(ConfigurationTest, ALowerCaseFileNameIsFound) {
+  WriteFileBytes("qorvin.cfg", "INCLUDE_LOCAL\r\n");
+  ConverterSettings settings;
+  EXPECT_EQ(ExitCodeOf([&] { ReadConfiguration(settings); }), -1);
+  EXPECT_TRUE(settings.IncludeLocal);
+}
+
+TEST_F(ConfigurationTest, DriveLinesMapDrivesWithTheirValueAsWritten) {
+  struct Case {
+    const char* what;
+    std::string cfg;
+    char letter;
+    std::string root;
+  } cases[] = {
+      {"plain", "DRIVE_C /home/Sysop/Dos/C\r\n", 'C', "/home/Sysop/Dos/C"},
+      {"indented, lower case keyword, spaces around",
+       "   drive_d    /Mixed Case/Dir   \r\n", 'D', "/Mixed Case/Dir"},
+      {"no space after the letter", "DRIVE_E/srv/E\r\n", 'E', "/srv/E"},
+      {"last line wins", "DRIVE_F /one\r\nDRIVE_F /Two\r\n", 'F', "/Two"},
+  };
+  for (const Case& c : cases) {
+    DosClearDrives();
+    Outcome outcome = ReadConfig(c.cfg);
+    EXPECT_EQ(outcome.exit_code, -1) << c.what;
+    EXPECT_EQ(S(DosDriveRoot(c.letter)), c.root) << c.what;
+    // DRIVE_ lines are no keywords of their own for the other settings.
+    EXPECT_EQ(S(outcome.settings.FolderPath), "C:\\FD") << c.what;
+  }
+}
+
+TEST_F(ConfigurationTest, DriveLinesThatNameNoLetterAreIgnored) {
+  for (const char* cfg : {"DRIVE_1 /x\r\n", "DRIVE_\r\n", "% DRIVE_C /x\r\n",
+                          "\tDRIVE_C /x\r\n", "X DRIVE_C /x\r\n"}) {
+    DosClearDrives();
+    ASSERT_EQ(ReadConfig(cfg).exit_code, -1) << cfg;
+    for (char letter = 'A'; letter <= 'Z'; ++letter)
+      EXPECT_EQ(S(DosDriveRoot(letter)), "") << cfg << letter;
+  }
+}
+
+TEST_F(ConfigurationTest, DriveMappingsAreTakenSilentlyAndAloneBeforehand) {
+  WriteFileBytes("QORVIN.CFG", "FOLDER_PATH D:\\FD\r\nDRIVE_C  /Bbs/Root \r\n");
+  ConsoleSetWindow(1, 1, 80, 24);
+  ReadDriveMappings();
+  EXPECT_EQ(S(DosDriveRoot('C')), "/Bbs/Root");
+  EXPECT_EQ(TheConsole.window.y1, 1);
+  EXPECT_EQ(TheConsole.window.y2, 24);
+  EXPECT_EQ(TheMemoryConsole.messages, "");
+  EXPECT_EQ(OpenMode, 2);
+}
+
+TEST_F(ConfigurationTest, DriveMappingsWithoutAFileSayNothing) {
+  EXPECT_EQ(ExitCodeOf([] { ReadDriveMappings(); }), -1);
+  EXPECT_EQ(TheMemoryConsole.messages, "");
+  EXPECT_EQ(S(DosDriveRoot('C')), "");
+}
+
+TEST_F(ConfigurationTest, TheFileIsClosedAndTheOpenModeRestored) {
+  WriteFileBytes("QORVIN.CFG", "INCLUDE_LOCAL\r\n");
+  ConverterSettings settings;
+  ASSERT_EQ(ExitCodeOf([&] { ReadConfiguration(settings); }), -1);
+  EXPECT_EQ(TheDosFaults.opens, 1);
+  EXPECT_EQ(TheDosFaults.closes, 1);
+  EXPECT_EQ(OpenMode, 2);
+}
+
+}  // namespace
