@@ -1,0 +1,21 @@
+// make-sample-tree DIR: writes a sample BBS tree for qorvin to convert.
+#include <cstdio>
+#include <exception>
+
+#include "tools/sample_tree.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "Usage: make-sample-tree DIR\n");
+    return 2;
+  }
+  try {
+    std::string root = MakeSampleTree(argv[1]);
+    std::printf("Made a sample BBS tree of %d boards in %s; run: cd %s && qorvin BBS\n",
+                kSampleBoardCount, root.c_str(), root.c_str());
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "make-sample-tree: %s\n", error.what());
+    return 1;
+  }
+  return 0;
+}

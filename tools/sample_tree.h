@@ -1,0 +1,12 @@
+// The sample BBS tree: a QORVIN.CFG, a STATUS.DAT, a SETUP.FD and an
+// MBOARDS.DAT of a dozen varied boards, ready for `cd DIR && qorvin BBS`.
+#pragma once
+
+#include <string>
+
+constexpr int kSampleBoardCount = 12;
+
+// Writes the tree into dir (made if missing; files of an earlier sample,
+// and the FOLDER.FD converted from it, are replaced). Returns dir as an
+// absolute path. Throws std::runtime_error when a file cannot be written.
+std::string MakeSampleTree(const std::string& dir);
