@@ -1,0 +1,238 @@
+// End to end: successful runs of the built qorvin on small BBS trees, with
+// FOLDER.FD checked byte for byte.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/bbs_tree.h"
+#include "tests/e2e/run_qorvin.h"
+#include "tests/support/test_support.h"
+#include "tools/sample_tree.h"
+
+namespace {
+
+void ExpectDone(const QorvinRun& run) {
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.out, kDone);
+  EXPECT_EQ(run.err, "");
+}
+
+// The one argument, as a sysop may write it: host paths and DOS paths,
+// any case, with or without a trailing backslash.
+struct ArgumentCase {
+  const char* name;
+  std::string argument;  // "ROOT" stands for the tree's absolute path
+};
+
+void PrintTo(const ArgumentCase& c, std::ostream* os) { *os << c.name; }
+
+class ArgumentTest : public testing::TestWithParam<ArgumentCase> {};
+
+TEST_P(ArgumentTest, ConvertsTheStandardTree) {
+  ScopedTempDir dir;
+  WriteTree(dir.path, StandardTree(dir.path));
+  std::string argument = GetParam().argument;
+  if (argument.rfind("ROOT", 0) == 0) argument.replace(0, 4, dir.path);
+
+  QorvinRun run = RunQorvin(dir.path, {argument});
+
+  ExpectDone(run);
+  EXPECT_EQ(ReadFileBytes(kFolderPath), TreeFolderImage());
+  EXPECT_EQ(ListDirectory("FD"), "FOLDER.FD SETUP.FD");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    E2e, ArgumentTest,
+    testing::Values(ArgumentCase{"RelativeHostPath", "BBS"},
+                    ArgumentCase{"LowerCase", "bbs"},
+                    ArgumentCase{"TrailingBackslash", "BBS\\"},
+                    ArgumentCase{"AbsoluteHostPath", "ROOT/BBS"},
+                    ArgumentCase{"DosPath", "C:\\BBS"},
+                    ArgumentCase{"LowerCaseDosPath", "c:\\bbs\\"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// DOS texts in upper case reach host names in mixed case; the DRIVE_ value
+// keeps its case, which here tells Drive from its decoy twin drive.
+TEST(E2eDosPaths, FollowsDriveMappingIntoMixedCaseDirectories) {
+  ScopedTempDir dir;
+  std::string drive = dir.path + "/Drive";
+  WriteTree(dir.path, {{"Drive/Bbs/Status.Dat", StatusDatImage(TreeStatus())},
+                       {"Drive/Bbs/DFiles/MBoards.dat", TreeBoards()},
+                       {"Drive/Mail/Fd/Setup.fd", SetupFdImage(TreeSetup())},
+                       {"drive/decoy", ""},
+                       {kConfigPath, "  drive_c   " + drive + "  \r\n"
+                                     "   folder_path  c:\\mail\\fd\\\\  \r\n"
+                                     "include_password\r\n"}});
+
+  QorvinRun run = RunQorvin(dir.path, {"C:\\BBS"});
+
+  ExpectDone(run);
+  EXPECT_EQ(ReadFileBytes(drive + "/Mail/Fd/FOLDER.FD"), TreeFolderImage());
+  EXPECT_EQ(ListDirectory(drive + "/Mail/Fd"), "FOLDER.FD Setup.fd");
+}
+
+// Where a name is there exactly, its case-blind twin does not count.
+TEST(E2eDosPaths, TakesTheExactNameOverATwinInOtherCase) {
+  ScopedTempDir dir;
+  TreeFiles files = StandardTree(dir.path);
+  files["BBS/DFILES/mboards.dat"] = "";
+  WriteTree(dir.path, files);
+
+  ExpectDone(RunQorvin(dir.path, {"BBS"}));
+  EXPECT_EQ(ReadFileBytes(kFolderPath), TreeFolderImage());
+}
+
+// The file replaced keeps its name and mode; a first one is upper case
+// with the mode of a new file.
+struct FolderNameCase {
+  const char* name;
+  std::string earlier;  // the FOLDER.FD already there, "" for none
+  mode_t earlier_mode;
+  std::string result;
+  std::string result_mode;  // under umask 022
+};
+
+void PrintTo(const FolderNameCase& c, std::ostream* os) { *os << c.name; }
+
+class FolderNameTest : public testing::TestWithParam<FolderNameCase> {};
+
+TEST_P(FolderNameTest, ReplacesTheFileOfAnyCase) {
+  const FolderNameCase& c = GetParam();
+  ScopedTempDir dir;
+  WriteTree(dir.path, StandardTree(dir.path));
+  if (!c.earlier.empty()) {
+    WriteFileBytes("FD/" + c.earlier, "an older folder file");
+    ASSERT_EQ(chmod(("FD/" + c.earlier).c_str(), c.earlier_mode), 0);
+  }
+
+  ExpectDone(RunQorvin(dir.path, {"BBS"}));
+
+  EXPECT_EQ(ReadFileBytes("FD/" + c.result), TreeFolderImage());
+  EXPECT_EQ(FileMode("FD/" + c.result), c.result_mode);
+  std::vector<std::string> names = {c.result, "SETUP.FD"};
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(ListDirectory("FD"), names[0] + " " + names[1]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    E2e, FolderNameTest,
+    testing::Values(FolderNameCase{"FirstOne", "", 0, "FOLDER.FD", "0644"},
+                    FolderNameCase{"UpperCase", "FOLDER.FD", 0604, "FOLDER.FD", "0604"},
+                    FolderNameCase{"LowerCase", "folder.fd", 0600, "folder.fd", "0600"},
+                    FolderNameCase{"MixedCase", "Folder.Fd", 0640, "Folder.Fd", "0640"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// With no board taken, FOLDER.FD is replaced by an empty file.
+struct NoFolderCase {
+  const char* name;
+  std::string boards;
+};
+
+void PrintTo(const NoFolderCase& c, std::ostream* os) { *os << c.name; }
+
+class NoFolderTest : public testing::TestWithParam<NoFolderCase> {};
+
+TEST_P(NoFolderTest, LeavesAnEmptyFolderFile) {
+  ScopedTempDir dir;
+  TreeFiles files = StandardTree(dir.path);
+  files[kBoardsPath] = GetParam().boards;
+  files[kFolderPath] = "an older folder file";
+  WriteTree(dir.path, files);
+
+  ExpectDone(RunQorvin(dir.path, {"BBS"}));
+  EXPECT_EQ(ReadFileBytes(kFolderPath), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    E2e, NoFolderTest,
+    testing::Values(NoFolderCase{"EmptyBoardFile", ""},
+                    NoFolderCase{"NoBoardTaken", Boards({LocalBoard(), RetiredBoard()})}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// UseAltBoardListDir turns to AltBoardListDir only when BoardListDir holds
+// no MBOARDS.DAT. The alternate file holds one board, so its FOLDER.FD
+// differs from the standard one.
+struct BoardDirCase {
+  const char* name;
+  std::uint8_t use_alt;
+  bool in_board_list_dir;
+  bool in_alt_dir;
+  bool from_alt;  // else from BoardListDir
+};
+
+void PrintTo(const BoardDirCase& c, std::ostream* os) { *os << c.name; }
+
+class BoardDirTest : public testing::TestWithParam<BoardDirCase> {};
+
+TEST_P(BoardDirTest, ReadsTheChosenBoardFile) {
+  const BoardDirCase& c = GetParam();
+  ScopedTempDir dir;
+  TreeFiles files = StandardTree(dir.path);
+  FixtureStatus status = TreeStatus();
+  status.use_alt = c.use_alt;
+  files[kStatusPath] = StatusDatImage(status);
+  if (!c.in_board_list_dir) files.erase(kBoardsPath);
+  if (c.in_alt_dir) files["BBS/ALT/MBOARDS.DAT"] = Boards({NetTwoBoard()});
+  WriteTree(dir.path, files);
+
+  ExpectDone(RunQorvin(dir.path, {"BBS"}));
+  EXPECT_EQ(ReadFileBytes(kFolderPath),
+            c.from_alt ? FolderImages({kNetTwoFolder}) : TreeFolderImage());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    E2e, BoardDirTest,
+    testing::Values(BoardDirCase{"AlternateNotAskedFor", 0, true, true, false},
+                    BoardDirCase{"AskedForButMainHasFile", 1, true, true, false},
+                    BoardDirCase{"AskedForAndMainLacksFile", 1, false, true, true},
+                    BoardDirCase{"AnyNonZeroAsks", 255, false, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A killed run leaves its temporary file; the next run clears it away.
+TEST(E2eTemporaryFile, StaleOneIsRemovedByTheNextRun) {
+  ScopedTempDir dir;
+  TreeFiles files = StandardTree(dir.path);
+  files["FD/.FOLDER.FD.qorvin-Ab12Cd"] = "half a folder file";
+  WriteTree(dir.path, files);
+
+  ExpectDone(RunQorvin(dir.path, {"BBS"}));
+  EXPECT_EQ(ListDirectory("FD"), "FOLDER.FD SETUP.FD");
+  EXPECT_EQ(ReadFileBytes(kFolderPath), TreeFolderImage());
+}
+
+// The sample tree of the README converts as its boards promise.
+TEST(E2eSampleTree, ConvertsItsNetworkBoards) {
+  struct Folder {
+    std::string title;
+    int origin_index, address_index, board_number;
+  };
+  const std::vector<Folder> expected = {
+      {"Fido Net Chat", 1, 1, 0},
+      {"Hudson Echo Area", 2, 2, 17},
+      {"Sysop Net Mail", 0, 0, 200},
+      {"Programmers' Corner: C, Pascal and Assem", 5, 0, 0},
+      {"Point Net", 0, 0, 0},
+      {"Regional Echo", 0, 3, 42},
+  };
+  ScopedTempDir dir;
+  std::string root = MakeSampleTree(dir.path + "/sample");
+
+  ExpectDone(RunQorvin(root, {"BBS"}));
+
+  std::string folders = ReadFileBytes(root + "/FD/FOLDER.FD");
+  ASSERT_EQ(folders.size(), expected.size() * 122);
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    std::string record = folders.substr(i * 122, 122);
+    SCOPED_TRACE(expected[i].title);
+    EXPECT_EQ(std::string(record.c_str() + 65), expected[i].title);
+    EXPECT_EQ(static_cast<std::uint8_t>(record[106]), expected[i].origin_index);
+    EXPECT_EQ(static_cast<std::uint8_t>(record[119]), expected[i].address_index);
+    EXPECT_EQ(static_cast<std::uint8_t>(record[120]), expected[i].board_number);
+  }
+}
+
+}  // namespace

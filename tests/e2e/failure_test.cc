@@ -1,0 +1,169 @@
+// End to end: every failure of the built qorvin prints its message, exits
+// with 1 and leaves the tree, an earlier FOLDER.FD included, as it was.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/bbs_tree.h"
+#include "tests/e2e/run_qorvin.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+const std::string kEarlierFolder = FolderImages({kNetTwoFolder, kNetTwoFolder});
+
+// Runs qorvin and checks that it failed with `expected_out` and changed
+// nothing under the tree's root.
+void ExpectFailureLeavesTree(const std::string& root, const std::vector<std::string>& args,
+                             const QorvinLimits& limits, const std::string& expected_out) {
+  auto before = SnapshotTree(root);
+  QorvinRun run = RunQorvin(root, args, limits);
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.out, expected_out);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(SnapshotTree(root), before) << "the failed run changed the tree";
+}
+
+std::string WithoutLastByte(const std::string& bytes) {
+  return bytes.substr(0, bytes.size() - 1);
+}
+
+FixtureStatus StatusWithBoardDir(const std::string& dir) {
+  FixtureStatus status = TreeStatus();
+  status.board_list_dir = dir;
+  return status;
+}
+
+// Enough folders to fill the pass's write buffer many times over.
+std::string ManyBoards() {
+  std::string bytes;
+  for (int i = 0; i < 2000; ++i) bytes += BoardImage(NetTwoBoard());
+  return bytes;
+}
+
+// The standard tree with one file replaced or removed.
+struct FailureCase {
+  const char* name;
+  std::string file;  // the file that the case changes, "" for none
+  std::optional<std::string> bytes;  // its new contents; none removes it
+  std::string expected_out;
+  std::vector<std::string> args = {"BBS"};
+  rlim_t file_size_limit = 0;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class FailureTest : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(FailureTest, PrintsItsMessageAndKeepsTheTree) {
+  const FailureCase& c = GetParam();
+  for (bool earlier_folder : {true, false}) {
+    SCOPED_TRACE(earlier_folder ? "with an earlier FOLDER.FD" : "without FOLDER.FD");
+    ScopedTempDir dir;
+    TreeFiles files = StandardTree(dir.path);
+    if (earlier_folder) files[kFolderPath] = kEarlierFolder;
+    if (!c.file.empty()) {
+      if (c.bytes) files[c.file] = *c.bytes;
+      else files.erase(c.file);
+    }
+    WriteTree(dir.path, files);
+    std::filesystem::create_directories(std::filesystem::path(dir.path) / "FD");
+
+    ExpectFailureLeavesTree(dir.path, c.args, {c.file_size_limit}, c.expected_out);
+  }
+}
+
+const std::string kStatus = StatusDatImage(TreeStatus());
+const std::string kSetup = SetupFdImage(TreeSetup());
+
+INSTANTIATE_TEST_SUITE_P(
+    E2e, FailureTest,
+    testing::Values(
+        FailureCase{"StatusMissing", kStatusPath, std::nullopt,
+                    "Unable to access STATUS.DAT!\n"},
+        FailureCase{"StatusOnUnmappedDrive", "", std::nullopt,
+                    "Unable to access STATUS.DAT!\n", {"D:\\BBS"}},
+        FailureCase{"StatusEmpty", kStatusPath, "", "Unable to read STATUS.DAT!\n"},
+        FailureCase{"StatusOneByteShort", kStatusPath, WithoutLastByte(kStatus),
+                    "Unable to read STATUS.DAT!\n"},
+        FailureCase{"ConfigMissing", kConfigPath, std::nullopt,
+                    "Unable to locate QORVIN.CFG!\n"},
+        FailureCase{"SetupMissing", kSetupPath, std::nullopt,
+                    "Unable to access SETUP.FD!\n"},
+        FailureCase{"SetupOnUnmappedDrive", kConfigPath, TreeConfig("/nowhere", "E:\\FD"),
+                    "Unable to access SETUP.FD!\n", {"BBS"}},
+        FailureCase{"SetupOneByteShort", kSetupPath, WithoutLastByte(kSetup),
+                    "Unable to read SETUP.FD!\n"},
+        FailureCase{"BoardsMissing", kBoardsPath, std::nullopt,
+                    "Unable to access MBOARDS.DAT!\n"},
+        // C:\BBS\DFILES + MBOARDS.DAT runs the names together.
+        FailureCase{"BoardDirWithoutBackslash", kStatusPath,
+                    StatusDatImage(StatusWithBoardDir("C:\\BBS\\DFILES")),
+                    "Unable to access MBOARDS.DAT!\n"},
+        FailureCase{"PartialLastBoard", kBoardsPath,
+                    Boards({NetOneBoard(), LocalBoard(), NetTwoBoard()}) +
+                        std::string(100, 'x'),
+                    kProgress + "Unable to read MBOARDS.DAT!\n"},
+        FailureCase{"OnlyBoardOneByteShort", kBoardsPath,
+                    WithoutLastByte(BoardImage(NetOneBoard())),
+                    kProgress + "Unable to read MBOARDS.DAT!\n"},
+        FailureCase{"DiskFullAfterManyFolders", kBoardsPath, ManyBoards(),
+                    kProgress + "Unable to write FOLDER.FD!\n", {"BBS"}, 4096},
+        // A full disk must read as a failed write however few folders fit.
+        FailureCase{"DiskFullAtFirstFolders", "", std::nullopt,
+                    kProgress + "Unable to write FOLDER.FD!\n", {"BBS"}, 100}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Two names that differ only in case, neither exact: the lookup fails
+// rather than guess, and both stay as they were.
+struct AmbiguousCase {
+  const char* name;
+  std::string original;  // moved to both twins
+  std::string twin_a, twin_b;
+  std::string expected_out;
+};
+
+void PrintTo(const AmbiguousCase& c, std::ostream* os) { *os << c.name; }
+
+class AmbiguousNameTest : public testing::TestWithParam<AmbiguousCase> {};
+
+TEST_P(AmbiguousNameTest, FailsRatherThanGuess) {
+  const AmbiguousCase& c = GetParam();
+  ScopedTempDir dir;
+  TreeFiles files = StandardTree(dir.path);
+  files[kFolderPath] = kEarlierFolder;
+  WriteTree(dir.path, files);
+  namespace fs = std::filesystem;
+  fs::copy(c.original, c.twin_b, fs::copy_options::recursive);
+  fs::rename(c.original, c.twin_a);
+
+  ExpectFailureLeavesTree(dir.path, {"BBS"}, {}, c.expected_out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    E2e, AmbiguousNameTest,
+    testing::Values(
+        AmbiguousCase{"StatusFile", kStatusPath, "BBS/Status.dat", "BBS/status.DAT",
+                      "Unable to access STATUS.DAT!\n"},
+        AmbiguousCase{"ConfigFile", kConfigPath, "qorvin.cfg", "Qorvin.Cfg",
+                      "Unable to locate QORVIN.CFG!\n"},
+        AmbiguousCase{"FolderDirectory", "FD", "fd", "Fd", "Unable to access SETUP.FD!\n"},
+        AmbiguousCase{"BoardFile", kBoardsPath, "BBS/DFILES/mboards.dat",
+                      "BBS/DFILES/MBoards.Dat", "Unable to access MBOARDS.DAT!\n"},
+        AmbiguousCase{"FolderFile", kFolderPath, "FD/folder.fd", "FD/Folder.FD",
+                      "Unable to create FOLDER.FD!\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A FOLDER.FD that is not a file cannot be replaced.
+TEST(E2eFolderFile, ThatIsADirectoryCannotBeCreated) {
+  ScopedTempDir dir;
+  WriteTree(dir.path, StandardTree(dir.path));
+  std::filesystem::create_directories(std::filesystem::path(dir.path) / kFolderPath);
+
+  ExpectFailureLeavesTree(dir.path, {"BBS"}, {}, "Unable to create FOLDER.FD!\n");
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+// End to end: the command-line check, --help and --version of the built
+// qorvin, none of which touches a file.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/e2e/bbs_tree.h"
+#include "tests/e2e/run_qorvin.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+const std::string kUsage =
+    "The first parameter passed to this program must be the path to the \n"
+    "STATUS.DAT file.\n"
+    "\n"
+    "Please read the documentation for correct usage of this program.\n";
+
+struct UsageCase {
+  const char* name;
+  std::vector<std::string> args;
+  int exit_code;
+  bool exactly_usage;  // else the usage lines end what is printed
+};
+
+void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
+
+class UsageTest : public testing::TestWithParam<UsageCase> {};
+
+// Run inside a complete tree: a usage end must not convert it.
+TEST_P(UsageTest, PrintsTheUsageLinesAndConvertsNothing) {
+  const UsageCase& c = GetParam();
+  ScopedTempDir dir;
+  WriteTree(dir.path, StandardTree(dir.path));
+  auto before = SnapshotTree(dir.path);
+
+  QorvinRun run = RunQorvin(dir.path, c.args);
+
+  EXPECT_EQ(run.exit_code, c.exit_code);
+  if (c.exactly_usage) {
+    EXPECT_EQ(run.out, kUsage);
+  } else {
+    ASSERT_GE(run.out.size(), kUsage.size());
+    EXPECT_EQ(run.out.substr(run.out.size() - kUsage.size()), kUsage);
+  }
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(SnapshotTree(dir.path), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    E2e, UsageTest,
+    testing::Values(UsageCase{"NoArgument", {}, 2, true},
+                    UsageCase{"TwoArguments", {"BBS", "FD"}, 2, true},
+                    UsageCase{"ThreeArguments", {"BBS", "FD", "X"}, 2, true},
+                    UsageCase{"LongHelp", {"--help"}, 0, false},
+                    UsageCase{"ShortHelp", {"-h"}, 0, false},
+                    UsageCase{"DosHelp", {"/?"}, 0, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(E2eVersion, PrintsNameVersionAndDateOnOneLine) {
+  ScopedTempDir dir;
+  QorvinRun run = RunQorvin(dir.path, {"--version"});
+
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.err, "");
+  ASSERT_FALSE(run.out.empty());
+  EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << run.out;
+  for (const char* part : {"QORVIN", "1.0", "29 September 93"})
+    EXPECT_NE(run.out.find(part), std::string::npos) << part;
+  EXPECT_EQ(ListDirectory(dir.path), "");
+}
+
+}  // namespace
