@@ -71,6 +71,8 @@ void ConvertBoards(const ConverterSettings& settings) {
     MapBoardToFolder(folder, board, settings);
     if (WriteRecord(folders, folder.bytes) != 0) FailWriting(folders);
   }
+  // Writes are buffered: the last of them reach the disk only here.
+  if (CommitRecordFile(folders) != 0) FailWriting(folders);
 
   if (CloseRecordFile(folders) != 0) AbortRun("Unable to close FOLDER.FD!");
   if (CloseRecordFile(boards) != 0) AbortRun("Unable to close MBOARDS.DAT!");

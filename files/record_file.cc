@@ -40,6 +40,8 @@ std::uint16_t RecordFileAtEnd(RecordFile& file, bool* at_end) {
   return status;
 }
 
+std::uint16_t CommitRecordFile(RecordFile& file) { return DosCommit(file.handle); }
+
 std::uint16_t CloseRecordFile(RecordFile& file) {
   std::uint16_t status = DosClose(file.handle);
   file.handle = kNoHandle;

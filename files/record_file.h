@@ -29,6 +29,8 @@ std::uint16_t WriteRecord(RecordFile& file, const void* record);
 // True when the position has reached the size (asked again only when the
 // position reaches the size last seen); fails when the size is unknown.
 std::uint16_t RecordFileAtEnd(RecordFile& file, bool* at_end);
+// Puts the records written so far on the disk; a refused write shows here.
+std::uint16_t CommitRecordFile(RecordFile& file);
 std::uint16_t CloseRecordFile(RecordFile& file);
 // Closes a created file without putting it in place of the old one.
 std::uint16_t DiscardRecordFile(RecordFile& file);

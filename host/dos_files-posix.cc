@@ -32,6 +32,7 @@ struct HandleEntry {
   char temp_path[PATH_MAX];      // where its bytes are written meanwhile
   std::size_t buffered = 0;      // bytes in the buffer: unread, or unwritten
   std::size_t taken = 0;         // of a read buffer, bytes already delivered
+  bool committed = false;        // on disk, nothing written since
 };
 
 HandleEntry handles[kHandles];
@@ -175,7 +176,17 @@ int FlushWrites(HandleEntry& entry) {
   return 0;
 }
 
+// Flushes the buffer and syncs the file; errno-style result.
+int CommitWrites(HandleEntry& entry) {
+  if (entry.committed) return 0;
+  if (int error = FlushWrites(entry)) return error;
+  if (fsync(entry.fd) != 0) return errno;
+  entry.committed = true;
+  return 0;
+}
+
 void ResetEntry(HandleEntry& entry) {
+  entry.committed = false;
   entry.buffered = 0;
   entry.taken = 0;
   entry.fd = -1;
@@ -299,6 +310,7 @@ std::uint16_t DosWrite(DosHandle handle, const void* buffer, std::size_t count,
   if (Injected(TheDosFaults.writes, TheDosFaults.write_fails_at))
     return TheDosFaults.error;
   if (!entry->created) return kDosAccessDenied;  // opened files are only read
+  entry->committed = false;
   const std::uint8_t* at = static_cast<const std::uint8_t*>(buffer);
   std::uint8_t* pool = BufferOf(*entry);
   while (*written < count) {
@@ -329,10 +341,9 @@ std::uint16_t DosClose(DosHandle handle) {
   }
   // Bytes on disk first, then the name; the rename happens while the lock
   // is still held, so that no other run can take the file for stale.
-  int flush_error = FlushWrites(*entry);
-  if (flush_error != 0 || fsync(entry->fd) != 0 ||
-      rename(entry->temp_path, entry->final_path) != 0) {
-    std::uint16_t error = FromErrno(flush_error != 0 ? flush_error : errno);
+  int commit_error = CommitWrites(*entry);
+  if (commit_error != 0 || rename(entry->temp_path, entry->final_path) != 0) {
+    std::uint16_t error = FromErrno(commit_error != 0 ? commit_error : errno);
     DropCreated(*entry);
     return error;
   }
@@ -343,6 +354,14 @@ std::uint16_t DosClose(DosHandle handle) {
   int rc = close(entry->fd);
   ResetEntry(*entry);
   return synced && rc == 0 ? 0 : kDosWriteFault;
+}
+
+std::uint16_t DosCommit(DosHandle handle) {
+  HandleEntry* entry = Entry(handle);
+  if (entry == nullptr) return kDosInvalidHandle;
+  if (!entry->created) return 0;
+  int error = CommitWrites(*entry);
+  return error == 0 ? 0 : FromErrno(error);
 }
 
 std::uint16_t DosDiscard(DosHandle handle) {

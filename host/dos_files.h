@@ -46,6 +46,9 @@ std::uint16_t DosRead(DosHandle handle, void* buffer, std::size_t count,
                       std::size_t* delivered);
 std::uint16_t DosWrite(DosHandle handle, const void* buffer, std::size_t count,
                        std::size_t* written);
+// Puts every byte written so far on the disk (DOS's commit-file service);
+// a write that the disk refuses is reported here, not later.
+std::uint16_t DosCommit(DosHandle handle);
 std::uint16_t DosClose(DosHandle handle);
 // Closes a created file without putting it in place.
 std::uint16_t DosDiscard(DosHandle handle);
