@@ -1,0 +1,219 @@
+// Tests of the conversion pass run in-process: which boards are taken, the
+// reused folder buffer, and every file failure with its message.
+#include "convert/convert_boards.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/console_memory.h"
+#include "host/dos_files.h"
+#include "tests/support/test_support.h"
+#include "tools/bbs_writer.h"
+
+namespace {
+
+const std::string kProgress = "Converting MBOARDS.DAT to FOLDER.FD ... ";
+const std::string kEarlierFolder = "an earlier FOLDER.FD";
+
+FixtureBoard Board(std::string name, std::uint8_t kind, std::uint8_t base_type) {
+  FixtureBoard board;
+  board.name = std::move(name);
+  board.kind = kind;
+  board.base_type = base_type;
+  return board;
+}
+
+BoardRecord Record(const FixtureBoard& board) {
+  BoardRecord record;
+  std::string image = BoardImage(board);
+  std::memcpy(record.bytes, image.data(), sizeof record.bytes);
+  return record;
+}
+
+// MBOARDS.DAT in BBS/, FOLDER.FD (and an earlier one) in FD/.
+ConverterSettings WriteBoards(const std::vector<FixtureBoard>& boards) {
+  std::string bytes;
+  for (const FixtureBoard& board : boards) bytes += BoardImage(board);
+  std::filesystem::create_directories("BBS");
+  std::filesystem::create_directories("FD");
+  WriteFileBytes("BBS/MBOARDS.DAT", bytes);
+  ConverterSettings settings;
+  settings.MessageDataDir.assign("BBS\\");
+  settings.FolderPath.assign("FD");
+  return settings;
+}
+
+// The titles of the folders in FOLDER.FD, in order.
+std::vector<std::string> FolderTitles() {
+  std::string folders = ReadFileBytes("FD/FOLDER.FD");
+  std::vector<std::string> titles;
+  for (std::size_t at = 0; at + 122 <= folders.size(); at += 122)
+    titles.emplace_back(folders.c_str() + at + 65);
+  return titles;
+}
+
+class ConvertBoardsTest : public testing::Test {
+ protected:
+  void SetUp() override { ResetProgramState(); }
+  void TearDown() override { ResetProgramState(); }
+  ScopedTempDir dir;
+};
+
+// Kind by base type, without and with IncludeLocal.
+struct SelectionCase {
+  std::uint8_t kind;
+  std::uint8_t base_type;
+  bool taken;             // IncludeLocal off
+  bool taken_with_local;  // IncludeLocal on
+};
+
+const SelectionCase kSelection[] = {
+    {2, 1, true, true},    {2, 2, true, true},   {1, 1, false, true},
+    {1, 2, false, true},   {2, 0, false, false}, {2, 3, false, false},
+    {1, 0, false, false},  {1, 3, false, false}, {0, 1, false, false},
+    {0, 2, false, false},  {3, 1, false, false}, {3, 2, false, false},
+    {255, 2, false, false}, {2, 255, false, false},
+};
+
+std::string CaseName(const SelectionCase& c) {
+  return "kind " + std::to_string(c.kind) + " base " + std::to_string(c.base_type);
+}
+
+TEST_F(ConvertBoardsTest, SelectsByKindAndBaseType) {
+  for (bool include_local : {false, true}) {
+    ConverterSettings settings;
+    settings.IncludeLocal = include_local;
+    for (const SelectionCase& c : kSelection) {
+      bool expected = include_local ? c.taken_with_local : c.taken;
+      EXPECT_EQ(BoardIsConverted(Record(Board("b", c.kind, c.base_type)), settings), expected)
+          << CaseName(c) << (include_local ? " with" : " without") << " IncludeLocal";
+    }
+  }
+}
+
+TEST_F(ConvertBoardsTest, WritesAFolderForEachBoardTakenInFileOrder) {
+  for (bool include_local : {false, true}) {
+    SCOPED_TRACE(include_local ? "with IncludeLocal" : "without IncludeLocal");
+    std::vector<FixtureBoard> boards;
+    std::vector<std::string> expected;
+    for (const SelectionCase& c : kSelection) {
+      boards.push_back(Board(CaseName(c), c.kind, c.base_type));
+      if (include_local ? c.taken_with_local : c.taken) expected.push_back(CaseName(c));
+    }
+    ConverterSettings settings = WriteBoards(boards);
+    settings.IncludeLocal = include_local;
+
+    EXPECT_EQ(ExitCodeOf([&] { ConvertBoards(settings); }), -1);
+    EXPECT_EQ(FolderTitles(), expected);
+    EXPECT_EQ(TheMemoryConsole.messages, kProgress + "Done!\n");
+    ResetProgramState();
+  }
+}
+
+// Bytes after a text's zero are not cleared: they repeat the record before,
+// and a board left out in between changes nothing.
+TEST_F(ConvertBoardsTest, ReusesTheFolderBufferWithoutClearing) {
+  FixtureBoard first = Board("A Long Board Title", 2, 1);
+  first.message_path = "C:\\LONG\\MESSAGE\\PATH";
+  first.password = "abc";
+  FixtureBoard left_out = Board("A Local Board With A Much Longer Name", 1, 1);
+  left_out.message_path = "C:\\LOCAL\\BOARD\\WITH\\A\\LONGER\\PATH";
+  FixtureBoard second = Board("Short", 2, 2);
+  second.number = 7;
+  second.message_path = "C:\\NOT\\PASSED";
+  ConverterSettings settings = WriteBoards({first, left_out, second});
+  settings.IncludePassword = true;
+
+  ASSERT_EQ(ExitCodeOf([&] { ConvertBoards(settings); }), -1);
+
+  std::string folders = ReadFileBytes("FD/FOLDER.FD");
+  ASSERT_EQ(folders.size(), 244u);
+  std::string one = folders.substr(0, 122), two = folders.substr(122);
+  using namespace std::string_literals;
+  EXPECT_EQ(one.substr(0, 65), "C:\\LONG\\MESSAGE\\PATH"s + std::string(45, '\0'));
+  EXPECT_EQ(one.substr(65, 41), "A Long Board Title"s + std::string(23, '\0'));
+  EXPECT_EQ(one.substr(106), "\x00\x02\x00\x00\x80\x3D\xBE\xDB\xCA\x00\x00\x00\x00\x00\x00\x00"s);
+  EXPECT_EQ(two.substr(0, 65), "\0:\\LONG\\MESSAGE\\PATH"s + std::string(45, '\0'));
+  EXPECT_EQ(two.substr(65, 41), "Short\0 Board Title"s + std::string(23, '\0'));
+  EXPECT_EQ(two.substr(106), "\x00\x02\x00\x00\x90\xFF\xFF\xFF\xFF\x00\x00\x00\x00\x00\x07\x00"s);
+}
+
+// The Nth call of an operation fails; what is printed, how often the bell
+// rings, and what becomes of FOLDER.FD.
+struct FaultCase {
+  const char* name;
+  int open_at, create_at, read_at, write_at, close_at;
+  int exit_code;  // -1: the pass returned
+  std::string messages;
+  int bells;
+  bool folder_replaced;
+};
+
+void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+
+class ConvertFaultTest : public testing::TestWithParam<FaultCase> {
+ protected:
+  void SetUp() override { ResetProgramState(); }
+  void TearDown() override { ResetProgramState(); }
+  ScopedTempDir dir;
+};
+
+TEST_P(ConvertFaultTest, ReportsAndKeepsTheEarlierFolderFile) {
+  const FaultCase& c = GetParam();
+  ConverterSettings settings =
+      WriteBoards({Board("First", 2, 1), Board("Local", 1, 1), Board("Second", 2, 2)});
+  WriteFileBytes("FD/FOLDER.FD", kEarlierFolder);
+  TheDosFaults.open_fails_at = c.open_at;
+  TheDosFaults.create_fails_at = c.create_at;
+  TheDosFaults.read_fails_at = c.read_at;
+  TheDosFaults.write_fails_at = c.write_at;
+  TheDosFaults.close_fails_at = c.close_at;
+
+  EXPECT_EQ(ExitCodeOf([&] { ConvertBoards(settings); }), c.exit_code);
+
+  EXPECT_EQ(TheMemoryConsole.messages, c.messages);
+  EXPECT_EQ(TheMemoryConsole.bells, c.bells);
+  if (c.folder_replaced) {
+    EXPECT_EQ(FolderTitles(), (std::vector<std::string>{"First", "Second"}));
+  } else {
+    EXPECT_EQ(ReadFileBytes("FD/FOLDER.FD"), kEarlierFolder);
+  }
+  EXPECT_EQ(ListDirectory("FD"), "FOLDER.FD");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, ConvertFaultTest,
+    testing::Values(
+        FaultCase{"None", 0, 0, 0, 0, 0, -1, kProgress + "Done!\n", 0, true},
+        FaultCase{"OpenBoards", 1, 0, 0, 0, 0, 1, "Unable to access MBOARDS.DAT!\n", 3, false},
+        FaultCase{"CreateFolder", 0, 1, 0, 0, 0, 1, "Unable to create FOLDER.FD!\n", 3, false},
+        FaultCase{"FirstRead", 0, 0, 1, 0, 0, 1, kProgress + "Unable to read MBOARDS.DAT!\n",
+                  3, false},
+        FaultCase{"ThirdReadThenClose", 0, 0, 3, 0, 1, 1,
+                  kProgress + "Unable to read MBOARDS.DAT!\nUnable to close MBOARDS.DAT!\n", 6,
+                  false},
+        FaultCase{"FirstWrite", 0, 0, 0, 1, 0, 1, kProgress + "Unable to write FOLDER.FD!\n",
+                  3, false},
+        FaultCase{"SecondWriteThenClose", 0, 0, 0, 2, 1, 1,
+                  kProgress + "Unable to write FOLDER.FD!\nUnable to close FOLDER.FD!\n", 6,
+                  false},
+        FaultCase{"FolderCloseAtEnd", 0, 0, 0, 0, 1, 1,
+                  kProgress + "Unable to close FOLDER.FD!\n", 0, false},
+        FaultCase{"BoardsCloseAtEnd", 0, 0, 0, 0, 2, 1,
+                  kProgress + "Unable to close MBOARDS.DAT!\n", 0, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A successful pass gives the reader two seconds to see "Done!".
+TEST_F(ConvertBoardsTest, PausesTwoSecondsAfterDone) {
+  ConverterSettings settings = WriteBoards({});
+  ASSERT_EQ(ExitCodeOf([&] { ConvertBoards(settings); }), -1);
+  ASSERT_EQ(TheMemoryConsole.pause_count, 1);
+  EXPECT_EQ(TheMemoryConsole.pauses[0], 2000u);
+  EXPECT_EQ(ReadFileBytes("FD/FOLDER.FD"), "");
+}
+
+}  // namespace
