@@ -11,6 +11,7 @@
 
 #include "host/console_memory.h"
 #include "host/dos_files.h"
+#include "screen/console.h"
 #include "tests/support/test_support.h"
 #include "tools/bbs_writer.h"
 
@@ -45,6 +46,17 @@ ConverterSettings WriteBoards(const std::vector<FixtureBoard>& boards) {
   settings.MessageDataDir.assign("BBS\\");
   settings.FolderPath.assign("FD");
   return settings;
+}
+
+// Each line of `messages` on its own screen row from `first_row` on.
+void ExpectRows(int first_row, const std::string& messages) {
+  int row = first_row;
+  for (std::size_t at = 0; at < messages.size(); ++row) {
+    std::size_t end = messages.find('\n', at);
+    std::string line = messages.substr(at, end - at);
+    EXPECT_EQ(ConsoleRowText(row), line + std::string(80 - line.size(), ' ')) << "row " << row;
+    at = end + 1;
+  }
 }
 
 // The titles of the folders in FOLDER.FD, in order.
@@ -142,8 +154,8 @@ TEST_F(ConvertBoardsTest, ReusesTheFolderBufferWithoutClearing) {
   EXPECT_EQ(two.substr(106), "\x00\x02\x00\x00\x90\xFF\xFF\xFF\xFF\x00\x00\x00\x00\x00\x07\x00"s);
 }
 
-// The Nth call of an operation fails; what is printed, how often the bell
-// rings, and what becomes of FOLDER.FD.
+// The Nth call of an operation fails; what is printed and on which rows,
+// how often the bell rings, and what becomes of FOLDER.FD.
 struct FaultCase {
   const char* name;
   int open_at, create_at, read_at, write_at, close_at;
@@ -172,10 +184,12 @@ TEST_P(ConvertFaultTest, ReportsAndKeepsTheEarlierFolderFile) {
   TheDosFaults.read_fails_at = c.read_at;
   TheDosFaults.write_fails_at = c.write_at;
   TheDosFaults.close_fails_at = c.close_at;
+  ConsoleSetWindow(1, 8, 80, 24);  // the message window of a run
 
   EXPECT_EQ(ExitCodeOf([&] { ConvertBoards(settings); }), c.exit_code);
 
   EXPECT_EQ(TheMemoryConsole.messages, c.messages);
+  ExpectRows(8, c.messages);
   EXPECT_EQ(TheMemoryConsole.bells, c.bells);
   if (c.folder_replaced) {
     EXPECT_EQ(FolderTitles(), (std::vector<std::string>{"First", "Second"}));
