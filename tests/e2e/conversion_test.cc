@@ -55,6 +55,46 @@ INSTANTIATE_TEST_SUITE_P(
                     ArgumentCase{"LowerCaseDosPath", "c:\\bbs\\"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The switches of QORVIN.CFG, in any case and indented, reach the folders.
+struct SwitchCase {
+  const char* name;
+  std::string switches;  // QORVIN.CFG lines after DRIVE_C and FOLDER_PATH
+  std::vector<ExpectedFolder> folders;
+};
+
+void PrintTo(const SwitchCase& c, std::ostream* os) { *os << c.name; }
+
+class SwitchTest : public testing::TestWithParam<SwitchCase> {};
+
+TEST_P(SwitchTest, DecidesBoardsAndChecksums) {
+  ScopedTempDir dir;
+  TreeFiles files = StandardTree(dir.path);
+  files[kConfigPath] = "DRIVE_C " + dir.path + "\r\nFOLDER_PATH C:\\FD\r\n" + GetParam().switches;
+  WriteTree(dir.path, files);
+
+  ExpectDone(RunQorvin(dir.path, {"BBS"}));
+  EXPECT_EQ(ReadFileBytes(kFolderPath), FolderImages(GetParam().folders));
+}
+
+ExpectedFolder WithoutChecksum(ExpectedFolder folder) {
+  folder.password_checksum = 0xFFFFFFFF;
+  return folder;
+}
+
+const ExpectedFolder kLocalFolder = {
+    "C:\\MSG\\LOCAL", "Local Talk", 0, 0x40000000, 0xFFFFFFFF, 0x5, 0, 0};
+
+INSTANTIATE_TEST_SUITE_P(
+    E2e, SwitchTest,
+    testing::Values(
+        SwitchCase{"NoSwitch", "", {WithoutChecksum(kNetOneFolder), kNetTwoFolder}},
+        SwitchCase{"Password", "  include_password\r\n", {kNetOneFolder, kNetTwoFolder}},
+        SwitchCase{"LocalAndPassword", "INCLUDE_LOCAL\r\nInclude_Password\r\n",
+                   {kNetOneFolder, kLocalFolder, kNetTwoFolder}},
+        SwitchCase{"CommentedOut", "% INCLUDE_LOCAL\r\n%INCLUDE_PASSWORD\r\n",
+                   {WithoutChecksum(kNetOneFolder), kNetTwoFolder}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // DOS texts in upper case reach host names in mixed case; the DRIVE_ value
 // keeps its case, which here tells Drive from its decoy twin drive.
 TEST(E2eDosPaths, FollowsDriveMappingIntoMixedCaseDirectories) {
