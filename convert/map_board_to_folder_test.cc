@@ -1,0 +1,472 @@
+// Tests of the board-to-folder mapping, SetBit and StripColorCodes.
+#include "convert/map_board_to_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <initializer_list>
+#include <string>
+
+#include "host/console_memory.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+std::string S(std::string_view text) { return std::string(text); }
+
+struct BoardSpec {
+  std::string name = "Board";
+  std::uint8_t kind = 2;
+  std::uint8_t base_type = 1;
+  std::uint8_t number = 0;
+  std::string message_path = "C:\\MSGS\\";
+  std::string origin_line;
+  std::string password;
+  std::uint8_t has_address = 0;
+  std::uint16_t zone = 0, net = 0, node = 0, point = 0;
+};
+
+void PutText(BoardRecord& board, std::size_t offset, const std::string& text) {
+  board.bytes[offset] = static_cast<std::uint8_t>(text.size());
+  std::memcpy(board.bytes + offset + 1, text.data(), text.size());
+}
+
+void PutWord(BoardRecord& board, std::size_t offset, std::uint16_t value) {
+  board.bytes[offset] = static_cast<std::uint8_t>(value & 0xFF);
+  board.bytes[offset + 1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+// The record image at the layout's literal offsets; unused bytes are noise.
+BoardRecord BoardOf(const BoardSpec& spec) {
+  BoardRecord board;
+  for (std::size_t i = 0; i < sizeof board.bytes; ++i)
+    board.bytes[i] = static_cast<std::uint8_t>('#' + i % 80);
+  PutText(board, 0, spec.name);
+  board.bytes[65] = spec.kind;
+  board.bytes[66] = spec.base_type;
+  board.bytes[67] = spec.number;
+  PutText(board, 68, spec.message_path);
+  PutText(board, 133, spec.origin_line);
+  PutText(board, 209, spec.password);
+  board.bytes[284] = spec.has_address;
+  PutWord(board, 464, spec.zone);
+  PutWord(board, 466, spec.net);
+  PutWord(board, 468, spec.node);
+  PutWord(board, 470, spec.point);
+  return board;
+}
+
+FolderRecord NoisyFolder() {
+  FolderRecord folder;
+  std::memset(folder.bytes, 0xAA, sizeof folder.bytes);
+  return folder;
+}
+
+FolderRecord Map(const BoardRecord& board, const ConverterSettings& settings) {
+  FolderRecord folder = NoisyFolder();
+  MapBoardToFolder(folder, board, settings);
+  return folder;
+}
+
+FolderRecord Map(const BoardSpec& spec, const ConverterSettings& settings = {}) {
+  return Map(BoardOf(spec), settings);
+}
+
+std::uint32_t U32At(const FolderRecord& folder, std::size_t offset) {
+  return static_cast<std::uint32_t>(folder.bytes[offset]) |
+         static_cast<std::uint32_t>(folder.bytes[offset + 1]) << 8 |
+         static_cast<std::uint32_t>(folder.bytes[offset + 2]) << 16 |
+         static_cast<std::uint32_t>(folder.bytes[offset + 3]) << 24;
+}
+
+// The zero-terminated text at offset, read straight from the bytes.
+std::string ZeroTerminated(const FolderRecord& folder, std::size_t offset) {
+  return std::string(reinterpret_cast<const char*>(folder.bytes + offset));
+}
+
+// ---- Message path, board number, flags ----------------------------------
+
+TEST(MapBoardToFolderTest, BaseTypeDecidesPathOrNumberAndTheFlags) {
+  struct Case {
+    std::uint8_t base_type, kind, number;
+    std::string path;
+    std::string folder_path;
+    std::uint8_t number_lo, number_hi;
+    std::uint8_t flags[4];
+  } cases[] = {
+      {1, 2, 7, "C:\\MAIL\\NET\\", "C:\\MAIL\\NET\\", 0, 0, {0x02, 0x00, 0x00, 0x80}},
+      {2, 2, 200, "C:\\IGNORED\\", "", 0xC8, 0x00, {0x02, 0x00, 0x00, 0x90}},
+      {1, 1, 9, "D:\\LOCAL\\", "D:\\LOCAL\\", 0, 0, {0x00, 0x00, 0x00, 0x40}},
+      {2, 1, 255, "", "", 0xFF, 0x00, {0x00, 0x00, 0x00, 0x50}},
+      {1, 2, 0, "", "", 0, 0, {0x02, 0x00, 0x00, 0x80}},
+      // Kinds and types that the pass never takes still map by the rules.
+      {3, 2, 5, "E:\\X\\", "", 0, 0, {0x02, 0x00, 0x00, 0x80}},
+      {1, 0, 5, "E:\\X\\", "E:\\X\\", 0, 0, {0x00, 0x00, 0x00, 0x00}},
+      {2, 3, 1, "", "", 1, 0, {0x00, 0x00, 0x00, 0x10}},
+  };
+  for (const Case& c : cases) {
+    BoardSpec spec;
+    spec.base_type = c.base_type;
+    spec.kind = c.kind;
+    spec.number = c.number;
+    spec.message_path = c.path;
+    FolderRecord folder = Map(spec);
+    std::string label = "base " + std::to_string(c.base_type) + " kind " +
+                        std::to_string(c.kind);
+    EXPECT_EQ(ZeroTerminated(folder, 0), c.folder_path) << label;
+    EXPECT_EQ(folder.bytes[120], c.number_lo) << label;
+    EXPECT_EQ(folder.bytes[121], c.number_hi) << label;
+    EXPECT_EQ(std::memcmp(folder.bytes + 107, c.flags, 4), 0) << label;
+  }
+}
+
+TEST(MapBoardToFolderTest, LongestMessagePathFillsItsField) {
+  BoardSpec spec;
+  spec.message_path = std::string(64, 'P');
+  FolderRecord folder = Map(spec);
+  EXPECT_EQ(ZeroTerminated(folder, 0), spec.message_path);
+  EXPECT_EQ(folder.bytes[64], 0);
+}
+
+TEST(MapBoardToFolderTest, OverlongLengthBytesGiveTheFirst64Characters) {
+  BoardRecord board = BoardOf(BoardSpec{});
+  for (std::size_t i = 0; i < 64; ++i) {
+    board.bytes[69 + i] = static_cast<std::uint8_t>('a' + i % 26);
+    board.bytes[1 + i] = static_cast<std::uint8_t>('A' + i % 26);
+  }
+  board.bytes[68] = 65;
+  board.bytes[0] = 200;
+  FolderRecord folder = Map(board, {});
+  EXPECT_EQ(ZeroTerminated(folder, 0),
+            std::string(reinterpret_cast<const char*>(board.bytes + 69), 64));
+  EXPECT_EQ(ZeroTerminated(folder, 65),
+            std::string(reinterpret_cast<const char*>(board.bytes + 1), 40));
+}
+
+// ---- Title --------------------------------------------------------------
+
+TEST(MapBoardToFolderTest, TitleLosesItsColourCodesBeforeTheCut) {
+  const std::string visible40 = "Forty visible characters of a board name";  // 40
+  ASSERT_EQ(visible40.size(), 40u);
+  struct Case {
+    const char* what;
+    std::string name;
+    std::string title;
+  } cases[] = {
+      {"plain", "General Chat", "General Chat"},
+      {"three codes in 46 characters",
+       "\x03" "1" + visible40.substr(0, 10) + "\x03" "2" + visible40.substr(10, 20) +
+           "\x03" "3" + visible40.substr(30),
+       visible40},
+      {"64 plain characters", std::string(64, 'x'), std::string(40, 'x')},
+      {"codes only", "\x03" "1\x03" "2\x03", ""},
+      {"empty", "", ""},
+      {"code at the end", "Net\x03", "Net"},
+      {"other control characters stay", "A\x01" "B\x1B", "A\x01" "B\x1B"},
+  };
+  for (const Case& c : cases) {
+    BoardSpec spec;
+    spec.name = c.name;
+    FolderRecord folder = Map(spec);
+    EXPECT_EQ(ZeroTerminated(folder, 65), c.title) << c.what;
+    EXPECT_EQ(folder.bytes[65 + c.title.size()], 0) << c.what;
+  }
+}
+
+// ---- Origin index -------------------------------------------------------
+
+TEST(MapBoardToFolderTest, OriginIsTheLastEntryEqualIgnoringCase) {
+  const std::string x61 = "X" + std::string(59, 'o') + "Z";  // 61 characters
+  ConverterSettings settings;
+  settings.Origins[1].assign("First origin");
+  settings.Origins[3].assign("Shared origin");
+  settings.Origins[5].assign(x61);
+  settings.Origins[7].assign("SHARED ORIGIN");
+  settings.Origins[9].assign("MiXeD Case");
+  settings.Origins[12].assign("ABCD");
+  settings.Origins[14].assign(std::string("In\0ner", 6));
+  settings.Origins[16].assign("\x84xyz");  // a with diaeresis in code page 437
+  settings.Origins[20].assign("Last slot");
+  struct Case {
+    std::string origin_line;
+    std::uint8_t index;
+  } cases[] = {
+      {"First origin", 0},
+      {"Shared origin", 6},
+      {"mixed case", 8},
+      {"MIXED CASE", 8},
+      {x61, 4},
+      {x61 + "123456789", 4},
+      {x61 + std::string(14, '!'), 4},
+      {x61.substr(0, 60), 0},
+      {"ABC", 0},
+      {"ABCDE", 0},
+      {std::string("IN\0NER", 6), 13},
+      {"\x84XYZ", 15},
+      {"\x8EXYZ", 0},  // the capital A with diaeresis is another letter
+      {"last slot", 19},
+      {"", 0},
+      {"No such origin", 0},
+  };
+  for (const Case& c : cases) {
+    BoardSpec spec;
+    spec.origin_line = c.origin_line;
+    EXPECT_EQ(Map(spec, settings).bytes[106], c.index) << c.origin_line;
+  }
+}
+
+TEST(MapBoardToFolderTest, EqualOriginsLeaveTheLastOneMatched) {
+  ConverterSettings settings;
+  for (int i = 1; i <= 20; ++i) settings.Origins[i].assign("same");
+  BoardSpec spec;
+  spec.origin_line = "Same";
+  EXPECT_EQ(Map(spec, settings).bytes[106], 19);
+}
+
+// ---- Address index ------------------------------------------------------
+
+TEST(MapBoardToFolderTest, AddressIsTheLastEntryWithTheSameText) {
+  ConverterSettings settings;
+  settings.Addresses[0].assign("0:0/0.0");
+  settings.Addresses[2].assign("2:250/12.0");
+  settings.Addresses[4].assign("65535:65535/65535.65535");
+  settings.Addresses[5].assign("1:2/3");
+  settings.Addresses[6].assign("3:712/5.1");
+  settings.Addresses[7].assign("1:2/3.0 ");
+  settings.Addresses[9].assign("2:250/12.0");
+  settings.Addresses[10].assign("4:4/4.4");
+  struct Case {
+    std::uint8_t has_address;
+    std::uint16_t zone, net, node, point;
+    std::uint8_t index;
+  } cases[] = {
+      {1, 2, 250, 12, 0, 9},
+      {1, 65535, 65535, 65535, 65535, 4},
+      {1, 3, 712, 5, 1, 6},
+      {1, 4, 4, 4, 4, 10},
+      {0x80, 3, 712, 5, 1, 6},  // any non-zero byte means it has one
+      {1, 1, 2, 3, 0, 0},       // only near matches: "1:2/3", "1:2/3.0 "
+      {1, 7, 7, 7, 7, 0},
+      {0, 3, 712, 5, 1, 0},
+      {0, 4, 4, 4, 4, 0},
+  };
+  for (const Case& c : cases) {
+    BoardSpec spec;
+    spec.has_address = c.has_address;
+    spec.zone = c.zone;
+    spec.net = c.net;
+    spec.node = c.node;
+    spec.point = c.point;
+    EXPECT_EQ(Map(spec, settings).bytes[119], c.index)
+        << int(c.has_address) << " " << c.zone << ":" << c.net << "/" << c.node << "."
+        << c.point;
+  }
+}
+
+// ---- Password checksum --------------------------------------------------
+
+TEST(MapBoardToFolderTest, PasswordChecksumOnlyWhenIncluded) {
+  struct Case {
+    bool include_password;
+    std::string password;
+    std::uint8_t bytes[4];
+  } cases[] = {
+      {true, "abc", {0x3D, 0xBE, 0xDB, 0xCA}},
+      {true, "Secret", {0x2C, 0x12, 0xF1, 0xA4}},
+      {true, "0123456789ABCDEFGHIJ", {0x4A, 0xC8, 0xC3, 0x67}},  // first 16 used
+      {true, "", {0xFF, 0xFF, 0xFF, 0xFF}},
+      {false, "abc", {0xFF, 0xFF, 0xFF, 0xFF}},
+      {false, "", {0xFF, 0xFF, 0xFF, 0xFF}},
+  };
+  for (const Case& c : cases) {
+    ConverterSettings settings;
+    settings.IncludePassword = c.include_password;
+    BoardSpec spec;
+    spec.password = c.password;
+    FolderRecord folder = Map(spec, settings);
+    EXPECT_EQ(std::memcmp(folder.bytes + 111, c.bytes, 4), 0)
+        << c.include_password << " " << c.password << " " << std::hex
+        << U32At(folder, 111);
+  }
+}
+
+TEST(MapBoardToFolderTest, APasswordLengthByteBeyond16UsesTheFirst16) {
+  ConverterSettings settings;
+  settings.IncludePassword = true;
+  BoardRecord board = BoardOf(BoardSpec{});
+  std::memcpy(board.bytes + 210, "0123456789ABCDEF", 16);
+  for (std::uint8_t length : {17, 255}) {
+    board.bytes[209] = length;
+    EXPECT_EQ(U32At(Map(board, settings), 111), 0x67C3C84Au) << int(length);
+  }
+}
+
+// ---- User bits ----------------------------------------------------------
+
+TEST(MapBoardToFolderTest, UserBitsFollowTheSlotsInUse) {
+  struct Case {
+    std::initializer_list<int> slots;
+    std::uint32_t bits;
+  } cases[] = {
+      {{}, 0},
+      {{1, 10}, 0x00000201},
+      {{5}, 0x00000010},
+      {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 0x000003FF},
+  };
+  for (const Case& c : cases) {
+    ConverterSettings settings;
+    for (int slot : c.slots) settings.UserPresent[slot] = true;
+    EXPECT_EQ(U32At(Map(BoardSpec{}, settings), 115), c.bits) << std::hex << c.bits;
+  }
+}
+
+// ---- The buffer as a whole ----------------------------------------------
+
+TEST(MapBoardToFolderTest, OnlyTheWrittenFieldsChange) {
+  BoardSpec spec;
+  spec.message_path = "AB";
+  spec.name = "Tt";
+  FolderRecord folder = Map(spec);
+  EXPECT_EQ(ZeroTerminated(folder, 0), "AB");
+  EXPECT_EQ(ZeroTerminated(folder, 65), "Tt");
+  for (std::size_t i = 3; i < 65; ++i) EXPECT_EQ(folder.bytes[i], 0xAA) << i;
+  for (std::size_t i = 68; i < 106; ++i) EXPECT_EQ(folder.bytes[i], 0xAA) << i;
+  const std::uint8_t tail[16] = {0,    0x02, 0x00, 0x00, 0x80, 0xFF, 0xFF, 0xFF,
+                                 0xFF, 0x00, 0x00, 0x00, 0x00, 0,    0x00, 0x00};
+  EXPECT_EQ(std::memcmp(folder.bytes + 106, tail, 16), 0);
+
+  spec.base_type = 2;
+  spec.name = "";
+  folder = Map(spec);
+  EXPECT_EQ(folder.bytes[0], 0);
+  EXPECT_EQ(folder.bytes[65], 0);
+  for (std::size_t i : {1u, 64u, 66u, 105u}) EXPECT_EQ(folder.bytes[i], 0xAA) << i;
+}
+
+TEST(MapBoardToFolderTest, AReusedBufferKeepsOnlyWhatFollowsTheZeros) {
+  ConverterSettings settings;
+  settings.IncludePassword = true;
+  settings.Origins[4].assign("Origin");
+  settings.Addresses[3].assign("1:1/1.1");
+  settings.UserPresent[2] = true;
+  BoardSpec first;
+  first.message_path = "C:\\A\\LONG\\PATH\\";
+  first.name = "A long board title";
+  first.origin_line = "Origin";
+  first.password = "abc";
+  first.has_address = 1;
+  first.zone = first.net = first.node = first.point = 1;
+  BoardSpec second;
+  second.base_type = 2;
+  second.kind = 1;
+  second.number = 3;
+  second.message_path = "C:\\B\\";
+  second.name = "Short";
+
+  FolderRecord folder = NoisyFolder();
+  MapBoardToFolder(folder, BoardOf(first), settings);
+  FolderRecord after_first = folder;
+  MapBoardToFolder(folder, BoardOf(second), settings);
+  EXPECT_EQ(folder.bytes[0], 0);
+  EXPECT_EQ(std::memcmp(folder.bytes + 1, after_first.bytes + 1, 64), 0);
+  EXPECT_EQ(ZeroTerminated(folder, 65), "Short");
+  EXPECT_EQ(std::memcmp(folder.bytes + 71, after_first.bytes + 71, 35), 0);
+  const std::uint8_t tail[16] = {0,    0x00, 0x00, 0x00, 0x50, 0xFF, 0xFF, 0xFF,
+                                 0xFF, 0x02, 0x00, 0x00, 0x00, 0,    0x03, 0x00};
+  EXPECT_EQ(std::memcmp(folder.bytes + 106, tail, 16), 0);
+}
+
+// ---- SetBit -------------------------------------------------------------
+
+class SetBitTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetProgramState(); }
+  void TearDown() override { ResetProgramState(); }
+};
+
+TEST_F(SetBitTest, SetsAndClearsWithinTheFieldsWidth) {
+  struct Case {
+    int size, n;
+    bool on;
+    std::uint32_t before, after;
+  } cases[] = {
+      {4, 1, true, 0, 0x00000001},
+      {4, 32, true, 0, 0x80000000},
+      {4, 29, true, 0x00000002, 0x10000002},
+      {4, 2, true, 0x00000002, 0x00000002},
+      {4, 32, false, 0xFFFFFFFF, 0x7FFFFFFF},
+      {4, 1, false, 0x00000000, 0x00000000},
+      {2, 16, true, 0, 0x8000},
+      {2, 1, false, 0xFFFF, 0xFFFE},
+      {2, 17, false, 0xFFFF, 0xFFFF},  // clearing beyond the field: no change
+      {2, 32, false, 0xFFFF, 0xFFFF},
+      {1, 8, true, 0, 0x80},
+      {1, 3, false, 0xFF, 0xFB},
+      {1, 9, false, 0xFF, 0xFF},
+  };
+  for (const Case& c : cases) {
+    // The field sits in a larger buffer whose other bytes must stay.
+    std::uint8_t buffer[8];
+    std::memset(buffer, 0xEE, sizeof buffer);
+    for (int i = 0; i < c.size; ++i) buffer[2 + i] = static_cast<std::uint8_t>(c.before >> (8 * i));
+    SetBit(c.n, c.on, c.size, buffer + 2);
+    std::uint32_t after = 0;
+    for (int i = 0; i < c.size; ++i) after |= static_cast<std::uint32_t>(buffer[2 + i]) << (8 * i);
+    std::string label = "size " + std::to_string(c.size) + " bit " + std::to_string(c.n) +
+                        (c.on ? " on" : " off");
+    EXPECT_EQ(after, c.after) << label;
+    for (int i = 0; i < 8; ++i) {
+      bool outside = i < 2 || i >= 2 + c.size;
+      if (outside) {
+        EXPECT_EQ(buffer[i], 0xEE) << label << " byte " << i;
+      }
+    }
+  }
+  EXPECT_EQ(TheMemoryConsole.messages, "");
+}
+
+TEST_F(SetBitTest, OtherSizesAreRefusedWithALine) {
+  struct Case {
+    int size;
+    bool on;
+    const char* message;
+  } cases[] = {
+      {3, true, "Invalid size\n"},
+      {0, true, "Invalid size\n"},
+      {8, false, "Invalid Size!\n"},
+      {-1, false, "Invalid Size!\n"},
+  };
+  for (const Case& c : cases) {
+    TheMemoryConsole.messages.clear();
+    std::uint8_t field[8];
+    std::memset(field, 0x5A, sizeof field);
+    SetBit(3, c.on, c.size, field);
+    EXPECT_EQ(TheMemoryConsole.messages, c.message) << c.size;
+    for (std::uint8_t byte : field) EXPECT_EQ(byte, 0x5A) << c.size;
+  }
+  EXPECT_EQ(TheMemoryConsole.bells, 0);
+}
+
+// ---- StripColorCodes ----------------------------------------------------
+
+TEST(StripColorCodesTest, EachCodeTakesTheCharacterAfterIt) {
+  struct Case {
+    std::string text, stripped;
+  } cases[] = {
+      {"", ""},
+      {"Plain", "Plain"},
+      {"\x03" "1Hello", "Hello"},
+      {"Hel\x03" "4lo", "Hello"},
+      {"A\x03\x03" "B", "AB"},  // the second 3 is the first one's code
+      {"\x03\x03\x03" "Z", ""},
+      {"End\x03", "End"},
+      {"\x03", ""},
+      {"\x03" "a\x03" "b", ""},
+      {"\x01\x02\x04\x1B", "\x01\x02\x04\x1B"},
+      {std::string(255, '\x03'), ""},
+      {std::string(254, '\x03') + "k", "k"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(S(StripColorCodes(c.text)), c.stripped) << c.text;
+}
+
+}  // namespace

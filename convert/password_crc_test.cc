@@ -1,0 +1,89 @@
+// Tests of the password checksum: the table, the update step, the 16-character
+// cut, and known CRC-32 values without their final complement.
+#include "convert/password_crc.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// The reflected CRC-32 bit by bit, without the final complement: a second
+// way to the same numbers that shares no code with the table.
+std::uint32_t BitwiseCrc(std::string_view bytes) {
+  std::uint32_t crc = 0xFFFFFFFF;
+  for (char c : bytes) {
+    crc ^= static_cast<std::uint8_t>(c);
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+  }
+  return crc;
+}
+
+TEST(Crc32TableTest, KnownEntries) {
+  EXPECT_EQ(Crc32Table[0], 0u);
+  EXPECT_EQ(Crc32Table[1], 0x77073096u);
+  EXPECT_EQ(Crc32Table[128], 0xEDB88320u);
+  EXPECT_EQ(Crc32Table[255], 0x2D02EF8Du);
+}
+
+TEST(Crc32TableTest, EveryEntryIsTheChecksumStepOfItsIndex) {
+  for (std::uint32_t i = 0; i < 256; ++i) {
+    std::uint32_t entry = i;
+    for (int bit = 0; bit < 8; ++bit) entry = (entry >> 1) ^ (0xEDB88320u & (0u - (entry & 1)));
+    EXPECT_EQ(Crc32Table[i], entry) << i;
+  }
+}
+
+TEST(PasswordCrcTest, KnownValuesAreTheComplementOfTheStandardCrc) {
+  struct Case {
+    std::string password;
+    std::uint32_t checksum;
+  } cases[] = {
+      {"abc", 0xCADBBE3D},        // standard CRC-32 0x352441C2
+      {"123456789", 0x340BC6D9},  // the catalogue's check value 0xCBF43926
+      {"a", 0x174841BC},
+      {"ABC", 0x5C7CFCB7},        // no case folding
+      {" abc", 0xB4EC170D},       // no trimming
+      {std::string("\xFF\x80\x01\x00", 4), 0xF8900CD3},  // bytes above 127, a zero
+  };
+  for (const Case& c : cases) EXPECT_EQ(PasswordCrc(c.password), c.checksum) << c.password;
+}
+
+TEST(PasswordCrcTest, AgreesWithTheBitwiseChecksum) {
+  for (std::string_view password : {"x", "Secret", "pass word", "0123456789ABCDEF", "\x7F\xE0"})
+    EXPECT_EQ(PasswordCrc(password), BitwiseCrc(password)) << password;
+}
+
+TEST(PasswordCrcTest, OnlyTheFirst16CharactersCount) {
+  const std::string sixteen = "0123456789ABCDEF";
+  EXPECT_EQ(PasswordCrc(sixteen + "G"), PasswordCrc(sixteen));
+  EXPECT_EQ(PasswordCrc(sixteen + std::string(200, 'z')), PasswordCrc(sixteen));
+  EXPECT_EQ(PasswordCrc(sixteen + "G"), BitwiseCrc(sixteen));
+  EXPECT_NE(PasswordCrc(sixteen), PasswordCrc(sixteen.substr(0, 15)));
+}
+
+TEST(PasswordCrcTest, EmptyRunLeavesTheStartingValue) {
+  EXPECT_EQ(PasswordCrc(""), 0xFFFFFFFFu);
+}
+
+TEST(Crc32UpdateTest, RunsInPiecesEqualOneRun) {
+  const std::string bytes = "The quick brown fox";
+  const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+  std::uint32_t whole = 0xFFFFFFFF;
+  Crc32Update(data, whole, bytes.size());
+  std::uint32_t pieces = 0xFFFFFFFF;
+  Crc32Update(data, pieces, 1);
+  Crc32Update(data + 1, pieces, 9);
+  Crc32Update(data + 10, pieces, bytes.size() - 10);
+  EXPECT_EQ(pieces, whole);
+  EXPECT_EQ(whole, BitwiseCrc(bytes));
+}
+
+TEST(Crc32UpdateTest, ConsumesExactlyTheCount) {
+  const std::uint8_t bytes[] = {'a', 'b', 'c', 'd'};
+  std::uint32_t crc = 0xFFFFFFFF;
+  Crc32Update(bytes, crc, 3);
+  EXPECT_EQ(crc, 0xCADBBE3Du);
+}
+
+}  // namespace
