@@ -1,0 +1,206 @@
+// make-large-tree DIR N: a BBS tree of N boards for timing the conversion,
+// with every SETUP.FD table filled and a realistic mix of boards.
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "tools/bbs_writer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A small fixed generator, so that every tree of one size is the same.
+struct Random {
+  std::uint64_t state;
+  std::uint32_t Next() {
+    state += 0x9E3779B97F4A7C15ull;
+    std::uint64_t z = state;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return static_cast<std::uint32_t>((z ^ (z >> 31)) >> 16);
+  }
+  std::uint32_t Below(std::uint32_t n) { return Next() % n; }
+  bool Percent(std::uint32_t p) { return Below(100) < p; }
+};
+
+constexpr const char* kWords[] = {
+    "Fido",  "Net",   "Chat",   "Echo",     "Sysop",  "Files",  "Pascal", "Modem",
+    "Games", "Amiga", "Atari",  "Hardware", "Linux",  "OS/2",   "Trade",  "Music",
+    "Ham",   "Radio", "Weather", "Science", "Humour", "Movies", "Books",  "Local",
+};
+
+std::string SetupOrigin(int n) {
+  std::string origin = "Origin " + std::to_string(n) + " * The Kyr Test Board, Harbour Net";
+  // Full 61-character lines for half of them: the longest that compare.
+  if (n % 2 == 0) origin.resize(61, '*');
+  return origin;
+}
+
+FixtureAddress SetupAddress(int k) {
+  return {static_cast<std::uint16_t>(1 + k % 4), static_cast<std::uint16_t>(100 + 7 * k),
+          static_cast<std::uint16_t>(1 + 31 * k), static_cast<std::uint16_t>(k % 3)};
+}
+
+FixtureSetup FullSetup() {
+  FixtureSetup setup;
+  for (int n = 1; n <= 20; ++n) setup.origins[n - 1] = SetupOrigin(n);
+  for (bool& user : setup.users) user = true;
+  for (int k = 0; k <= 10; ++k) setup.addresses[k] = SetupAddress(k);
+  return setup;
+}
+
+// Up to 64 characters, colour codes (character 3 and one more) among them.
+std::string BoardNameFor(Random& random, std::uint32_t index) {
+  std::string name;
+  int words = 1 + static_cast<int>(random.Below(6));
+  for (int w = 0; w < words; ++w) {
+    if (random.Percent(40)) {
+      name += '\x03';
+      name += static_cast<char>('0' + random.Below(16));
+    }
+    if (!name.empty()) name += ' ';
+    name += kWords[random.Below(sizeof kWords / sizeof kWords[0])];
+  }
+  name += ' ';
+  name += std::to_string(index);
+  if (name.size() > 64) name.resize(64);
+  return name;
+}
+
+std::string MangleCase(Random& random, std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z' && random.Percent(30)) c = static_cast<char>(c + 32);
+  return text;
+}
+
+std::string OriginFor(Random& random) {
+  std::uint32_t pick = random.Below(10);
+  if (pick == 0) return "";
+  if (pick <= 2) return "An origin the mail processor does not know";
+  std::string origin = MangleCase(random, SetupOrigin(1 + static_cast<int>(random.Below(20))));
+  // Text past the 61 compared characters does not stop a match.
+  if (origin.size() == 61 && random.Percent(50)) origin += " (long)";
+  return origin;
+}
+
+std::string PasswordFor(Random& random) {
+  if (random.Percent(25)) return "";
+  std::string password;
+  int length = 1 + static_cast<int>(random.Below(16));
+  for (int i = 0; i < length; ++i) password += static_cast<char>('!' + random.Below(94));
+  return password;
+}
+
+std::uint8_t KindFor(Random& random) {
+  std::uint32_t pick = random.Below(100);
+  if (pick < 62) return 2;
+  if (pick < 92) return 1;
+  return pick < 96 ? 0 : 3;
+}
+
+std::uint8_t BaseTypeFor(Random& random) {
+  std::uint32_t pick = random.Below(100);
+  if (pick < 55) return 1;
+  if (pick < 95) return 2;
+  return pick < 98 ? 0 : 3;
+}
+
+FixtureBoard BoardFor(Random& random, std::uint32_t index) {
+  FixtureBoard board;
+  board.name = BoardNameFor(random, index);
+  board.kind = KindFor(random);
+  board.base_type = BaseTypeFor(random);
+  board.number = static_cast<std::uint8_t>(random.Below(256));
+  char path[65];
+  std::snprintf(path, sizeof path, "C:\\BBS\\MSG\\AREA%07u\\", index);
+  board.message_path = path;
+  board.origin_line = OriginFor(random);
+  board.password = PasswordFor(random);
+  board.has_address = random.Percent(80);
+  if (random.Percent(70)) board.address = SetupAddress(static_cast<int>(random.Below(11)));
+  else board.address = {2, 280, static_cast<std::uint16_t>(random.Below(65536)), 0};
+  return board;
+}
+
+bool Converted(const FixtureBoard& board) {
+  // The tree's QORVIN.CFG has INCLUDE_LOCAL on.
+  return (board.base_type == 1 || board.base_type == 2) &&
+         (board.kind == 1 || board.kind == 2);
+}
+
+void WriteWhole(const fs::path& path, const std::string& bytes) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() ||
+      std::fclose(file) != 0) {
+    std::fprintf(stderr, "make-large-tree: cannot write %s\n", path.c_str());
+    std::exit(1);
+  }
+}
+
+// Boards go out in large blocks: one write per few thousand records.
+std::uint64_t WriteBoards(const fs::path& path, std::uint64_t count) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) {
+    std::fprintf(stderr, "make-large-tree: cannot create %s\n", path.c_str());
+    std::exit(1);
+  }
+  constexpr std::size_t kBlock = 4u << 20;
+  std::string block;
+  block.reserve(kBlock + 505);
+  Random random{12345};
+  std::uint64_t converted = 0;
+  for (std::uint64_t i = 0; i < count; ++i) {
+    FixtureBoard board = BoardFor(random, static_cast<std::uint32_t>(i));
+    converted += Converted(board) ? 1 : 0;
+    block += BoardImage(board);
+    if (block.size() >= kBlock || i + 1 == count) {
+      if (std::fwrite(block.data(), 1, block.size(), file) != block.size()) {
+        std::fprintf(stderr, "make-large-tree: %s: %s\n", path.c_str(), std::strerror(errno));
+        std::exit(1);
+      }
+      block.clear();
+    }
+  }
+  if (std::fclose(file) != 0) {
+    std::fprintf(stderr, "make-large-tree: cannot close %s\n", path.c_str());
+    std::exit(1);
+  }
+  return converted;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "Usage: make-large-tree DIR N\n");
+    return 2;
+  }
+  char* end = nullptr;
+  unsigned long long count = std::strtoull(argv[2], &end, 10);
+  if (*end != 0 || count > 10'000'000ull) {
+    std::fprintf(stderr, "make-large-tree: N must be a number up to 10000000\n");
+    return 2;
+  }
+  fs::path root = fs::absolute(argv[1]).lexically_normal();
+  if (!root.has_filename()) root = root.parent_path();
+  fs::create_directories(root / "BBS" / "DFILES");
+  fs::create_directories(root / "FD");
+  fs::remove(root / "FD" / "FOLDER.FD");
+
+  WriteWhole(root / "QORVIN.CFG", "DRIVE_C " + root.string() +
+                                      "\r\nFOLDER_PATH C:\\FD\r\nINCLUDE_LOCAL\r\n"
+                                      "INCLUDE_PASSWORD\r\n");
+  FixtureStatus status;
+  status.board_list_dir = "C:\\BBS\\DFILES\\";
+  WriteWhole(root / "BBS" / "STATUS.DAT", StatusDatImage(status));
+  WriteWhole(root / "FD" / "SETUP.FD", SetupFdImage(FullSetup()));
+  std::uint64_t converted = WriteBoards(root / "BBS" / "DFILES" / "MBOARDS.DAT", count);
+  // The one line the benchmark script reads: how many folders to expect.
+  std::printf("%llu\n", static_cast<unsigned long long>(converted));
+  return 0;
+}
