@@ -1,8 +1,13 @@
 #include "text/string_helpers.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
+
+#include "host/dos_files.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -66,6 +71,66 @@ TEST(FormatAddressTest, PointAlwaysWritten) {
   Text longest = FormatAddress(65535, 65535, 65535, 65535);
   EXPECT_EQ(S(longest), "65535:65535/65535.65535");
   EXPECT_EQ(longest.size(), 23u);
+}
+
+class FileExistsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetProgramState(); }
+  void TearDown() override { ResetProgramState(); }
+
+  ScopedTempDir dir;
+};
+
+TEST_F(FileExistsTest, TrueOnlyForAFileThatOpens) {
+  std::filesystem::create_directories("Bbs/DFiles");
+  WriteFileBytes("Bbs/DFiles/MBOARDS.DAT", "boards");
+  WriteFileBytes("READONLY.DAT", "");
+  chmod("READONLY.DAT", 0444);
+  WriteFileBytes("twin.dat", "");
+  WriteFileBytes("TWIN.DAT", "");
+  struct Case {
+    const char* path;
+    bool exists;
+  } cases[] = {
+      {"", false},
+      {"MISSING.DAT", false},
+      {"Bbs\\DFiles\\MBOARDS.DAT", true},
+      {"BBS\\DFILES\\MBOARDS.DAT", true},
+      {"bbs/dfiles/mboards.dat", true},
+      {"BBS\\DFILES\\", false},  // a directory
+      {"BBS\\DFILESMBOARDS.DAT", false},
+      // Read access is all it asks for, so read-only files count.
+      {"READONLY.DAT", true},
+      {"TWIN.DAT", true},
+      {"Twin.dat", false},  // ambiguous
+      {"Q:\\MBOARDS.DAT", false},  // a drive that is not mapped
+  };
+  for (const Case& c : cases) EXPECT_EQ(FileExists(c.path), c.exists) << c.path;
+}
+
+TEST_F(FileExistsTest, FollowsMappedDrives) {
+  std::filesystem::create_directories("c/Bbs");
+  WriteFileBytes("c/Bbs/MBOARDS.DAT", "");
+  DosMapDrive('C', dir.path + "/c");
+  EXPECT_TRUE(FileExists("C:\\BBS\\MBOARDS.DAT"));
+  EXPECT_FALSE(FileExists("C:\\MBOARDS.DAT"));
+}
+
+TEST_F(FileExistsTest, LeavesNoFileOpen) {
+  WriteFileBytes("A.DAT", "");
+  // More calls than there are handles: a leaked one would soon show.
+  for (int i = 0; i < 40; ++i) ASSERT_TRUE(FileExists("A.DAT")) << i;
+  EXPECT_EQ(TheDosFaults.opens, TheDosFaults.closes);
+}
+
+TEST_F(FileExistsTest, AFailedOpenOrCloseGivesFalse) {
+  WriteFileBytes("A.DAT", "");
+  TheDosFaults.open_fails_at = 1;
+  EXPECT_FALSE(FileExists("A.DAT"));
+  DosResetFaults();
+  TheDosFaults.close_fails_at = 1;
+  EXPECT_FALSE(FileExists("A.DAT"));
+  EXPECT_TRUE(FileExists("A.DAT"));
 }
 
 }  // namespace
