@@ -28,6 +28,7 @@ int MemoryConsoleUnreadKeys() {
 
 void MemoryMessageText(std::string_view text) {
   AppendPlainText(text, TheMemoryConsole.messages);
+  if (TheMemoryConsole.on_message) TheMemoryConsole.on_message(text);
 }
 
 void MemoryBell() { ++TheMemoryConsole.bells; }
@@ -39,6 +40,7 @@ void MemoryPause(unsigned milliseconds) {
   m.now_ms += milliseconds;
   if (m.now_ms > m.limit_ms)
     throw std::runtime_error("virtual clock ran past its limit: a wait never ends");
+  if (m.on_pause) m.on_pause(milliseconds);
 }
 
 bool MemoryKeyPending() {

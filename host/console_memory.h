@@ -28,11 +28,17 @@ struct MemoryConsole {
   int bells = 0;
   int keys_read = 0;
 
-  static constexpr int kMaxShapes = 64;
+  static constexpr int kMaxShapes = 1024;  // one per second of a long wait
   std::uint8_t shapes[kMaxShapes][2];
   int shape_count = 0;
 
   std::string messages;  // what a headless run would print
+
+  // Test observers: on_pause runs after each pause has advanced the clock,
+  // on_message before a message's characters reach the cells, so that a
+  // test can look at the screen at those moments.
+  void (*on_pause)(unsigned milliseconds) = nullptr;
+  void (*on_message)(std::string_view text) = nullptr;
 };
 
 extern MemoryConsole TheMemoryConsole;
