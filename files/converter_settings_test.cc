@@ -168,6 +168,15 @@ TEST_F(ConfigurationTest, ADirectoryNamedQorvinCfgCannotBeLocated) {
   EXPECT_EQ(TheMemoryConsole.messages, "Unable to locate QORVIN.CFG!\n");
 }
 
+TEST_F(ConfigurationTest, AFileHeldAgainstWritersIsRead) {
+  // The running test program may not be opened for writing, even by root.
+  std::filesystem::create_symlink(std::filesystem::read_symlink("/proc/self/exe"),
+                                  "QORVIN.CFG");
+  ConverterSettings settings;
+  EXPECT_EQ(ExitCodeOf([&] { ReadConfiguration(settings); }), -1);
+  EXPECT_EQ(TheMemoryConsole.messages, "");
+}
+
 TEST_F(ConfigurationTest, ALowerCaseFileNameIsFound) {
   WriteFileBytes("qorvin.cfg", "INCLUDE_LOCAL\r\n");
   ConverterSettings settings;

@@ -163,6 +163,14 @@ TEST_F(MailerSetupTest, FolderPathIsFoundAsDosNamesAre) {
   }
 }
 
+TEST_F(MailerSetupTest, AFileHeldAgainstWritersIsRead) {
+  // The running test program may not be opened for writing, even by root.
+  std::filesystem::create_symlink(std::filesystem::read_symlink("/proc/self/exe"), "SETUP.FD");
+  ConverterSettings settings;
+  EXPECT_EQ(ReadSetup(settings, "."), -1);
+  EXPECT_EQ(TheMemoryConsole.messages, "");
+}
+
 TEST_F(MailerSetupTest, FailuresGiveTheirLines) {
   const std::string whole = NoisyImage();
   struct Case {
@@ -194,6 +202,8 @@ TEST_F(MailerSetupTest, FailuresGiveTheirLines) {
     EXPECT_EQ(ReadSetup(settings, "."), kExitFailure) << c.what;
     EXPECT_EQ(TheMemoryConsole.messages, c.messages) << c.what;
     EXPECT_EQ(TheMemoryConsole.bells, c.bells) << c.what;
+    // A failed open ends the run before the mode is set back.
+    EXPECT_EQ(OpenMode, c.file == nullptr ? 0x40 : 2) << c.what;
   }
 }
 

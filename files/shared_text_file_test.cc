@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,15 @@ TEST_F(SharedTextFileTest, OpenAndCloseLeaveTheDefaultOpenMode) {
 TEST_F(SharedTextFileTest, AReadOnlyFileOpens) {
   WriteFileBytes("T.TXT", "x");
   chmod("T.TXT", 0444);
+  SharedTextFile file;
+  InitSharedTextFile(file, "T.TXT");
+  EXPECT_EQ(OpenForReading(file), 0);
+  Close(file);
+}
+
+TEST_F(SharedTextFileTest, AFileHeldAgainstWritersOpens) {
+  // The running test program may not be opened for writing, even by root.
+  std::filesystem::create_symlink(std::filesystem::read_symlink("/proc/self/exe"), "T.TXT");
   SharedTextFile file;
   InitSharedTextFile(file, "T.TXT");
   EXPECT_EQ(OpenForReading(file), 0);

@@ -92,6 +92,15 @@ TEST_F(SystemStatusTest, ADosPathOnTheCommandLineGoesThroughItsDrive) {
   EXPECT_EQ(S(BoardListDir(record)), "C:\\BBS\\DFILES\\");
 }
 
+TEST_F(SystemStatusTest, AFileHeldAgainstWritersIsRead) {
+  // The running test program may not be opened for writing, even by root.
+  std::filesystem::create_symlink(std::filesystem::read_symlink("/proc/self/exe"),
+                                  "STATUS.DAT");
+  SystemStatusRecord record{};
+  EXPECT_EQ(Read(".", record), -1);
+  EXPECT_EQ(TheMemoryConsole.messages, "");
+}
+
 TEST_F(SystemStatusTest, AnOpenThatFailsOnceIsTriedAgain) {
   WriteFileBytes("STATUS.DAT", StatusImage("D\\", "", 0));
   TheDosFaults.open_fails_at = 1;
@@ -110,6 +119,7 @@ TEST_F(SystemStatusTest, ElevenFailedOpensEndTheRun) {
   SystemStatusRecord record{};
   EXPECT_EQ(Read(".", record), kExitFailure);
   EXPECT_EQ(TheDosFaults.opens, 11);
+  EXPECT_EQ(OpenMode, 0x40);  // the run ends before the mode is set back
   EXPECT_EQ(TheMemoryConsole.messages, "Unable to access STATUS.DAT!\n");
   EXPECT_EQ(TheMemoryConsole.bells, 3);
   EXPECT_EQ(S(ConsoleRowText(1)).substr(0, 29), "Unable to access STATUS.DAT! ");
@@ -198,6 +208,9 @@ TEST_F(SystemStatusTest, MessageDataDirComesFromTheSwitchAndThePresenceOfTheFile
   std::filesystem::create_directories("lower");
   WriteFileBytes("lower/mboards.dat", "");
   std::filesystem::create_directories("isdir/MBOARDS.DAT");
+  std::filesystem::create_directories("busy");
+  std::filesystem::create_symlink(std::filesystem::read_symlink("/proc/self/exe"),
+                                  "busy/MBOARDS.DAT");
   struct Case {
     const char* what;
     const char* board_list_dir;
@@ -210,6 +223,7 @@ TEST_F(SystemStatusTest, MessageDataDirComesFromTheSwitchAndThePresenceOfTheFile
       {"any non-zero switch, file missing", "ALT\\", 255, "OTHER\\"},
       {"switch set, directory missing", "NOWHERE\\", 1, "OTHER\\"},
       {"read-only file counts as present", "RO\\", 1, "RO\\"},
+      {"file held against writers counts as present", "BUSY\\", 1, "BUSY\\"},
       {"name of another case counts as present", "LOWER\\", 1, "LOWER\\"},
       {"a directory is no file", "ISDIR\\", 1, "OTHER\\"},
       {"no trailing backslash: no such file", "MAIN", 1, "OTHER\\"},

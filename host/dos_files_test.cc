@@ -186,6 +186,24 @@ TEST_F(DosFilesTest, ReadOnlyFilesOpenForReading) {
   EXPECT_EQ(DosClose(handle), 0);
 }
 
+// The running test program: even root may not open it for writing, so it
+// stands for a file that another program holds against writers.
+std::string RunningProgram() { return std::filesystem::read_symlink("/proc/self/exe"); }
+
+TEST_F(DosFilesTest, OpensAskForNoMoreAccessThanTheirModeSays) {
+  std::filesystem::create_symlink(RunningProgram(), "BUSY.DAT");
+  struct Case {
+    std::uint8_t mode;
+    bool opens;
+  } cases[] = {{0x40, true}, {0x20, true}, {0x00, true}, {0x02, false}, {0x41, false}};
+  for (const Case& c : cases) {
+    DosHandle handle = kNoHandle;
+    std::uint16_t status = DosOpen("BUSY.DAT", c.mode, &handle);
+    EXPECT_EQ(status == 0, c.opens) << std::hex << int(c.mode);
+    if (status == 0) DosClose(handle);
+  }
+}
+
 TEST_F(DosFilesTest, HandlesRunOutAndComeBack) {
   WriteFileBytes("A.DAT", "");
   DosHandle handles[20];

@@ -108,6 +108,12 @@ TEST_F(FileExistsTest, TrueOnlyForAFileThatOpens) {
   for (const Case& c : cases) EXPECT_EQ(FileExists(c.path), c.exists) << c.path;
 }
 
+TEST_F(FileExistsTest, AFileHeldAgainstWritersCounts) {
+  // The running test program may not be opened for writing, even by root.
+  std::filesystem::create_symlink(std::filesystem::read_symlink("/proc/self/exe"), "BUSY.DAT");
+  EXPECT_TRUE(FileExists("BUSY.DAT"));
+}
+
 TEST_F(FileExistsTest, FollowsMappedDrives) {
   std::filesystem::create_directories("c/Bbs");
   WriteFileBytes("c/Bbs/MBOARDS.DAT", "");
