@@ -74,8 +74,10 @@ void ConvertBoards(const ConverterSettings& settings) {
   // Writes are buffered: the last of them reach the disk only here.
   if (CommitRecordFile(folders) != 0) FailWriting(folders);
 
-  if (CloseRecordFile(folders) != 0) AbortRun("Unable to close FOLDER.FD!");
+  // MBOARDS.DAT is closed first: closing FOLDER.FD puts it in place, and
+  // after that no failure may leave the run half done.
   if (CloseRecordFile(boards) != 0) AbortRun("Unable to close MBOARDS.DAT!");
+  if (CloseRecordFile(folders) != 0) AbortRun("Unable to close FOLDER.FD!");
   ConsoleWriteLine("Done!");
   ConsolePause(2000);
 }

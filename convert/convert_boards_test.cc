@@ -215,10 +215,12 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"SecondWriteThenClose", 0, 0, 0, 2, 1, 1,
                   kProgress + "Unable to write FOLDER.FD!\nUnable to close FOLDER.FD!\n", 6,
                   false},
-        FaultCase{"FolderCloseAtEnd", 0, 0, 0, 0, 1, 1,
-                  kProgress + "Unable to close FOLDER.FD!\n", 0, false},
-        FaultCase{"BoardsCloseAtEnd", 0, 0, 0, 0, 2, 1,
-                  kProgress + "Unable to close MBOARDS.DAT!\n", 0, true}),
+        // MBOARDS.DAT is closed first, so that a failed close of it still
+        // leaves the earlier FOLDER.FD in place.
+        FaultCase{"BoardsCloseAtEnd", 0, 0, 0, 0, 1, 1,
+                  kProgress + "Unable to close MBOARDS.DAT!\n", 0, false},
+        FaultCase{"FolderCloseAtEnd", 0, 0, 0, 0, 2, 1,
+                  kProgress + "Unable to close FOLDER.FD!\n", 0, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A successful pass gives the reader two seconds to see "Done!".

@@ -368,7 +368,10 @@ std::uint16_t DosDiscard(DosHandle handle) {
   HandleEntry* entry = Entry(handle);
   if (entry == nullptr) return kDosInvalidHandle;
   if (!entry->created) return DosClose(handle);
-  return DropCreated(*entry);
+  // A discard is the close of a created file: the fault plan counts it so.
+  bool injected = Injected(TheDosFaults.closes, TheDosFaults.close_fails_at);
+  std::uint16_t status = DropCreated(*entry);
+  return injected ? TheDosFaults.error : status;
 }
 
 std::uint16_t DosFileSize(DosHandle handle, std::uint64_t* size) {

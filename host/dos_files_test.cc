@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -148,6 +150,12 @@ TEST_F(DosPathTest, DriveLettersMapToHostDirectories) {
   EXPECT_EQ(Resolve("D:\\BBS\\STATUS.DAT", false).status, kDosInvalidDrive);
   DosClearDrives();
   EXPECT_EQ(Resolve("C:\\BBS\\STATUS.DAT", false).status, kDosInvalidDrive);
+}
+
+TEST_F(DosPathTest, AHostPathTooLongForItsBufferFails) {
+  char host[12];
+  EXPECT_NE(DosResolvePath("BBS\\DFILES\\MBOARDS.DAT", false, host, sizeof host), 0);
+  EXPECT_LT(std::strlen(host), sizeof host);
 }
 
 TEST_F(DosPathTest, HostPathsAreLookedUpCaseBlindBelowTheirKnownPart) {
@@ -315,6 +323,17 @@ TEST_F(DosFilesTest, ReplacementKeepsThePermissionsOfTheReplacedFile) {
   }
 }
 
+TEST_F(DosFilesTest, ReplacementKeepsTheOwnerOfTheReplacedFile) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+  WriteFileBytes("FOLDER.FD", "old");
+  ASSERT_EQ(chown("FOLDER.FD", 4321, 8765), 0);
+  ASSERT_EQ(CreateWithBytes("FOLDER.FD", "new"), 0);
+  struct stat st;
+  ASSERT_EQ(stat("FOLDER.FD", &st), 0);
+  EXPECT_EQ(st.st_uid, 4321u);
+  EXPECT_EQ(st.st_gid, 8765u);
+}
+
 TEST_F(DosFilesTest, FirstFileGetsTheModeOfAPlainCreate) {
   mode_t saved = umask(0);
   for (mode_t mask : {022, 027, 002}) {
@@ -444,6 +463,12 @@ TEST_F(DosFilesTest, WritesCountTowardsPositionAndSizeBeforeTheClose) {
   EXPECT_TRUE(on_disk == bytes);
 }
 
+TEST_F(DosFilesTest, OneWriteLargerThanTheBufferArrivesWhole) {
+  const std::string bytes = Pattern(150000);
+  ASSERT_EQ(CreateWithBytes("FOLDER.FD", bytes), 0);
+  EXPECT_TRUE(ReadFileBytes("FOLDER.FD") == bytes);
+}
+
 // ---- Fault plan ---------------------------------------------------------
 
 TEST_F(DosFilesTest, TheNthCallOfAnOperationFails) {
@@ -496,7 +521,8 @@ TEST_F(DosFilesTest, EachOperationHasItsOwnFaultCount) {
     EXPECT_EQ(read, op == "read" ? kDosWriteFault : 0) << op;
     EXPECT_EQ(write, op == "write" ? kDosWriteFault : 0) << op;
     EXPECT_EQ(close, op == "close" ? kDosWriteFault : 0) << op;
-    EXPECT_EQ(TheDosFaults.*c.count, 1) << op;
+    // The discard of the created file counts as a close too.
+    EXPECT_EQ(TheDosFaults.*c.count, op == "close" ? 2 : 1) << op;
     EXPECT_EQ(ListDirectory(dir.path), "A.DAT") << op;
   }
 }
