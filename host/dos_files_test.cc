@@ -186,6 +186,16 @@ TEST_F(DosFilesTest, OpeningADirectoryOrAMissingFileFails) {
   EXPECT_EQ(handle, kNoHandle);
 }
 
+TEST_F(DosFilesTest, APipeInAFilesPlaceIsRefusedAtOnce) {
+  ASSERT_EQ(mkfifo("STATUS.DAT", 0644), 0);
+  DosHandle handle = 1;
+  EXPECT_NE(DosOpen("STATUS.DAT", kOpenReadDenyNone, &handle), 0);
+  EXPECT_EQ(handle, kNoHandle);
+  EXPECT_NE(DosCreate("STATUS.DAT", &handle), 0);
+  EXPECT_EQ(handle, kNoHandle);
+  EXPECT_EQ(ListDirectory(dir.path), "STATUS.DAT");
+}
+
 TEST_F(DosFilesTest, ReadOnlyFilesOpenForReading) {
   WriteFileBytes("RO.DAT", "x");
   chmod("RO.DAT", 0444);
