@@ -1,6 +1,4 @@
-// Tests of the run on the memory console: where a failure message stands in
-// each phase, the usage screen, the cursor, and a whole successful run with
-// its pauses, in a temporary BBS tree.
+// Tests of the run's screens: failure messages by phase, usage, a whole run.
 #include "run/run_sequence.h"
 
 #include <gtest/gtest.h>

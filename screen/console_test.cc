@@ -1,5 +1,4 @@
-// Tests of the console model: windows, clear, wrap and scroll, control
-// characters, keys, pauses and the cursor shape, on the memory console.
+// Tests of the console model: windows, wrap, scroll, control characters, keys.
 #include "screen/console.h"
 
 #include <gtest/gtest.h>

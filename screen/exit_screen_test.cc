@@ -1,6 +1,4 @@
-// Tests of the exit screen: every row and colour of the box over the shade,
-// the wait with its ways out (timeout, key, Esc pause, function key), the
-// random timeout and the state it leaves, on the memory console's clock.
+// Tests of the exit screen: rows, colours, the wait's ways out, the close.
 #include "screen/exit_screen.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,4 @@
-// Tests of the header banner: every row's glyphs and colours for the run's
-// and the usage screen's titles, the run-on of over-long lines, the
-// one-second hold and the state the banner leaves behind.
+// Tests of the header banner: rows, colours, run-on, hold and end state.
 #include "screen/header_banner.h"
 
 #include <gtest/gtest.h>

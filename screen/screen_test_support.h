@@ -1,5 +1,4 @@
-// Test helpers for looking at the console model: screen snapshots taken at
-// each pause or message, row texts, glyph strings and rectangle tests.
+// Test helpers for looking at the console model at pauses and messages.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,4 @@
-// Tests of the window effects: coloured windows, shadows at the screen
-// edges, growing and shrinking boxes frame by frame, the shade fill and the
-// cursor shape, observed on the memory console at every pause.
+// Tests of the window effects, frame by frame on the memory console.
 #include "screen/window_effects.h"
 
 #include <gtest/gtest.h>
