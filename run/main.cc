@@ -15,6 +15,16 @@ bool AsksForHelp(std::string_view argument) {
   return argument == "--help" || argument == "-h" || argument == "/?";
 }
 
+// A word holds at least one character above the blank; an argument of blanks
+// only (an unset variable in a script) is no word, as on the DOS command
+// line. The shell has already split the words, so a quoted path with spaces
+// stays one.
+bool IsWord(std::string_view argument) {
+  for (char c : argument)
+    if (static_cast<unsigned char>(c) > ' ') return true;
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -35,5 +45,11 @@ int main(int argc, char** argv) {
   InstallEndSignals();
   HostConsoleStart(isatty(STDOUT_FILENO) ? ConsoleHostKind::Terminal
                                          : ConsoleHostKind::Headless);
-  RunSequence(argc - 1, argc > 1 ? argv[1] : "");
+  int words = 0;
+  std::string_view first;
+  for (int i = 1; i < argc; ++i) {
+    if (!IsWord(argv[i])) continue;
+    if (words++ == 0) first = argv[i];
+  }
+  RunSequence(words, first);
 }

@@ -53,6 +53,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(UsageCase{"NoArgument", {}, 2, true},
                     UsageCase{"TwoArguments", {"BBS", "FD"}, 2, true},
                     UsageCase{"ThreeArguments", {"BBS", "FD", "X"}, 2, true},
+                    // Blanks alone are no word, as an unset variable gives.
+                    UsageCase{"EmptyArgument", {""}, 2, true},
+                    UsageCase{"BlankArgument", {" \t"}, 2, true},
                     UsageCase{"LongHelp", {"--help"}, 0, false},
                     UsageCase{"ShortHelp", {"-h"}, 0, false},
                     UsageCase{"DosHelp", {"/?"}, 0, false}),
