@@ -1,0 +1,206 @@
+#!/bin/sh
+# End-to-end runs of qorvin in a real terminal under tmux: the screens while
+# they are up, keys, and the terminal and exit status after each end.
+# Usage: terminal_test.sh QORVIN MAKE_SAMPLE_TREE WORK_DIR
+set -u
+absolute() { (cd "$(dirname "$1")" && printf '%s/%s' "$(pwd)" "$(basename "$1")"); }
+QORVIN=$(absolute "$1")  # the program runs from its own sample tree
+MAKE_TREE=$2
+WORK=$3
+
+if ! command -v tmux >/dev/null 2>&1; then
+  echo "SKIP: tmux is not installed"
+  exit 77
+fi
+
+rm -rf "$WORK" && mkdir -p "$WORK" || exit 1
+# A server of our own, its socket in the work directory where nothing else
+# cleans up; -L in tmux's own directory when that path is too long.
+SOCKET="$WORK/tmux.sock"
+[ ${#SOCKET} -lt 100 ] || SOCKET=
+# No status line, so that the window is the pane.
+cat >"$WORK/tmux.conf" <<'EOF'
+set -g status off
+set -g history-limit 100
+EOF
+tm() {
+  if [ -n "$SOCKET" ]; then tmux -S "$SOCKET" -f "$WORK/tmux.conf" -u "$@"
+  else tmux -L "qorvin-test-$$" -f "$WORK/tmux.conf" -u "$@"; fi
+}
+trap 'tm kill-server >/dev/null 2>&1' EXIT
+
+FAILURES=0
+CASE=none
+DIR=
+fail() {
+  echo "FAIL [$CASE]: $*"
+  FAILURES=$((FAILURES + 1))
+}
+show() {
+  echo "--- [$CASE] pane:"
+  tm capture-pane -p -t "$CASE"
+  echo "---"
+}
+
+screen() { tm capture-pane -p -t "$CASE"; }
+colour_row() { tm capture-pane -p -e -t "$CASE" | sed -n "${1}p"; }
+row() { screen | sed -n "${1}p"; }
+pane() { tm display -p -t "$CASE" "$1"; }
+repeat() { # repeat TEXT COUNT
+  out= n=0
+  while [ $n -lt "$2" ]; do out="$out$1"; n=$((n + 1)); done
+  printf '%s' "$out"
+}
+
+# Polls every tenth of a second, for at most SECONDS.
+wait_for() { # wait_for SECONDS TEXT
+  tries=$(($1 * 10))
+  while [ $tries -gt 0 ]; do
+    screen | grep -qF -- "$2" && return 0
+    sleep 0.1
+    tries=$((tries - 1))
+  done
+  fail "no \"$2\" within $1 s"
+  show
+  return 1
+}
+wait_for_row() { # wait_for_row SECONDS ROW TEXT: the row is exactly TEXT
+  tries=$(($1 * 10))
+  while [ $tries -gt 0 ]; do
+    [ "$(row "$2")" = "$3" ] && return 0
+    sleep 0.1
+    tries=$((tries - 1))
+  done
+  fail "row $2 is not \"$3\" within $1 s"
+  show
+  return 1
+}
+wait_for_end() { # wait_for_end SECONDS: the program has ended
+  tries=$(($1 * 10))
+  while [ $tries -gt 0 ]; do
+    [ -s "$DIR/status" ] && [ -s "$DIR/stty" ] && return 0
+    sleep 0.1
+    tries=$((tries - 1))
+  done
+  fail "the program did not end within $1 s"
+  show
+  return 1
+}
+
+expect_row() { # expect_row ROW TEXT
+  actual=$(row "$1")
+  [ "$actual" = "$2" ] || fail "row $1 is \"$actual\", not \"$2\""
+}
+expect_colours() { # expect_colours ROW SGR...: each SGR code is used on the row
+  line=$(colour_row "$1")
+  r=$1
+  shift
+  for sgr in "$@"; do
+    printf '%s' "$line" | grep -qF -- "[${sgr}m" || fail "row $r lacks colour ${sgr}"
+  done
+}
+expect_status() {
+  status=$(cat "$DIR/status" 2>/dev/null)
+  [ "$status" = "$1" ] || fail "exit status is \"$status\", not $1"
+}
+# The terminal as a shell wants it back: normal screen, cursor on, modes.
+expect_terminal_restored() {
+  [ "$(pane '#{alternate_on}')" = 0 ] || fail "still on the alternate screen"
+  [ "$(pane '#{cursor_flag}')" = 1 ] || fail "cursor left hidden"
+  for mode in icanon echo isig icrnl; do
+    grep -qE "(^| )$mode( |$)" "$DIR/stty" || fail "terminal mode $mode not restored"
+  done
+}
+
+# start NAME COLUMNS ROWS TERM LANG: a fresh sample tree, and the program
+# run in it in a new detached terminal of that size.
+start() {
+  CASE=$1
+  DIR="$WORK/$1"
+  "$MAKE_TREE" "$DIR" >/dev/null || { fail "no sample tree"; return 1; }
+  # The shell survives Ctrl-C (its trap is reset for the program) so that
+  # it can record the status; then it stays, as tmux drops the last output
+  # of a pane whose process has gone.
+  tm new-session -d -s "$CASE" -x "$2" -y "$3" \
+    "cd '$DIR' && trap : INT; TERM=$4 LANG=$5 LC_ALL= '$QORVIN' BBS; echo \$? >status; stty -a >stty; exec sleep 100"
+}
+
+TOP=$(printf '╔%s╗' "$(repeat ═ 78)")
+BANNER_TITLE='║                  MBOARDS.DAT To FOLDER.FD for K.Y.R. v2.6f1                  ║'
+PROGRESS='Converting MBOARDS.DAT to FOLDER.FD ... Done!'
+PROMPT='Any key = exit, <ESC> = pause, or wait for timeout....'
+SHADE=$(repeat ▓ 80)
+
+# A successful run on a 256-colour UTF-8 terminal: banner, progress line,
+# exit screen held with Esc, a key to end.
+start success 80 25 xterm-256color C.UTF-8
+if wait_for 5 "$BANNER_TITLE"; then
+  expect_row 1 "$TOP"
+  expect_row 4 "$BANNER_TITLE"
+  expect_colours 1 '38;5;231' '48;5;19'  # white on DOS blue
+  [ "$(pane '#{cursor_flag}')" = 0 ] || fail "cursor shown during the run"
+fi
+if wait_for 5 "$PROGRESS"; then
+  expect_row 8 "$PROGRESS"
+  expect_row 4 "$BANNER_TITLE"
+fi
+if wait_for 6 "$PROMPT"; then
+  expect_row 1 "$SHADE"
+  expect_colours 1 '38;5;240' '48;5;34'  # dark grey shade on green
+  expect_row 2 "$(printf '▓▓╔%s╗▓▓▓▓' "$(repeat ═ 72)")"
+  expect_colours 3 '38;5;231' '48;5;124' '48;5;16'  # white on red, black shadow
+  expect_colours 22 '38;5;83'  # light green prompt
+  tm send-keys -t "$CASE" Escape
+  PAUSED=$(printf '▓▓%sAny key = exit%s▓▓' "$(repeat ' ' 30)" "$(repeat ' ' 32)")
+  if wait_for_row 3 22 "$PAUSED"; then
+    # Held: nothing but another key ends it, not even a second that passes
+    # with no key.
+    sleep 3
+    expect_row 22 "$PAUSED"
+    [ -e "$DIR/status" ] && fail "the program ended while paused"
+  fi
+  tm send-keys -t "$CASE" x
+fi
+if wait_for_end 5 && wait_for_row 2 1 "$PROGRESS"; then
+  expect_status 0
+  expect_terminal_restored
+  screen | grep -qF '▓' && fail "the exit screen is still shown"
+  size=$(wc -c <"$DIR/FD/FOLDER.FD" 2>/dev/null || echo 0)
+  [ "$size" -gt 0 ] && [ $((size % 122)) -eq 0 ] || fail "FOLDER.FD holds $size bytes"
+fi
+
+# A failure on an 8-colour terminal in a non-UTF-8 locale: ASCII glyphs,
+# bright text as bold, and the message readable after the end.
+start failure 80 25 xterm C
+rm -f "$DIR/QORVIN.CFG"
+if wait_for 5 '|                  MBOARDS.DAT To FOLDER.FD for K.Y.R. v2.6f1                  |'; then
+  expect_row 1 "$(printf '+%s+' "$(repeat = 78)")"
+  expect_colours 1 1 37 44  # bold white on blue
+fi
+if wait_for_end 5 && wait_for_row 2 1 'Unable to locate QORVIN.CFG!'; then
+  expect_status 1
+  expect_terminal_restored
+fi
+
+# A terminal too small for the screen, then larger, then small again, and
+# Ctrl-C on the exit screen.
+start small 60 20 tmux-256color C.UTF-8
+if wait_for_row 5 1 "$(printf '╔%s' "$(repeat ═ 59)")"; then
+  [ "$(screen | wc -l)" -eq 20 ] || fail "the pane is not 20 rows"
+  tm resize-window -t "$CASE" -x 100 -y 30
+  wait_for_row 3 1 "$TOP" && expect_row 6 "$(printf '╚%s╝' "$(repeat ═ 78)")"
+fi
+if wait_for 6 "$PROMPT"; then
+  # Back to the small size before the end: tmux would otherwise pull lines
+  # of the full screen into the restored one when it is given back.
+  tm resize-window -t "$CASE" -x 60 -y 20
+  wait_for_row 3 1 "$(repeat ▓ 60)"
+  tm send-keys -t "$CASE" C-c
+  if wait_for_end 5 && wait_for_row 2 1 "$PROGRESS"; then
+    expect_status 130
+    expect_terminal_restored
+  fi
+fi
+
+[ "$FAILURES" -eq 0 ] || exit 1
+echo "terminal runs passed"
