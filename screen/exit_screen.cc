@@ -17,18 +17,18 @@ constexpr std::uint8_t kEsc = 27;
 // The maker's contact block, rows 6 and 8 to 19, each padded to 72 columns.
 constexpr std::string_view kContactBlock[13] = {
     " QORVIN keeps the mail processor's folders in step with the BBS boards.",
-    "",
     " Every run writes FOLDER.FD anew from MBOARDS.DAT; the previous file",
-    " stays untouched until the new one is complete.",
+    " stays untouched until the new one is complete and safely on disk.",
     "",
-    " Documentation:   README.md beside the program, man qorvin,",
-    "                  man qorvin.cfg, and qorvin --help.",
-    " See what a run will do before it writes:   qorvin-inspect DIR",
+    " Documentation:  README.md, man qorvin, man qorvin.cfg, qorvin --help",
+    " Preview a run:  qorvin-inspect DIR shows each board and what changes",
     "",
-    " Problems and wishes: report them in the project's issue tracker,",
-    " with the message shown and the output of qorvin-inspect DIR.",
+    " Report problems in the project's issue tracker, with the message the",
+    " program showed and the output of qorvin-inspect DIR.",
+    "",
     "",
     " Thank you for running QORVIN.",
+    "",
 };
 
 constexpr bool FitsTheBox() {
@@ -58,8 +58,8 @@ Text ProgramLine(std::string_view program_name, std::string_view program_version
 }
 
 // The maker's line: 53 columns of text around the centred date.
-constexpr std::string_view kMakerOpening = "    A tool for Kyr sysops, released";
-constexpr std::string_view kMakerClosing = "by the QORVIN team";
+constexpr std::string_view kMakerOpening = "   A tool for Kyr sysops, released";
+constexpr std::string_view kMakerClosing = "by the QORVIN team ";
 static_assert(kMakerOpening.size() + kMakerClosing.size() == 53);
 
 Text MakerLine(std::string_view release_date) {
