@@ -1,0 +1,120 @@
+// Fuzz target: QORVIN.CFG. The reader's settings and drive mappings are
+// checked against a plain model of the line and keyword rules.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "files/converter_settings.h"
+#include "fuzz/fuzz_support.h"
+#include "host/dos_files.h"
+
+namespace {
+
+struct ModelSettings {
+  std::string folder_path = "C:\\FD";
+  bool include_local = false;
+  bool include_password = false;
+  std::string drives[26];
+};
+
+// Lines end at CR (and one LF right after it); the data ends at the first
+// Ctrl-Z; only a line's first 255 characters count.
+std::vector<std::string> ModelLines(const std::uint8_t* data, std::size_t size) {
+  std::vector<std::string> lines;
+  std::size_t i = 0;
+  auto at_end = [&] { return i >= size || data[i] == 26; };
+  while (!at_end()) {
+    std::string line;
+    while (!at_end() && data[i] != '\r') {
+      if (line.size() < 255) line.push_back(static_cast<char>(data[i]));
+      ++i;
+    }
+    if (i < size && data[i] == '\r') {
+      ++i;
+      if (i < size && data[i] == '\n') ++i;
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::string Trimmed(std::string text, bool left, bool right) {
+  while (right && !text.empty() && text.back() == ' ') text.pop_back();
+  std::size_t start = 0;
+  while (left && start < text.size() && text[start] == ' ') ++start;
+  return text.substr(start);
+}
+
+std::string Upper(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return text;
+}
+
+bool Begins(const std::string& text, const std::string& prefix) {
+  return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+void ModelDrive(const std::string& normal, const std::string& line, ModelSettings& model) {
+  if (!Begins(normal, "DRIVE_") || normal.size() < 7 || normal[6] < 'A' || normal[6] > 'Z')
+    return;
+  std::string value = Trimmed(Trimmed(line, true, false).substr(7), true, true);
+  // A host path ends at a zero byte: it cannot hold one.
+  model.drives[normal[6] - 'A'] = value.substr(0, value.find('\0'));
+}
+
+ModelSettings Model(const std::uint8_t* data, std::size_t size) {
+  ModelSettings model;
+  for (const std::string& line : ModelLines(data, size)) {
+    std::string normal = Upper(Trimmed(line, true, true));
+    if (normal.empty() || normal[0] == '%') continue;
+    if (Begins(normal, "FOLDER_PATH")) {
+      std::string value = Trimmed(normal.substr(11), true, false);
+      while (!value.empty() && value.back() == '\\') value.pop_back();
+      model.folder_path = value.substr(0, 79);
+    } else if (Begins(normal, "INCLUDE_LOCAL")) {
+      model.include_local = true;
+    } else if (Begins(normal, "INCLUDE_PASSWORD")) {
+      model.include_password = true;
+    } else {
+      ModelDrive(normal, line, model);
+    }
+  }
+  return model;
+}
+
+void CheckDrives(const ModelSettings& model, const char* step) {
+  for (int d = 0; d < 26; ++d)
+    FuzzCheck(DosDriveRoot(static_cast<char>('A' + d)) == model.drives[d], step,
+              std::string("drive ") + static_cast<char>('A' + d) + ": got [" +
+                  std::string(DosDriveRoot(static_cast<char>('A' + d))) + "] expected [" +
+                  model.drives[d] + "]");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  WriteFuzzFile("QORVIN.CFG", data, size);
+  ModelSettings model = Model(data, size);
+
+  ConverterSettings settings;
+  int code = RunProgramStep([&] { ReadConfiguration(settings); });
+  FuzzCheck(code == -1, "ReadConfiguration ended the run on a readable file",
+            StepMessages());
+  FuzzCheck(StepMessages().empty(), "ReadConfiguration wrote a message", StepMessages());
+  FuzzCheck(settings.FolderPath == model.folder_path, "FolderPath",
+            "got [" + std::string(settings.FolderPath.view()) + "] expected [" +
+                model.folder_path + "]");
+  FuzzCheck(settings.IncludeLocal == model.include_local, "IncludeLocal");
+  FuzzCheck(settings.IncludePassword == model.include_password, "IncludePassword");
+  FuzzCheck(settings.MessageDataDir == std::string_view("C:\\BBS\\DFILES\\"),
+            "MessageDataDir default");
+  CheckDrives(model, "DRIVE_ lines taken by ReadConfiguration");
+
+  // The silent early pass takes the same drive lines and nothing else.
+  code = RunProgramStep([] { ReadDriveMappings(); });
+  FuzzCheck(code == -1 && StepMessages().empty(), "ReadDriveMappings ended or spoke",
+            StepMessages());
+  CheckDrives(model, "DRIVE_ lines taken by ReadDriveMappings");
+  return 0;
+}
