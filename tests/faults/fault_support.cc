@@ -1,0 +1,277 @@
+// The trees and runs of the fault tests.
+#include "tests/faults/fault_support.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include "tools/bbs_writer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+uid_t NobodyUid() {
+  const passwd* entry = getpwnam("nobody");
+  return entry ? entry->pw_uid : 65534;
+}
+
+gid_t NobodyGid() {
+  const group* entry = getgrnam("nogroup");
+  if (entry == nullptr) entry = getgrnam("nobody");
+  return entry ? entry->gr_gid : 65534;
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return "<missing>";
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+std::uint64_t Digest(const std::string& bytes) {
+  std::uint64_t hash = 0xcbf29ce484222325ull;  // FNV-1a
+  for (unsigned char c : bytes) hash = (hash ^ c) * 0x100000001b3ull;
+  return hash;
+}
+
+FixtureSetup FaultSetup() {
+  FixtureSetup setup;
+  setup.origins[0] = "Fault Origin One";
+  setup.origins[6] = "Fault Origin Seven";
+  setup.users[0] = setup.users[5] = true;
+  setup.addresses[0] = {2, 280, 1, 0};
+  setup.addresses[4] = {2, 280, 5, 0};
+  return setup;
+}
+
+std::string LogPath(const FaultTree& tree, pid_t pid, const char* stream) {
+  return tree.base + "/logs/" + std::to_string(pid) + "." + stream;
+}
+
+[[noreturn]] void ExecChild(const FaultTree& tree, std::vector<char*>& argv,
+                            const RunOptions& options, const std::string& out,
+                            const std::string& err) {
+  int in_fd = open("/dev/null", O_RDONLY);
+  int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (in_fd < 0 || out_fd < 0 || err_fd < 0 || dup2(in_fd, 0) < 0 || dup2(out_fd, 1) < 0 ||
+      dup2(err_fd, 2) < 0)
+    _exit(126);
+  // The directory is entered first: a test may leave it closed to the user.
+  if (chdir(tree.root.c_str()) != 0) _exit(126);
+  umask(022);
+  if (options.file_size > 0) {
+    rlimit limit = {options.file_size, options.file_size};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+  }
+  if (options.as_nobody && geteuid() == 0) {
+    if (setgroups(0, nullptr) != 0 || setgid(NobodyGid()) != 0 || setuid(NobodyUid()) != 0)
+      _exit(126);
+  }
+  for (const std::string& setting : options.env) putenv(const_cast<char*>(setting.c_str()));
+  execvp(argv[0], argv.data());
+  _exit(127);
+}
+
+}  // namespace
+
+testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected) {
+  if (actual == expected) return testing::AssertionSuccess();
+  std::size_t at = 0;
+  while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
+  std::string what = expected == kPreviousFolder ? " (the previous FOLDER.FD)" : "";
+  return testing::AssertionFailure() << actual.size() << " bytes where " << expected.size()
+                                     << " were expected" << what << "; first difference at byte "
+                                     << at;
+}
+
+bool RunningAsRoot() { return geteuid() == 0; }
+
+void ShortSleep() { std::this_thread::sleep_for(std::chrono::milliseconds(2)); }
+
+std::string FaultBoards(int count) {
+  std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(count) * 505);
+  FixtureBoard board;
+  board.message_path = "C:\\BBS\\MSG\\FAULTS\\";
+  board.origin_line = "fault origin seven";
+  board.password = "secret";
+  board.has_address = true;
+  board.address = {2, 280, 5, 0};
+  for (int i = 0; i < count; ++i) {
+    board.name = "\x03" "1Fault Board";
+    board.kind = i % 3 == 2 ? 1 : 2;
+    board.base_type = i % 2 == 0 ? 1 : 2;
+    board.number = static_cast<std::uint8_t>(i);
+    bytes += BoardImage(board);
+  }
+  return bytes;
+}
+
+FaultTree::FaultTree(const std::string& boards) {
+  char pattern[] = "/tmp/qorvin-fault-XXXXXX";
+  if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
+  base = pattern;
+  root = base + "/tree";
+  binary = base + "/bin/qorvin";
+  fs::create_directories(root + "/BBS/DFILES");
+  fs::create_directories(root + "/FD");
+  fs::create_directories(base + "/bin");
+  fs::create_directories(base + "/logs");
+  fs::copy_file(QORVIN_BINARY, binary);
+  chmod(base.c_str(), 0755);
+  chmod((base + "/bin").c_str(), 0755);
+  chmod(binary.c_str(), 0755);
+
+  FixtureStatus status;
+  status.board_list_dir = "C:\\BBS\\DFILES\\";
+  Write("QORVIN.CFG", "DRIVE_C " + root + "\r\nFOLDER_PATH C:\\FD\r\nINCLUDE_PASSWORD\r\n");
+  Write("BBS/STATUS.DAT", StatusDatImage(status));
+  Write("FD/SETUP.FD", SetupFdImage(FaultSetup()));
+  Write(kBoards, boards);
+  Write(kFolder, kPreviousFolder);
+  HandOver();
+}
+
+FaultTree::~FaultTree() {
+  for (auto it = mounts_.rbegin(); it != mounts_.rend(); ++it) umount2(it->c_str(), MNT_DETACH);
+  std::error_code ignored;
+  // Tests close parts of the tree to its user: open them again to remove it.
+  chmod(root.c_str(), 0755);
+  for (auto it = fs::recursive_directory_iterator(base, ignored);
+       it != fs::recursive_directory_iterator(); it.increment(ignored))
+    if (!it->is_symlink(ignored)) chmod(it->path().c_str(), 0755);
+  fs::remove_all(base, ignored);
+}
+
+std::string FaultTree::Path(const std::string& relative) const {
+  return relative.empty() ? root : root + "/" + relative;
+}
+
+void FaultTree::Write(const std::string& relative, const std::string& bytes) const {
+  WriteBytes(Path(relative), bytes);
+}
+
+std::string FaultTree::Read(const std::string& relative) const {
+  return ReadBytes(Path(relative));
+}
+
+bool FaultTree::MountTmpfs(const std::string& relative, const std::string& options) {
+  std::string dir = Path(relative);
+  fs::create_directories(dir);
+  if (mount("tmpfs", dir.c_str(), "tmpfs", 0, options.c_str()) != 0) return false;
+  mounts_.push_back(dir);
+  return true;
+}
+
+void FaultTree::HandOver(const std::string& relative) const {
+  if (!RunningAsRoot()) return;
+  std::string top = Path(relative);
+  if (chown(top.c_str(), NobodyUid(), NobodyGid()) != 0)
+    throw std::runtime_error("cannot give " + top + " away");
+  if (!fs::is_directory(top)) return;
+  for (const auto& entry : fs::recursive_directory_iterator(top))
+    if (lchown(entry.path().c_str(), NobodyUid(), NobodyGid()) != 0)
+      throw std::runtime_error("cannot give " + entry.path().string() + " away");
+}
+
+std::string ReferenceFolder(const std::string& boards) {
+  FaultTree tree(boards);
+  RunResult run = RunQorvinIn(tree);
+  if (run.exit_code != 0 || run.out != kDone)
+    throw std::runtime_error("the reference run failed: " + run.out + run.err);
+  return tree.Read(kFolder);
+}
+
+pid_t StartQorvin(const FaultTree& tree, const std::vector<std::string>& args,
+                  const RunOptions& options) {
+  std::vector<std::string> words = options.prefix;
+  words.push_back(tree.binary);
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  // The log names need the pid, which only the parent knows before exec:
+  // the child writes to names of its own pid.
+  pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0)
+    ExecChild(tree, argv, options, LogPath(tree, getpid(), "out"), LogPath(tree, getpid(), "err"));
+  return pid;
+}
+
+RunResult FinishQorvin(const FaultTree& tree, pid_t pid, const RunOptions& options) {
+  RunResult result;
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(options.deadline_ms);
+  int status = 0;
+  for (;;) {
+    pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) break;
+    if (done < 0 && errno != EINTR) throw std::runtime_error("waitpid failed");
+    if (std::chrono::steady_clock::now() > deadline) {
+      result.timed_out = true;
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    ShortSleep();
+  }
+  if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
+  result.out = ReadBytes(LogPath(tree, pid, "out"));
+  result.err = ReadBytes(LogPath(tree, pid, "err"));
+  return result;
+}
+
+RunResult RunQorvinIn(const FaultTree& tree, const std::vector<std::string>& args,
+                      const RunOptions& options) {
+  return FinishQorvin(tree, StartQorvin(tree, args, options), options);
+}
+
+Snapshot SnapshotOf(const FaultTree& tree) {
+  Snapshot snapshot;
+  for (const auto& entry : fs::recursive_directory_iterator(tree.root)) {
+    struct stat st;
+    lstat(entry.path().c_str(), &st);
+    std::string description = std::to_string(st.st_mode) + " " + std::to_string(st.st_uid);
+    if (S_ISREG(st.st_mode))
+      description += " " + std::to_string(st.st_size) + " " +
+                     std::to_string(Digest(ReadBytes(entry.path().string())));
+    snapshot[fs::relative(entry.path(), tree.root).string()] = description;
+  }
+  return snapshot;
+}
+
+std::string Listing(const FaultTree& tree, const std::string& relative) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(tree.Path(relative)))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  std::string listing;
+  for (const std::string& name : names) listing += (listing.empty() ? "" : " ") + name;
+  return listing;
+}

@@ -1,0 +1,91 @@
+// Fault tests of the built qorvin: a BBS tree in a scratch directory that
+// an unprivileged user can work in, runs of the binary with limits, as
+// another user or under a deadline, and snapshots that show what a run
+// changed.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/types.h>
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+// Boards of the fault trees: network boards of both base types, every
+// third one local (left out: INCLUDE_LOCAL is off), all converted alike.
+std::string FaultBoards(int count);
+
+// A fresh tree: base/tree holds QORVIN.CFG (drive C: is the tree),
+// BBS/STATUS.DAT, BBS/DFILES/MBOARDS.DAT and FD/SETUP.FD; base/bin holds a
+// copy of qorvin that any user may run; base/logs the runs' output. When
+// the tests run as root the tree belongs to nobody, who runs the program.
+struct FaultTree {
+  std::string base, root, binary;
+  explicit FaultTree(const std::string& boards);
+  ~FaultTree();
+  FaultTree(const FaultTree&) = delete;
+  FaultTree& operator=(const FaultTree&) = delete;
+
+  std::string Path(const std::string& relative) const;  // under root
+  void Write(const std::string& relative, const std::string& bytes) const;
+  std::string Read(const std::string& relative) const;
+  // Mounts a tmpfs with these options on an empty directory of the tree
+  // (made if missing); false where mounting is not permitted.
+  bool MountTmpfs(const std::string& relative, const std::string& options);
+  // Gives the tree to the user the program runs as (after changes as root).
+  void HandOver(const std::string& relative = "") const;
+
+ private:
+  std::vector<std::string> mounts_;
+};
+
+// The FOLDER.FD that qorvin writes for these boards, from a run in a tree
+// of its own that nothing disturbs.
+std::string ReferenceFolder(const std::string& boards);
+
+struct RunOptions {
+  bool as_nobody = true;     // drop root privileges for the run
+  rlim_t file_size = 0;      // RLIMIT_FSIZE; 0 leaves it open
+  int deadline_ms = 60000;   // the run is killed past it
+  std::vector<std::string> prefix;  // e.g. strace and its options
+  std::vector<std::string> env;     // added to the environment
+};
+
+struct RunResult {
+  std::string out, err;
+  int exit_code = -1;   // -1 when it did not exit by itself
+  int signal = 0;       // the signal that ended it, if any
+  bool timed_out = false;
+};
+
+// Starts qorvin with `args` in the tree's root; returns its pid.
+pid_t StartQorvin(const FaultTree& tree, const std::vector<std::string>& args,
+                  const RunOptions& options = {});
+// Waits for it (killing it past the deadline) and collects its output.
+RunResult FinishQorvin(const FaultTree& tree, pid_t pid, const RunOptions& options = {});
+RunResult RunQorvinIn(const FaultTree& tree, const std::vector<std::string>& args = {"BBS"},
+                      const RunOptions& options = {});
+
+// Every entry under the tree's root: kind, mode, owner and a digest of
+// the bytes.
+using Snapshot = std::map<std::string, std::string>;
+Snapshot SnapshotOf(const FaultTree& tree);
+// The names in a directory of the tree, sorted, joined by blanks.
+std::string Listing(const FaultTree& tree, const std::string& relative);
+
+// Compares file contents without printing megabytes: sizes and the first
+// byte that differs.
+testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected);
+
+bool RunningAsRoot();
+// Sleeps a little while polling; the callers bound their loops.
+void ShortSleep();
+
+inline const std::string kProgress = "Converting MBOARDS.DAT to FOLDER.FD ... ";
+inline const std::string kDone = kProgress + "Done!\n";
+inline constexpr char kFolder[] = "FD/FOLDER.FD";
+inline constexpr char kBoards[] = "BBS/DFILES/MBOARDS.DAT";
+// The FOLDER.FD of the run before, which every failure must leave alone.
+inline const std::string kPreviousFolder(244, '\x5A');

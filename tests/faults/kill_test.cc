@@ -1,0 +1,97 @@
+// qorvin killed with SIGKILL: during a long pass, and at the exact steps of
+// the durable replace (under strace, which kills it at a chosen system
+// call). FOLDER.FD is the previous one or the complete new one, never a
+// part, and the next ordinary run succeeds and leaves the folder directory
+// clean.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <string>
+
+#include "tests/faults/fault_support.h"
+
+namespace {
+
+bool HasStrace() { return system("strace -V >/dev/null 2>&1") == 0; }
+
+// The killed run's temporary file may remain; the next run removes it.
+void ExpectNextRunRecovers(const FaultTree& tree, const std::string& expected) {
+  RunResult again = RunQorvinIn(tree);
+  EXPECT_EQ(again.exit_code, 0) << again.out << again.err;
+  EXPECT_EQ(again.out, kDone);
+  EXPECT_TRUE(SameBytes(tree.Read(kFolder), expected));
+  EXPECT_EQ(Listing(tree, "FD"), "FOLDER.FD SETUP.FD");
+}
+
+// Polls until the folder directory holds something new: the pass's
+// temporary file, made before the first board is read.
+bool WaitForTemporaryFile(const FaultTree& tree, int deadline_ms) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadline_ms);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (Listing(tree, "FD") != "FOLDER.FD SETUP.FD") return true;
+    ShortSleep();
+  }
+  return false;
+}
+
+TEST(FaultsKill, DuringALongPassKeepsThePreviousFolder) {
+  // Some 200 MB of boards: the pass runs far longer than the polling.
+  constexpr int kBoardCount = 400000;
+  std::string boards = FaultBoards(kBoardCount);
+  FaultTree tree(boards);
+  pid_t pid = StartQorvin(tree, {"BBS"});
+  bool started = WaitForTemporaryFile(tree, 30000);
+  kill(pid, SIGKILL);
+  RunResult run = FinishQorvin(tree, pid);
+
+  ASSERT_TRUE(started) << "no temporary file appeared";
+  EXPECT_EQ(run.signal, SIGKILL) << "the pass ended before the kill: " << run.out;
+  EXPECT_EQ(run.out, kProgress);
+  EXPECT_TRUE(SameBytes(tree.Read(kFolder), kPreviousFolder));
+  ExpectNextRunRecovers(tree, ReferenceFolder(boards));
+}
+
+struct StepCase {
+  const char* name;
+  const char* inject;          // strace's injection: the call and when
+  bool replaced;               // FOLDER.FD is the new one after the kill
+};
+
+void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
+
+class KillAtStepTest : public testing::TestWithParam<StepCase> {};
+
+TEST_P(KillAtStepTest, LeavesTheOldOrTheWholeNewFolder) {
+  const StepCase& c = GetParam();
+  if (!HasStrace()) GTEST_SKIP() << "strace is not installed";
+  std::string boards = FaultBoards(3000);
+  std::string expected = ReferenceFolder(boards);
+  FaultTree tree(boards);
+  RunOptions options;
+  // The call is skipped (error) and the process killed as it makes it.
+  options.prefix = {"strace", "-f", "-qq", "-o", "/dev/null", "-e",
+                    std::string("inject=") + c.inject + ":error=EIO:signal=KILL"};
+  // LeakSanitizer cannot run under a tracer; the run is killed anyway.
+  options.env = {"ASAN_OPTIONS=detect_leaks=0"};
+
+  RunResult run = RunQorvinIn(tree, {"BBS"}, options);
+
+  // strace dies of the signal that killed the program.
+  EXPECT_EQ(run.signal, SIGKILL) << "status " << run.exit_code << ": " << run.out << run.err;
+  EXPECT_EQ(run.out, kProgress);
+  EXPECT_TRUE(SameBytes(tree.Read(kFolder), c.replaced ? expected : kPreviousFolder));
+  ExpectNextRunRecovers(tree, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, KillAtStepTest,
+    testing::Values(
+        StepCase{"AtTheFirstFolderWrite", "write:when=2", false},
+        StepCase{"AtTheFileSync", "fsync:when=1", false},
+        StepCase{"AtTheRename", "rename,renameat,renameat2:when=1", false},
+        StepCase{"AtTheDirectorySync", "fsync:when=2", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

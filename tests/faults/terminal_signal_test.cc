@@ -1,0 +1,163 @@
+// SIGINT and SIGTERM sent to qorvin while its exit screen is up in a real
+// terminal (tmux): the terminal is given back as a shell wants it, the
+// status tells of the signal, and FOLDER.FD was complete before the screen.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/faults/fault_support.h"
+
+namespace {
+
+constexpr char kPrompt[] = "Any key = exit, <ESC> = pause, or wait for timeout....";
+
+std::string Output(const std::string& command) {
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return "";
+  std::string text;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+  pclose(pipe);
+  return text;
+}
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A tmux server of the test's own, with one session that runs qorvin in the
+// tree from a shell that then records the status and the terminal modes.
+struct Terminal {
+  const FaultTree& tree;
+  std::string server = "qorvin-faults-" + std::to_string(getpid());
+  std::string status_path, stty_path;
+
+  explicit Terminal(const FaultTree& t)
+      : tree(t), status_path(t.base + "/logs/status"), stty_path(t.base + "/logs/stty") {
+    std::ofstream(tree.base + "/logs/tmux.conf") << "set -g status off\n";
+    std::ofstream(tree.base + "/logs/run.sh")
+        << "cd '" << tree.root << "' || exit 1\n"
+        << "TERM=xterm-256color LANG=C.UTF-8 LC_ALL= '" << tree.binary << "' BBS\n"
+        << "echo $? >'" << status_path << "'\n"
+        << "stty -a >'" << stty_path << "'\n"
+        << "exec sleep 600\n";
+    Tmux("new-session -d -s run -x 80 -y 25 'sh " + tree.base + "/logs/run.sh'");
+  }
+  ~Terminal() { Tmux("kill-server 2>/dev/null"); }
+
+  std::string Tmux(const std::string& args) const {
+    return Output("tmux -L " + server + " -f " + tree.base + "/logs/tmux.conf -u " + args);
+  }
+  std::string Screen() const { return Tmux("capture-pane -p -t run"); }
+  std::string Format(const std::string& format) const {
+    std::string value = Tmux("display -p -t run '" + format + "'");
+    while (!value.empty() && value.back() == '\n') value.pop_back();
+    return value;
+  }
+
+  // Polls the screen until `want` says yes, for at most `deadline_ms`.
+  template <typename Want>
+  bool WaitFor(Want want, int deadline_ms) const {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadline_ms);
+    while (std::chrono::steady_clock::now() < deadline) {
+      if (want()) return true;
+      for (int i = 0; i < 25; ++i) ShortSleep();
+    }
+    return false;
+  }
+
+  // The pane's shell runs qorvin as its one child.
+  pid_t ProgramPid() const {
+    pid_t shell = static_cast<pid_t>(std::stol("0" + Format("#{pane_pid}")));
+    DIR* proc = opendir("/proc");
+    pid_t found = 0;
+    while (dirent* entry = proc ? readdir(proc) : nullptr) {
+      std::string stat = FileText(std::string("/proc/") + entry->d_name + "/stat");
+      std::size_t close_paren = stat.rfind(')');
+      if (close_paren == std::string::npos) continue;
+      int ppid = 0;
+      char state;
+      if (std::sscanf(stat.c_str() + close_paren + 1, " %c %d", &state, &ppid) == 2 &&
+          ppid == shell && stat.find("(qorvin)") != std::string::npos)
+        found = static_cast<pid_t>(std::stol(entry->d_name));
+    }
+    if (proc) closedir(proc);
+    return found;
+  }
+};
+
+bool HasTmux() { return system("tmux -V >/dev/null 2>&1") == 0; }
+
+bool ModeOn(const std::string& stty, const std::string& mode) {
+  std::istringstream words(stty);
+  for (std::string word; words >> word;)
+    if (word == mode || word == mode + ";") return true;
+  return false;
+}
+
+struct SignalCase {
+  const char* name;
+  int signal;
+  bool paused;  // Esc first: the screen waits with no timeout
+};
+
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
+
+class TerminalSignalTest : public testing::TestWithParam<SignalCase> {};
+
+TEST_P(TerminalSignalTest, GivesTheTerminalBackWithTheFolderComplete) {
+  const SignalCase& c = GetParam();
+  if (!HasTmux()) GTEST_SKIP() << "tmux is not installed";
+  std::string expected = ReferenceFolder(FaultBoards(300));
+  FaultTree tree(FaultBoards(300));
+  Terminal terminal(tree);
+
+  ASSERT_TRUE(terminal.WaitFor(
+      [&] { return terminal.Screen().find(kPrompt) != std::string::npos; }, 20000))
+      << "no exit screen:\n" << terminal.Screen();
+  // The exit screen comes after the pass: FOLDER.FD is already in place.
+  EXPECT_TRUE(SameBytes(tree.Read(kFolder), expected));
+  EXPECT_EQ(Listing(tree, "FD"), "FOLDER.FD SETUP.FD");
+  if (c.paused) {
+    terminal.Tmux("send-keys -t run Escape");
+    ASSERT_TRUE(terminal.WaitFor(
+        [&] { return terminal.Screen().find(kPrompt) == std::string::npos; }, 5000))
+        << "Esc did not pause the screen:\n" << terminal.Screen();
+  }
+  pid_t program = terminal.ProgramPid();
+  ASSERT_GT(program, 0) << "qorvin is not running";
+  ASSERT_EQ(kill(program, c.signal), 0);
+
+  ASSERT_TRUE(terminal.WaitFor(
+      [&] { return !FileText(terminal.stty_path).empty(); }, 10000))
+      << "the program did not end:\n" << terminal.Screen();
+  EXPECT_EQ(FileText(terminal.status_path), std::to_string(128 + c.signal) + "\n");
+  EXPECT_EQ(terminal.Format("#{alternate_on}"), "0") << "still on the alternate screen";
+  EXPECT_EQ(terminal.Format("#{cursor_flag}"), "1") << "cursor left hidden";
+  std::string stty = FileText(terminal.stty_path);
+  for (const char* mode : {"icanon", "echo", "isig", "icrnl", "opost"})
+    EXPECT_TRUE(ModeOn(stty, mode)) << mode << " not restored:\n" << stty;
+  EXPECT_TRUE(SameBytes(tree.Read(kFolder), expected));
+  EXPECT_EQ(Listing(tree, "FD"), "FOLDER.FD SETUP.FD");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, TerminalSignalTest,
+    testing::Values(SignalCase{"Interrupt", SIGINT, false},
+                    SignalCase{"Terminate", SIGTERM, false},
+                    SignalCase{"InterruptWhilePaused", SIGINT, true},
+                    SignalCase{"TerminateWhilePaused", SIGTERM, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
