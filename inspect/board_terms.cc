@@ -1,0 +1,62 @@
+// Words for the converter's decisions.
+#include "inspect/board_terms.h"
+
+#include "convert/map_board_to_folder.h"
+#include "files/folder_record.h"
+#include "host/dos_files.h"
+#include "text/string_helpers.h"
+
+std::string_view KindName(std::uint8_t kind) {
+  return kind == kLocalBoard ? "local" : kind == kNetworkBoard ? "network" : "other";
+}
+
+std::string_view BaseTypeName(std::uint8_t base_type) {
+  return base_type == kPathBase ? "path" : base_type == kNumberBase ? "number" : "other";
+}
+
+std::string_view VerdictCode(BoardVerdict verdict) {
+  switch (verdict) {
+    case BoardVerdict::Converted: return "converted";
+    case BoardVerdict::LocalLeftOut: return "local_left_out";
+    case BoardVerdict::BaseTypeNotConverted: return "base_type_not_converted";
+    case BoardVerdict::KindNotConverted: return "kind_not_converted";
+  }
+  return "";
+}
+
+std::string VerdictReason(BoardVerdict verdict, const BoardRecord& board) {
+  switch (verdict) {
+    case BoardVerdict::Converted: return "";
+    case BoardVerdict::LocalLeftOut: return "local board and INCLUDE_LOCAL is off";
+    case BoardVerdict::BaseTypeNotConverted:
+      return "base type " + std::to_string(BaseType(board)) +
+             " is not converted (only 1 path, 2 number)";
+    case BoardVerdict::KindNotConverted:
+      return "kind " + std::to_string(BoardKind(board)) +
+             " is not converted (only 1 local, 2 network)";
+  }
+  return "";
+}
+
+std::string BoardTitle(const BoardRecord& board, const ConverterSettings& settings) {
+  FolderRecord scratch{};
+  MapBoardToFolder(scratch, board, settings);
+  return std::string(FolderTitle(scratch));
+}
+
+std::string BoardAddressText(const BoardRecord& board) {
+  return std::string(FormatAddress(AddressZone(board), AddressNet(board),
+                                   AddressNode(board), AddressPoint(board))
+                         .view());
+}
+
+std::string DosStatusText(std::uint16_t status) {
+  switch (status) {
+    case 0: return "found";
+    case kDosFileNotFound: return "file not found";
+    case kDosPathNotFound: return "directory not found";
+    case kDosAccessDenied: return "access denied";
+    case kDosInvalidDrive: return "drive has no DRIVE_ line";
+    default: return "DOS error " + std::to_string(status);
+  }
+}

@@ -1,0 +1,133 @@
+// Making file and host texts safe for a terminal and for JSON.
+#include "inspect/escape.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "text/cp437.h"
+
+namespace {
+
+void AppendCaret(std::uint8_t code, std::string& out) {
+  out.push_back('^');
+  out.push_back(code == 127 ? '?' : static_cast<char>(code + 64));
+}
+
+void AppendUtf8(char32_t u, std::string& out) {
+  if (u < 0x80) {
+    out.push_back(static_cast<char>(u));
+  } else if (u < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (u >> 6)));
+    out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+  } else if (u < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (u >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (u >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((u >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+  }
+}
+
+void AppendHexByte(const char* prefix, unsigned value, std::string& out) {
+  char text[12];
+  std::snprintf(text, sizeof text, "%s%02X", prefix, value);
+  out += text;
+}
+
+// Decodes one UTF-8 sequence at bytes[i]; 0 when the bytes there are not a
+// valid, shortest-form sequence of a character outside the surrogates.
+std::size_t DecodeUtf8(std::string_view bytes, std::size_t i, char32_t* u) {
+  auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(bytes[k]); };
+  std::uint8_t lead = byte(i);
+  std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2
+                       : lead >= 0xE0 && lead < 0xF0 ? 3 : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                                                      : 0;
+  if (length == 0 || i + length > bytes.size()) return 0;
+  char32_t value = length == 1 ? lead : lead & (0x7F >> length);
+  for (std::size_t k = 1; k < length; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) return 0;
+    value = value << 6 | (byte(i + k) & 0x3F);
+  }
+  static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (value < kSmallest[length] || value > 0x10FFFF) return 0;
+  if (value >= 0xD800 && value <= 0xDFFF) return 0;
+  *u = value;
+  return length;
+}
+
+}  // namespace
+
+std::string VisibleCp437(std::string_view bytes, OutputCharset charset) {
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (char c : bytes) {
+    auto code = static_cast<std::uint8_t>(c);
+    if (code < 0x20 || code == 0x7F) AppendCaret(code, out);
+    else if (code < 0x80) out.push_back(c);
+    else if (charset == OutputCharset::Ascii) out.push_back(Cp437ToAscii(code));
+    else AppendUtf8(Cp437ToUnicode(code), out);
+  }
+  return out;
+}
+
+std::string VisibleHost(std::string_view bytes, OutputCharset charset) {
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size();) {
+    char32_t u = 0;
+    std::size_t length = DecodeUtf8(bytes, i, &u);
+    if (length == 0) {
+      AppendHexByte("\\x", static_cast<std::uint8_t>(bytes[i]), out);
+      ++i;
+      continue;
+    }
+    if (u < 0x20 || u == 0x7F) AppendCaret(static_cast<std::uint8_t>(u), out);
+    else if (u >= 0x80 && u < 0xA0) AppendHexByte("\\u00", static_cast<unsigned>(u), out);
+    else if (u >= 0x80 && charset == OutputCharset::Ascii)
+      for (std::size_t k = 0; k < length; ++k)
+        AppendHexByte("\\x", static_cast<std::uint8_t>(bytes[i + k]), out);
+    else out.append(bytes.substr(i, length));
+    i += length;
+  }
+  return out;
+}
+
+std::string Cp437ToUtf8Text(std::string_view bytes) {
+  std::string out;
+  for (char c : bytes) {
+    auto code = static_cast<std::uint8_t>(c);
+    AppendUtf8(code < 0x80 ? char32_t{code} : Cp437ToUnicode(code), out);
+  }
+  return out;
+}
+
+std::string HostToUtf8Text(std::string_view bytes) {
+  std::string out;
+  for (std::size_t i = 0; i < bytes.size();) {
+    char32_t u = 0;
+    std::size_t length = DecodeUtf8(bytes, i, &u);
+    if (length == 0) {
+      AppendUtf8(0xFFFD, out);
+      ++i;
+    } else {
+      out.append(bytes.substr(i, length));
+      i += length;
+    }
+  }
+  return out;
+}
+
+std::size_t DisplayWidth(std::string_view utf8) {
+  std::size_t width = 0;
+  for (char c : utf8)
+    if ((static_cast<std::uint8_t>(c) & 0xC0) != 0x80) ++width;
+  return width;
+}
+
+std::string PadToWidth(std::string_view utf8, std::size_t width) {
+  std::string out(utf8);
+  for (std::size_t w = DisplayWidth(utf8); w < width; ++w) out.push_back(' ');
+  return out;
+}

@@ -1,0 +1,172 @@
+// Tests of `qorvin-inspect --file`: every field of the four files, the type
+// from the name in any case or from --type, and files qorvin would refuse.
+#include "inspect/file_dump.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "inspect/inspect_tests_support.h"
+#include "inspect/json_reader_for_tests.h"
+#include "inspect/run_inspect_for_tests.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The standard tree after a run, so that FOLDER.FD is there too.
+struct ConvertedTree {
+  ScopedTempDir dir;
+  ConvertedTree() {
+    TreeFiles files = StandardTree(dir.path);
+    FixtureBoard one = NetOneBoard();
+    one.password = "Sesame42";  // must never be shown
+    files[kBoardsPath] = Boards({one, LocalBoard(), NetTwoBoard(), RetiredBoard()});
+    WriteTree(dir.path, files);
+    if (RunQorvin(dir.path, {"BBS"}).exit_code != 0) throw std::runtime_error("run failed");
+  }
+};
+
+JsonValue DumpJsonOf(const std::string& dir, const std::vector<std::string>& args,
+                     int expected_exit = 0) {
+  std::vector<std::string> words = {"--json"};
+  words.insert(words.end(), args.begin(), args.end());
+  QorvinRun run = RunInspect(dir, words);
+  EXPECT_EQ(run.exit_code, expected_exit) << run.out << run.err;
+  return ReadJson(run.out);
+}
+
+TEST(FileDump, ShowsEveryFieldOfEachFile) {
+  ConvertedTree tree;
+  const std::string& root = tree.dir.path;
+
+  JsonValue status = DumpJsonOf(root, {"--file", kStatusPath});
+  EXPECT_EQ(status["type"].text, "status");
+  EXPECT_EQ(status["size"].Int(), 6253);
+  ASSERT_EQ(status["records"].items.size(), 1u);
+  EXPECT_EQ(status["records"][0]["board_list_dir"].text, "C:\\BBS\\DFILES\\");
+  EXPECT_EQ(status["records"][0]["board_list_dir_length"].Int(), 14);
+  EXPECT_EQ(status["records"][0]["alt_board_list_dir"].text, "C:\\BBS\\ALT\\");
+  EXPECT_EQ(status["records"][0]["use_alt_board_list_dir"].Int(), 0);
+
+  JsonValue setup = DumpJsonOf(root, {"--file", kSetupPath});
+  const JsonValue& s = setup["records"][0];
+  ASSERT_EQ(s["origins"].items.size(), 20u);
+  EXPECT_EQ(s["origins"][0]["text"].text, "Alpha Origin");
+  EXPECT_EQ(s["origins"][1]["first_byte"].Int(), 0);
+  EXPECT_EQ(s["origins"][2]["index"].Int(), 2);
+  ASSERT_EQ(s["user_slots"].items.size(), 10u);
+  EXPECT_TRUE(s["user_slots"][2]["present"].boolean);
+  EXPECT_FALSE(s["user_slots"][1]["present"].boolean);
+  ASSERT_EQ(s["addresses"].items.size(), 11u);
+  EXPECT_EQ(s["addresses"][1]["node"].Int(), 2);
+  EXPECT_EQ(s["addresses"][1]["text"].text, "2:280/2.0");
+
+  JsonValue boards = DumpJsonOf(root, {"--file", kBoardsPath});
+  ASSERT_EQ(boards["records"].items.size(), 4u);
+  const JsonValue& b = boards["records"][0];
+  EXPECT_EQ(b["name"].text, "\x03" "1Net One");
+  EXPECT_EQ(b["title"].text, "Net One");
+  EXPECT_EQ(b["kind_name"].text, "network");
+  EXPECT_EQ(b["message_path"].text, "C:\\MSG\\NET1");
+  EXPECT_EQ(b["origin_line"].text, "gamma ORIGIN");
+  EXPECT_EQ(b["password_length"].Int(), 8);
+  EXPECT_TRUE(b["has_address"].boolean);
+  EXPECT_EQ(b["address"].text, "2:280/2.0");
+  EXPECT_EQ(boards["records"][2]["board_number"].Int(), 200);
+  EXPECT_EQ(boards["records"][1]["password_checksum"].kind, JsonValue::Null);
+
+  JsonValue folders = DumpJsonOf(root, {"--file", kFolderPath});
+  ASSERT_EQ(folders["records"].items.size(), 2u);
+  const JsonValue& f = folders["records"][1];
+  EXPECT_EQ(f["position"].Int(), 2);
+  EXPECT_EQ(f["offset"].Int(), 122);
+  EXPECT_EQ(f["message_path"].text, "");
+  EXPECT_EQ(f["title"].text, "Net 2");
+  EXPECT_EQ(f["board_number"].Int(), 200);
+  ASSERT_EQ(f["behaviour_flag_bits"].items.size(), 3u);
+  EXPECT_EQ(f["behaviour_flag_bits"][1].Int(), 29);
+  EXPECT_EQ(f["user_slots"][1].Int(), 3);
+  EXPECT_EQ(folders["records"][0]["password_checksum"].Int(),
+            boards["records"][0]["password_checksum"].Int());
+  EXPECT_TRUE(folders["records"][0]["password_stored"].boolean);
+
+  // The text dumps carry the same fields, and never the password itself.
+  const std::pair<std::string, std::string> text_cases[] = {
+      {kStatusPath, "BoardListDir        \"C:\\BBS\\DFILES\\\"  (length 14)"},
+      {kSetupPath, "line 3 (index 2)    \"Gamma Origin\""},
+      {kBoardsPath, "BoardName           \"^C1Net One\"  (length 9)"},
+      {kBoardsPath, "BoardPassword       8 characters used, checksum 0x"},
+      {kFolderPath, "behaviour_flags     0x90000002 (bits 2,29,32) network board, board number"},
+  };
+  for (const auto& [path, line] : text_cases) {
+    QorvinRun run = RunInspect(root, {"--file", path});
+    EXPECT_EQ(run.exit_code, 0) << path;
+    EXPECT_NE(run.out.find(line), std::string::npos) << path << ":\n" << run.out;
+    EXPECT_EQ(run.out.find("Sesame42"), std::string::npos) << path;
+  }
+}
+
+TEST(FileDump, TakesTheTypeFromTheNameInAnyCaseOrFromType) {
+  ConvertedTree tree;
+  const std::string& root = tree.dir.path;
+  fs::rename(root + "/" + kFolderPath, root + "/FD/folder.fd");
+  fs::copy_file(root + "/" + kBoardsPath, root + "/boards.bin");
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--file", "FD/folder.fd"}, "folders"},
+      {{"--file", root + "/BBS/DFILES/MBOARDS.DAT"}, "boards"},
+      {{"--file", "boards.bin", "--type", "boards"}, "boards"},
+      {{"--type", "status", "--file", "BBS/STATUS.DAT"}, "status"},
+  };
+  for (const auto& [args, type] : cases) EXPECT_EQ(DumpJsonOf(root, args)["type"].text, type);
+
+  QorvinRun unknown = RunInspect(root, {"--file", "boards.bin"});
+  EXPECT_EQ(unknown.exit_code, 2);
+  EXPECT_NE(unknown.err.find("give --type"), std::string::npos);
+}
+
+TEST(FileDump, SaysWhenQorvinWouldRefuseTheFile) {
+  ScopedTempDir dir;
+  struct Case {
+    std::string name;
+    std::string bytes;
+    int exit_code;
+    std::string problem;  // "" for none
+    std::int64_t records, trailing;
+  };
+  const Case cases[] = {
+      {"STATUS.DAT", std::string(6252, '\0'), 1, "Unable to read STATUS.DAT!", 0, 6252},
+      {"STATUS.DAT", std::string(2 * 6253 + 5, '\0'), 0, "", 2, 5},
+      {"SETUP.FD", std::string(14698, '\0'), 1, "Unable to read SETUP.FD!", 0, 14698},
+      {"SETUP.FD", std::string(14699 + 40, '\0'), 0, "", 1, 40},
+      {"MBOARDS.DAT", Boards({NetOneBoard()}) + "xyz", 1, "Unable to read MBOARDS.DAT!", 1, 3},
+      {"MBOARDS.DAT", "", 0, "", 0, 0},
+      {"FOLDER.FD", std::string(122 + 7, '\0'), 0, "", 1, 7},
+  };
+  for (const Case& c : cases) {
+    WriteFileBytes(dir.path + "/" + c.name, c.bytes);
+    JsonValue j = DumpJsonOf(dir.path, {"--file", c.name}, c.exit_code);
+    std::string what = c.name + " of " + std::to_string(c.bytes.size());
+    EXPECT_EQ(j["ok"].boolean, c.exit_code == 0) << what;
+    EXPECT_EQ(c.problem.empty() ? "" : j["problem"].text, c.problem) << what;
+    EXPECT_EQ(j["records"].items.size(), static_cast<std::size_t>(c.records)) << what;
+    EXPECT_EQ(j["trailing_bytes"].Int(), c.trailing) << what;
+    QorvinRun text = RunInspect(dir.path, {"--file", c.name});
+    EXPECT_EQ(text.exit_code, c.exit_code) << what;
+    if (!c.problem.empty()) {
+      EXPECT_NE(text.out.find("qorvin would stop with: " + c.problem), std::string::npos)
+          << what;
+    }
+  }
+
+  QorvinRun missing = RunInspect(dir.path, {"--file", "nowhere/FOLDER.FD"});
+  EXPECT_EQ(missing.exit_code, 1);
+  EXPECT_NE(missing.err.find("nowhere/FOLDER.FD: No such file or directory"),
+            std::string::npos);
+  fs::create_directory(dir.path + "/MBOARDS.DAT.d");
+  JsonValue not_file =
+      DumpJsonOf(dir.path, {"--file", "MBOARDS.DAT.d", "--type", "boards"}, 1);
+  EXPECT_EQ(not_file["error"].text, "not a regular file");
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+// Naming, comparing and showing the fields of a folder record.
+#include "inspect/folder_fields.h"
+
+#include <cstdio>
+
+namespace {
+
+std::string Quoted(std::string_view visible) { return "\"" + std::string(visible) + "\""; }
+
+std::int64_t NumberOf(FolderField field, const FolderRecord& folder) {
+  switch (field) {
+    case FolderField::OriginIndex: return FolderOriginIndex(folder);
+    case FolderField::BehaviourFlags: return FolderBehaviourFlags(folder);
+    case FolderField::PasswordChecksum: return FolderPasswordChecksum(folder);
+    case FolderField::UserBits: return FolderUserBits(folder);
+    case FolderField::AddressIndex: return FolderAddressIndex(folder);
+    case FolderField::BoardNumber: return FolderBoardNumber(folder);
+    case FolderField::MessagePath:
+    case FolderField::Title: break;
+  }
+  return 0;
+}
+
+std::string_view TextOf(FolderField field, const FolderRecord& folder) {
+  return field == FolderField::MessagePath ? FolderMessagePath(folder) : FolderTitle(folder);
+}
+
+bool IsText(FolderField field) {
+  return field == FolderField::MessagePath || field == FolderField::Title;
+}
+
+}  // namespace
+
+std::string_view FolderFieldName(FolderField field) {
+  switch (field) {
+    case FolderField::MessagePath: return "message_path";
+    case FolderField::Title: return "title";
+    case FolderField::OriginIndex: return "origin_index";
+    case FolderField::BehaviourFlags: return "behaviour_flags";
+    case FolderField::PasswordChecksum: return "password_checksum";
+    case FolderField::UserBits: return "user_bits";
+    case FolderField::AddressIndex: return "address_index";
+    case FolderField::BoardNumber: return "board_number";
+  }
+  return "";
+}
+
+bool FolderFieldEqual(FolderField field, const FolderRecord& a, const FolderRecord& b) {
+  if (IsText(field)) return TextOf(field, a) == TextOf(field, b);
+  return NumberOf(field, a) == NumberOf(field, b);
+}
+
+std::string FolderFieldText(FolderField field, const FolderRecord& folder,
+                            OutputCharset charset) {
+  std::int64_t number = NumberOf(field, folder);
+  switch (field) {
+    case FolderField::MessagePath:
+    case FolderField::Title: return Quoted(VisibleCp437(TextOf(field, folder), charset));
+    case FolderField::BehaviourFlags:
+    case FolderField::UserBits: {
+      auto value = static_cast<std::uint32_t>(number);
+      return HexText(value) + " (bits " + BitNumbersText(value) + ")";
+    }
+    case FolderField::PasswordChecksum: {
+      auto value = static_cast<std::uint32_t>(number);
+      return HexText(value) + (value == kNoPassword ? " (none)" : "");
+    }
+    case FolderField::OriginIndex:
+    case FolderField::AddressIndex:
+    case FolderField::BoardNumber: break;
+  }
+  return std::to_string(number);
+}
+
+void FolderFieldJson(JsonWriter& w, FolderField field, const FolderRecord& folder) {
+  if (IsText(field)) JsonString(w, Cp437ToUtf8Text(TextOf(field, folder)));
+  else JsonNumber(w, NumberOf(field, folder));
+}
+
+std::vector<int> SetBitNumbers(std::uint32_t value) {
+  std::vector<int> bits;
+  for (int n = 1; n <= 32; ++n)
+    if (value & (std::uint32_t{1} << (n - 1))) bits.push_back(n);
+  return bits;
+}
+
+std::string BitNumbersText(std::uint32_t value) {
+  std::string text;
+  for (int n : SetBitNumbers(value)) text += (text.empty() ? "" : ",") + std::to_string(n);
+  return text.empty() ? "none" : text;
+}
+
+std::string HexText(std::uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(value));
+  return text;
+}
+
+std::string_view BehaviourFlagsMeaning(std::uint32_t flags) {
+  switch (flags) {
+    case 0x40000000: return "local board, message path";
+    case 0x80000002: return "network board, message path";
+    case 0x50000000: return "local board, board number";
+    case 0x90000002: return "network board, board number";
+    default: return "";
+  }
+}
+
+bool PasswordStored(const FolderRecord& folder) {
+  return FolderPasswordChecksum(folder) != kNoPassword;
+}
+
+void WriteFolderMembers(JsonWriter& w, const FolderRecord& folder) {
+  for (FolderField field : kFolderFields) {
+    JsonKey(w, FolderFieldName(field));
+    FolderFieldJson(w, field, folder);
+  }
+  JsonKey(w, "behaviour_flag_bits");
+  JsonBeginArray(w);
+  for (int n : SetBitNumbers(FolderBehaviourFlags(folder))) JsonNumber(w, n);
+  JsonEndArray(w);
+  JsonKey(w, "user_slots");
+  JsonBeginArray(w);
+  for (int n : SetBitNumbers(FolderUserBits(folder))) JsonNumber(w, n);
+  JsonEndArray(w);
+  JsonFieldBool(w, "password_stored", PasswordStored(folder));
+}

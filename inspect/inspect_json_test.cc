@@ -1,0 +1,139 @@
+// Tests that `qorvin-inspect --json` parses and holds the same facts as the
+// in-process inspection and as the FOLDER.FD that qorvin then writes.
+#include <gtest/gtest.h>
+
+#include "inspect/board_terms.h"
+#include "inspect/escape.h"
+#include "inspect/inspect_tests_support.h"
+#include "inspect/json_reader_for_tests.h"
+#include "inspect/run_inspect_for_tests.h"
+#include "inspect/tree_facts.h"
+#include "tools/sample_tree.h"
+
+namespace {
+
+void ExpectFolderMatches(const JsonValue& j, const FolderRecord& f, const std::string& what) {
+  EXPECT_EQ(j["message_path"].text, Cp437ToUtf8Text(FolderMessagePath(f))) << what;
+  EXPECT_EQ(j["title"].text, Cp437ToUtf8Text(FolderTitle(f))) << what;
+  EXPECT_EQ(j["origin_index"].Int(), FolderOriginIndex(f)) << what;
+  EXPECT_EQ(j["behaviour_flags"].Int(), FolderBehaviourFlags(f)) << what;
+  EXPECT_EQ(j["password_checksum"].Int(), FolderPasswordChecksum(f)) << what;
+  EXPECT_EQ(j["user_bits"].Int(), FolderUserBits(f)) << what;
+  EXPECT_EQ(j["address_index"].Int(), FolderAddressIndex(f)) << what;
+  EXPECT_EQ(j["board_number"].Int(), FolderBoardNumber(f)) << what;
+  EXPECT_EQ(j["password_stored"].boolean, FolderPasswordChecksum(f) != kNoPassword) << what;
+}
+
+TEST(InspectJson, HoldsTheSameFactsAsTheInspectionAndTheRun) {
+  ScopedTempDir dir;
+  MakeSampleTree(dir.path);
+  // An old FOLDER.FD from the tree as it was, then one board renamed.
+  ASSERT_EQ(RunQorvin(dir.path, {"BBS"}).exit_code, 0);
+  std::string boards_path = dir.path + "/BBS/DFILES/MBOARDS.DAT";
+  std::string boards = ReadFileBytes(boards_path);
+  FixtureBoard renamed;
+  renamed.name = "Point Net \x82";
+  renamed.message_path = "C:\\BBS\\MSG\\POINT\\";
+  renamed.origin_line = "An origin the mail processor does not know";
+  renamed.password = "LongPassword1234";
+  renamed.has_address = true;
+  renamed.address = {2, 280, 1, 0};
+  boards.replace(9 * kBoardRecordSize, kBoardRecordSize, BoardImage(renamed));
+  WriteFileBytes(boards_path, boards);
+
+  ResetProgramState();
+  TreeFacts facts = InspectTree("BBS");
+  ASSERT_FALSE(facts.failure);
+
+  QorvinRun inspect = RunInspect(dir.path, {"--json", "BBS"});
+  ASSERT_EQ(inspect.exit_code, 0) << inspect.err;
+  JsonValue j = ReadJson(inspect.out);
+  EXPECT_EQ(j["schema"].Int(), 1);
+  EXPECT_EQ(j["form"].text, "tree");
+  EXPECT_TRUE(j["ok"].boolean);
+  EXPECT_EQ(j["failure"].kind, JsonValue::Null);
+  EXPECT_EQ(j["current_dir"].text, dir.path);
+  EXPECT_EQ(j["settings"]["folder_path"].text, "C:\\FD");
+  EXPECT_TRUE(j["settings"]["include_password"].boolean);
+  EXPECT_FALSE(j["settings"]["include_local"].boolean);
+  EXPECT_EQ(j["settings"]["message_data_dir"].text, "C:\\BBS\\DFILES\\");
+  EXPECT_EQ(j["drives"][0]["letter"].text, "C");
+  EXPECT_EQ(j["drives"][0]["host_dir"].text, dir.path);
+  EXPECT_EQ(j["board_dir"]["chosen"].text, "board_list_dir");
+  EXPECT_EQ(j["board_dir"]["reason"].text, "alternate_not_asked");
+  EXPECT_EQ(j["setup"]["origins"][2]["text"].text, "QORVIN Sample Origin");
+  EXPECT_TRUE(j["setup"]["user_slots"][4]["present"].boolean);
+  EXPECT_FALSE(j["setup"]["user_slots"][3]["present"].boolean);
+  EXPECT_EQ(j["setup"]["addresses"][3]["text"].text, "21:1/100.0");
+  ASSERT_EQ(j["paths"].items.size(), facts.paths.size());
+  for (std::size_t i = 0; i < facts.paths.size(); ++i) {
+    EXPECT_EQ(j["paths"][i]["role"].text, facts.paths[i].role);
+    EXPECT_EQ(j["paths"][i]["host_path"].text, facts.paths[i].host_path);
+    EXPECT_EQ(j["paths"][i]["dos_status"].Int(), facts.paths[i].status);
+  }
+
+  // Every board's verdict, and its folder as qorvin then writes it.
+  ASSERT_EQ(RunQorvin(dir.path, {"BBS"}).exit_code, 0);
+  std::vector<FolderRecord> written = FolderRecords(ReadFileBytes(dir.path + "/FD/FOLDER.FD"));
+  ASSERT_EQ(j["board_records"].Int(), static_cast<std::int64_t>(facts.boards.size()));
+  ASSERT_EQ(j["folder_count"].Int(), static_cast<std::int64_t>(written.size()));
+  ASSERT_EQ(j["boards"].items.size(), facts.boards.size());
+  for (const BoardFact& b : facts.boards) {
+    const JsonValue& jb = j["boards"][b.record - 1];
+    std::string what = "board " + std::to_string(b.record);
+    EXPECT_EQ(jb["record"].Int(), b.record) << what;
+    EXPECT_EQ(jb["verdict"].text, VerdictCode(b.verdict)) << what;
+    EXPECT_EQ(jb["name"].text, Cp437ToUtf8Text(BoardName(b.board))) << what;
+    EXPECT_EQ(jb["kind"].Int(), BoardKind(b.board)) << what;
+    EXPECT_EQ(jb["base_type"].Int(), BaseType(b.board)) << what;
+    if (b.verdict != BoardVerdict::Converted) {
+      EXPECT_EQ(jb["folder"].kind, JsonValue::Null) << what;
+      EXPECT_FALSE(jb["reason"].text.empty()) << what;
+      continue;
+    }
+    int position = static_cast<int>(jb["folder"]["position"].Int());
+    ASSERT_GE(position, 1) << what;
+    ASSERT_LE(position, static_cast<int>(written.size())) << what;
+    ExpectFolderMatches(jb["folder"], written[position - 1], what);
+  }
+  EXPECT_EQ(j["boards"][0]["title"].text, "Fido Net Chat");
+  EXPECT_EQ(j["boards"][0]["folder"]["origin_text"].text,
+            "The Lighthouse * Harbour Net, 2:280/1");
+
+  // The rename is the one change, named by key and field.
+  const JsonValue& changes = j["changes"];
+  EXPECT_EQ(changes["match"].text, "board_number_or_message_path");
+  EXPECT_TRUE(changes["added"].items.empty());
+  EXPECT_TRUE(changes["removed"].items.empty());
+  ASSERT_EQ(changes["changed"].items.size(), 1u);
+  const JsonValue& change = changes["changed"][0];
+  EXPECT_EQ(change["key"].text, "path C:\\BBS\\MSG\\POINT\\");
+  EXPECT_EQ(change["old_position"].Int(), 5);
+  EXPECT_EQ(change["new_position"].Int(), 5);
+  ASSERT_EQ(change["fields"].items.size(), 1u);
+  EXPECT_EQ(change["fields"][0]["field"].text, "title");
+  EXPECT_EQ(change["fields"][0]["old"].text, "Point Net");
+  EXPECT_EQ(change["fields"][0]["new"].text, "Point Net \u00E9");
+  EXPECT_EQ(changes["unchanged"].Int(), 5);
+}
+
+TEST(InspectJson, ReportsAFailureWithItsStepWordsAndPath) {
+  ScopedTempDir dir;
+  TreeFiles files = StandardTree(dir.path);
+  files[kSetupPath].resize(100);
+  WriteTree(dir.path, files);
+  QorvinRun inspect = RunInspect(dir.path, {"--json", "BBS"});
+  EXPECT_EQ(inspect.exit_code, 1);
+  JsonValue j = ReadJson(inspect.out);
+  EXPECT_FALSE(j["ok"].boolean);
+  EXPECT_EQ(j["failure"]["step"].text, "ReadMailerSetup");
+  ASSERT_EQ(j["failure"]["messages"].items.size(), 1u);
+  EXPECT_EQ(j["failure"]["messages"][0].text, "Unable to read SETUP.FD!");
+  EXPECT_EQ(j["failure"]["host_path"].text, dir.path + "/FD/SETUP.FD");
+  EXPECT_EQ(j["setup"].kind, JsonValue::Null);
+  EXPECT_EQ(j["settings"]["folder_path"].text, "C:\\FD");
+  EXPECT_TRUE(j["boards"].items.empty());
+  EXPECT_EQ(j["changes"].kind, JsonValue::Null);
+}
+
+}  // namespace

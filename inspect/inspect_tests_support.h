@@ -1,0 +1,45 @@
+// Shared by the tests of qorvin-inspect: trees to look at, the records of a
+// FOLDER.FD, and a diff in one line for tables.
+#pragma once
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "files/folder_record.h"
+#include "inspect/folder_diff.h"
+#include "tests/e2e/bbs_tree.h"
+
+// The records of a FOLDER.FD image.
+inline std::vector<FolderRecord> FolderRecords(const std::string& bytes) {
+  std::vector<FolderRecord> records(bytes.size() / kFolderRecordSize);
+  for (std::size_t i = 0; i < records.size(); ++i)
+    std::memcpy(records[i].bytes, bytes.data() + i * kFolderRecordSize, kFolderRecordSize);
+  return records;
+}
+
+inline std::string FolderImage(const std::vector<FolderRecord>& records) {
+  std::string bytes;
+  for (const FolderRecord& r : records)
+    bytes.append(reinterpret_cast<const char*>(r.bytes), kFolderRecordSize);
+  return bytes;
+}
+
+// "+3 -2 ~1>1[title] =4": added new positions, removed old positions,
+// changed old>new with the fields, and the count unchanged.
+inline std::string DiffSummary(const FolderDiff& diff) {
+  std::string s;
+  for (int n : diff.added) s += "+" + std::to_string(n) + " ";
+  for (int o : diff.removed) s += "-" + std::to_string(o) + " ";
+  for (const ChangedFolder& c : diff.changed) {
+    s += "~" + std::to_string(c.old_position) + ">" + std::to_string(c.new_position) + "[";
+    for (std::size_t i = 0; i < c.fields.size(); ++i)
+      s += (i ? "," : "") + std::string(FolderFieldName(c.fields[i]));
+    s += "] ";
+  }
+  return s + "=" + std::to_string(diff.unchanged);
+}
+
+inline bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}

@@ -1,0 +1,30 @@
+// The command line of qorvin-inspect.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "inspect/escape.h"
+#include "inspect/file_dump.h"
+
+enum class InspectMode : unsigned char { Tree, File, Help, Version };
+
+struct InspectOptions {
+  InspectMode mode = InspectMode::Tree;
+  std::string dir;   // Tree: the argument qorvin would be given
+  std::string file;  // File: the host path of the file to dump
+  std::optional<DumpType> type;  // File: from --type, else from the name
+  bool json = false;
+  OutputCharset charset = OutputCharset::Utf8;
+};
+
+struct ParsedOptions {
+  InspectOptions options;
+  std::string error;  // empty when the command line is good
+};
+
+ParsedOptions ParseOptions(const std::vector<std::string>& arguments);
+
+// The --help text.
+extern const char kInspectUsage[];

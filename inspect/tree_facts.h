@@ -1,0 +1,80 @@
+// What `qorvin DIR` would do, gathered by running its own steps in their own
+// order without the one that writes: the settings, every path, the verdict
+// and folder of every board, the FOLDER.FD in use, and where a run would
+// stop.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "convert/convert_boards.h"
+#include "files/board_record.h"
+#include "files/converter_settings.h"
+#include "files/folder_record.h"
+#include "files/system_status.h"
+
+// The steps of a run, in their order.
+enum class RunStep : std::uint8_t {
+  ReadSystemStatus,
+  ReadConfiguration,
+  ReadMailerSetup,
+  ConvertBoards,
+};
+std::string_view RunStepName(RunStep step);
+
+// One DOS path of the run and the host path it resolves to.
+struct PathFact {
+  std::string role;       // which file: "STATUS.DAT", "MBOARDS.DAT (BoardListDir)", ...
+  std::string dos_path;   // as the run builds it, code page 437
+  std::string host_path;  // absolute; as far as it resolved when it did not
+  std::uint16_t status = 0;  // 0 when found (or, for FOLDER.FD, creatable)
+  bool for_create = false;   // FOLDER.FD: a missing file is fine
+};
+
+struct BoardFact {
+  int record = 0;  // from 1, in MBOARDS.DAT
+  BoardRecord board{};
+  BoardVerdict verdict = BoardVerdict::Converted;
+  int folder_position = 0;  // from 1 in the new FOLDER.FD; 0 when left out
+  FolderRecord folder{};    // the record the pass would write for it
+};
+
+// The FOLDER.FD that a run would replace.
+struct FolderFileFact {
+  bool present = false;
+  std::string error;  // why it could not be read, when present
+  std::vector<FolderRecord> folders;
+  std::size_t trailing_bytes = 0;  // after the last whole record
+};
+
+struct RunFailure {
+  RunStep step = RunStep::ReadSystemStatus;
+  std::string messages;   // the lines exactly as a headless qorvin prints them
+  std::string host_path;  // the file the step looked at
+};
+
+struct TreeFacts {
+  std::string argument;    // as given
+  std::string status_dir;  // StatusDir: the argument upper-cased
+  std::string current_dir;
+  // Where a run would stop, if it would; the flags say which steps have
+  // filled their part below.
+  std::optional<RunFailure> failure;
+  bool status_read = false, config_read = false, setup_read = false,
+       boards_read = false;
+  SystemStatusRecord status{};
+  BoardDirChoice board_dir_choice = BoardDirChoice::BoardListDir;
+  ConverterSettings settings;
+  std::vector<std::pair<char, std::string>> drives;  // DRIVE_ lines taken
+  std::vector<PathFact> paths;
+  std::vector<BoardFact> boards;
+  std::vector<FolderRecord> new_folders;  // byte for byte what qorvin writes
+  FolderFileFact old_file;
+};
+
+// Runs the reading steps of `qorvin argument` in the current directory.
+// Never writes a file; starts the memory console and ends steps by throw.
+TreeFacts InspectTree(std::string_view argument);

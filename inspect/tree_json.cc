@@ -1,0 +1,285 @@
+// Writing the tree report as JSON.
+#include "inspect/tree_json.h"
+
+#include "files/mailer_setup.h"
+#include "inspect/board_terms.h"
+#include "inspect/escape.h"
+#include "inspect/folder_diff.h"
+#include "inspect/folder_fields.h"
+#include "inspect/json_writer.h"
+
+namespace {
+
+void Cp437Field(JsonWriter& w, std::string_view key, std::string_view text) {
+  JsonField(w, key, Cp437ToUtf8Text(text));
+}
+
+void HostField(JsonWriter& w, std::string_view key, std::string_view text) {
+  JsonField(w, key, HostToUtf8Text(text));
+}
+
+std::string_view ChoiceCode(BoardDirChoice choice) {
+  switch (choice) {
+    case BoardDirChoice::BoardListDir: return "alternate_not_asked";
+    case BoardDirChoice::BoardListDirHasFile: return "board_list_dir_has_mboards";
+    case BoardDirChoice::AltBoardListDir: return "board_list_dir_lacks_mboards";
+  }
+  return "";
+}
+
+void Settings(JsonWriter& w, const TreeFacts& f) {
+  JsonKey(w, "settings");
+  if (!f.config_read) {
+    JsonNull(w);
+    return;
+  }
+  const ConverterSettings& s = f.settings;
+  JsonBeginObject(w);
+  Cp437Field(w, "folder_path", s.FolderPath);
+  JsonFieldBool(w, "include_local", s.IncludeLocal);
+  JsonFieldBool(w, "include_password", s.IncludePassword);
+  Cp437Field(w, "message_data_dir", s.MessageDataDir);
+  JsonEndObject(w);
+}
+
+void Drives(JsonWriter& w, const TreeFacts& f) {
+  JsonKey(w, "drives");
+  JsonBeginArray(w);
+  for (const auto& [letter, root] : f.drives) {
+    JsonBeginObject(w);
+    JsonField(w, "letter", std::string(1, letter));
+    HostField(w, "host_dir", root);
+    JsonEndObject(w);
+  }
+  JsonEndArray(w);
+}
+
+void BoardDirectory(JsonWriter& w, const TreeFacts& f) {
+  JsonKey(w, "board_dir");
+  if (!f.status_read) {
+    JsonNull(w);
+    return;
+  }
+  JsonBeginObject(w);
+  Cp437Field(w, "board_list_dir", BoardListDir(f.status));
+  Cp437Field(w, "alt_board_list_dir", AltBoardListDir(f.status));
+  JsonField(w, "use_alt_board_list_dir", f.status.bytes[kUseAltBoardListDirOffset]);
+  JsonKey(w, "chosen");
+  if (f.config_read)
+    JsonString(w, f.board_dir_choice == BoardDirChoice::AltBoardListDir ? "alt_board_list_dir"
+                                                                       : "board_list_dir");
+  else
+    JsonNull(w);
+  JsonKey(w, "reason");
+  if (f.config_read) JsonString(w, ChoiceCode(f.board_dir_choice));
+  else JsonNull(w);
+  JsonEndObject(w);
+}
+
+void Paths(JsonWriter& w, const TreeFacts& f) {
+  JsonKey(w, "paths");
+  JsonBeginArray(w);
+  for (const PathFact& p : f.paths) {
+    JsonBeginObject(w);
+    JsonField(w, "role", p.role);
+    Cp437Field(w, "dos_path", p.dos_path);
+    HostField(w, "host_path", p.host_path);
+    JsonField(w, "dos_status", p.status);
+    JsonField(w, "status_text", DosStatusText(p.status));
+    JsonFieldBool(w, "for_create", p.for_create);
+    JsonEndObject(w);
+  }
+  JsonEndArray(w);
+}
+
+void Setup(JsonWriter& w, const TreeFacts& f) {
+  JsonKey(w, "setup");
+  if (!f.setup_read) {
+    JsonNull(w);
+    return;
+  }
+  const ConverterSettings& s = f.settings;
+  JsonBeginObject(w);
+  JsonKey(w, "origins");
+  JsonBeginArray(w);
+  for (int n = 1; n <= kOriginCount; ++n) {
+    JsonBeginObject(w);
+    JsonField(w, "line", n);
+    JsonField(w, "index", n - 1);
+    Cp437Field(w, "text", s.Origins[n]);
+    JsonEndObject(w);
+  }
+  JsonEndArray(w);
+  JsonKey(w, "user_slots");
+  JsonBeginArray(w);
+  for (int n = 1; n <= kUserCount; ++n) {
+    JsonBeginObject(w);
+    JsonField(w, "slot", n);
+    JsonFieldBool(w, "present", s.UserPresent[n]);
+    JsonEndObject(w);
+  }
+  JsonEndArray(w);
+  JsonKey(w, "addresses");
+  JsonBeginArray(w);
+  for (int k = 0; k < kAddressCount; ++k) {
+    JsonBeginObject(w);
+    JsonField(w, "index", k);
+    Cp437Field(w, "text", s.Addresses[k]);
+    JsonEndObject(w);
+  }
+  JsonEndArray(w);
+  JsonEndObject(w);
+}
+
+void Folder(JsonWriter& w, const BoardFact& b, const ConverterSettings& s) {
+  JsonBeginObject(w);
+  JsonField(w, "position", b.folder_position);
+  WriteFolderMembers(w, b.folder);
+  int origin = FolderOriginIndex(b.folder);
+  int address = FolderAddressIndex(b.folder);
+  Cp437Field(w, "origin_text", origin < kOriginCount ? s.Origins[origin + 1].view() : "");
+  Cp437Field(w, "address_text", address < kAddressCount ? s.Addresses[address].view() : "");
+  JsonEndObject(w);
+}
+
+void Board(JsonWriter& w, const BoardFact& b, const ConverterSettings& s) {
+  JsonBeginObject(w);
+  JsonField(w, "record", b.record);
+  Cp437Field(w, "name", BoardName(b.board));
+  Cp437Field(w, "title", BoardTitle(b.board, s));
+  JsonField(w, "kind", BoardKind(b.board));
+  JsonField(w, "kind_name", KindName(BoardKind(b.board)));
+  JsonField(w, "base_type", BaseType(b.board));
+  JsonField(w, "base_type_name", BaseTypeName(BaseType(b.board)));
+  JsonField(w, "verdict", VerdictCode(b.verdict));
+  JsonKey(w, "reason");
+  if (b.verdict == BoardVerdict::Converted) JsonNull(w);
+  else JsonString(w, VerdictReason(b.verdict, b.board));
+  Cp437Field(w, "origin_line", OriginLine(b.board));
+  JsonFieldBool(w, "has_password", !BoardPassword(b.board).empty());
+  JsonFieldBool(w, "has_address", HasAddress(b.board));
+  JsonField(w, "address", BoardAddressText(b.board));
+  JsonKey(w, "folder");
+  if (b.verdict == BoardVerdict::Converted) Folder(w, b, s);
+  else JsonNull(w);
+  JsonEndObject(w);
+}
+
+void Boards(JsonWriter& w, const TreeFacts& f) {
+  JsonKey(w, "boards");
+  JsonBeginArray(w);
+  for (const BoardFact& b : f.boards) Board(w, b, f.settings);
+  JsonEndArray(w);
+}
+
+void FolderSummary(JsonWriter& w, const FolderRecord& folder, int position) {
+  JsonBeginObject(w);
+  JsonField(w, "position", position);
+  Cp437Field(w, "key", FolderKey(folder));
+  Cp437Field(w, "title", FolderTitle(folder));
+  JsonEndObject(w);
+}
+
+void Changes(JsonWriter& w, const TreeFacts& f) {
+  JsonKey(w, "old_folder_file");
+  if (f.failure) {
+    JsonNull(w);
+  } else {
+    JsonBeginObject(w);
+    JsonFieldBool(w, "present", f.old_file.present);
+    JsonKey(w, "error");
+    if (f.old_file.error.empty()) JsonNull(w);
+    else JsonString(w, HostToUtf8Text(f.old_file.error));
+    JsonField(w, "folders", static_cast<std::int64_t>(f.old_file.folders.size()));
+    JsonField(w, "trailing_bytes", static_cast<std::int64_t>(f.old_file.trailing_bytes));
+    JsonEndObject(w);
+  }
+  JsonKey(w, "changes");
+  if (f.failure || !f.old_file.error.empty()) {
+    JsonNull(w);
+    return;
+  }
+  FolderDiff diff = DiffFolders(f.old_file.folders, f.new_folders);
+  JsonBeginObject(w);
+  JsonField(w, "match", "board_number_or_message_path");
+  JsonKey(w, "added");
+  JsonBeginArray(w);
+  for (int n : diff.added) FolderSummary(w, f.new_folders[n - 1], n);
+  JsonEndArray(w);
+  JsonKey(w, "removed");
+  JsonBeginArray(w);
+  for (int o : diff.removed) FolderSummary(w, f.old_file.folders[o - 1], o);
+  JsonEndArray(w);
+  JsonKey(w, "changed");
+  JsonBeginArray(w);
+  for (const ChangedFolder& c : diff.changed) {
+    const FolderRecord& was = f.old_file.folders[c.old_position - 1];
+    const FolderRecord& now = f.new_folders[c.new_position - 1];
+    JsonBeginObject(w);
+    Cp437Field(w, "key", FolderKey(now));
+    JsonField(w, "old_position", c.old_position);
+    JsonField(w, "new_position", c.new_position);
+    JsonKey(w, "fields");
+    JsonBeginArray(w);
+    for (FolderField field : c.fields) {
+      JsonBeginObject(w);
+      JsonField(w, "field", FolderFieldName(field));
+      JsonKey(w, "old");
+      FolderFieldJson(w, field, was);
+      JsonKey(w, "new");
+      FolderFieldJson(w, field, now);
+      JsonEndObject(w);
+    }
+    JsonEndArray(w);
+    JsonEndObject(w);
+  }
+  JsonEndArray(w);
+  JsonField(w, "unchanged", diff.unchanged);
+  JsonEndObject(w);
+}
+
+void Failure(JsonWriter& w, const TreeFacts& f) {
+  JsonKey(w, "failure");
+  if (!f.failure) {
+    JsonNull(w);
+    return;
+  }
+  JsonBeginObject(w);
+  JsonField(w, "step", RunStepName(f.failure->step));
+  JsonKey(w, "messages");
+  JsonBeginArray(w);
+  std::string_view messages = f.failure->messages;
+  while (!messages.empty()) {
+    std::size_t end = messages.find('\n');
+    JsonString(w, Cp437ToUtf8Text(messages.substr(0, end)));
+    messages = end == std::string_view::npos ? "" : messages.substr(end + 1);
+  }
+  JsonEndArray(w);
+  HostField(w, "host_path", f.failure->host_path);
+  JsonEndObject(w);
+}
+
+}  // namespace
+
+std::string TreeReportJson(const TreeFacts& facts) {
+  JsonWriter w;
+  JsonBeginObject(w);
+  JsonField(w, "schema", kJsonSchemaVersion);
+  JsonField(w, "form", "tree");
+  JsonFieldBool(w, "ok", !facts.failure);
+  HostField(w, "argument", facts.argument);
+  Cp437Field(w, "status_dir", facts.status_dir);
+  HostField(w, "current_dir", facts.current_dir);
+  Settings(w, facts);
+  Drives(w, facts);
+  BoardDirectory(w, facts);
+  Paths(w, facts);
+  Setup(w, facts);
+  JsonField(w, "board_records", static_cast<std::int64_t>(facts.boards.size()));
+  JsonField(w, "folder_count", static_cast<std::int64_t>(facts.new_folders.size()));
+  Boards(w, facts);
+  Changes(w, facts);
+  Failure(w, facts);
+  JsonEndObject(w);
+  return w.out;
+}
