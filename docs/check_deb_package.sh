@@ -1,0 +1,49 @@
+#!/bin/sh
+# Builds the .deb, unpacks it into a temporary directory, checks that it
+# holds the programs, the manual pages and the example, and runs the
+# unpacked programs.
+set -eu
+cpack=$1
+config=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+if ! "$cpack" --config "$config" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1; then
+  cat "$work/cpack.log"
+  exit 1
+fi
+set -- "$work"/out/*.deb
+if [ $# -ne 1 ] || [ ! -f "$1" ]; then
+  echo "expected one .deb, found: $*"
+  exit 1
+fi
+deb=$1
+
+depends=$(dpkg-deb -f "$deb" Depends)
+for library in libncursesw6 libtinfo6; do
+  case "$depends" in
+    *"$library"*) ;;
+    *) echo "Depends lacks $library: $depends"; exit 1 ;;
+  esac
+done
+[ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || { echo "no Maintainer"; exit 1; }
+
+dpkg-deb -x "$deb" "$work/root"
+for file in usr/bin/qorvin usr/bin/qorvin-inspect \
+            usr/share/man/man1/qorvin.1 usr/share/man/man1/qorvin-inspect.1 \
+            usr/share/man/man5/qorvin.cfg.5 \
+            usr/share/doc/qorvin/QORVIN.CFG.example usr/share/doc/qorvin/inspect-json.md; do
+  [ -f "$work/root/$file" ] || { echo "missing from the package: $file"; exit 1; }
+done
+
+version=$("$work/root/usr/bin/qorvin" --version)
+case "$version" in
+  "QORVIN 1.0 "*) ;;
+  *) echo "unexpected qorvin --version: $version"; exit 1 ;;
+esac
+help=$("$work/root/usr/bin/qorvin-inspect" --help)
+case "$help" in
+  "Usage: qorvin-inspect "*) ;;
+  *) echo "unexpected qorvin-inspect --help: $help"; exit 1 ;;
+esac
+echo "$deb: $version; qorvin-inspect runs"
