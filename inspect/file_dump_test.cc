@@ -9,6 +9,7 @@
 #include "inspect/inspect_tests_support.h"
 #include "inspect/json_reader_for_tests.h"
 #include "inspect/run_inspect_for_tests.h"
+#include "inspect/tree_facts.h"
 
 namespace {
 
@@ -167,6 +168,23 @@ TEST(FileDump, SaysWhenQorvinWouldRefuseTheFile) {
   JsonValue not_file =
       DumpJsonOf(dir.path, {"--file", "MBOARDS.DAT.d", "--type", "boards"}, 1);
   EXPECT_EQ(not_file["error"].text, "not a regular file");
+}
+
+TEST(FileDump, RefusesAShortFileInTheWordsOfTheRun) {
+  // The dump names the reader's own message, as the tree form reports it.
+  const std::pair<std::string, std::size_t> cases[] = {
+      {kStatusPath, 6000}, {kSetupPath, 14000}, {kBoardsPath, 505 + 17}};
+  for (const auto& [path, size] : cases) {
+    ScopedTempDir dir;
+    TreeFiles files = StandardTree(dir.path);
+    files[path].resize(size);
+    WriteTree(dir.path, files);
+    ResetProgramState();
+    TreeFacts facts = InspectTree("BBS");
+    ASSERT_TRUE(facts.failure) << path;
+    JsonValue j = DumpJsonOf(dir.path, {"--file", path}, 1);
+    EXPECT_EQ(j["problem"].text + "\n", facts.failure->messages) << path;
+  }
 }
 
 }  // namespace

@@ -99,6 +99,10 @@ TEST(InspectJson, HoldsTheSameFactsAsTheInspectionAndTheRun) {
   EXPECT_EQ(j["boards"][0]["title"].text, "Fido Net Chat");
   EXPECT_EQ(j["boards"][0]["folder"]["origin_text"].text,
             "The Lighthouse * Harbour Net, 2:280/1");
+  // C:\BBS\MSG\NETCHAT\ of the sample tree: its MSG directory is not there.
+  EXPECT_EQ(j["boards"][0]["folder"]["message_path_host"].text, dir.path + "/BBS/MSG");
+  EXPECT_EQ(j["boards"][0]["folder"]["message_path_status"].Int(), 3);
+  EXPECT_EQ(j["boards"][2]["folder"]["message_path_host"].kind, JsonValue::Null);
 
   // The rename is the one change, named by key and field.
   const JsonValue& changes = j["changes"];

@@ -97,12 +97,18 @@ void PredictConversion(TreeFacts& facts) {
     if (RecordFileAtEnd(boards, &at_end) != 0) FailReading(boards);
     if (at_end) break;
     if (ReadRecord(boards, board.bytes) != 0) FailReading(boards);
-    BoardFact fact{record, board, JudgeBoard(board, settings), 0, {}};
+    BoardFact fact;
+    fact.record = record;
+    fact.board = board;
+    fact.verdict = JudgeBoard(board, settings);
     if (fact.verdict == BoardVerdict::Converted) {
       MapBoardToFolder(folder, board, settings);
       facts.new_folders.push_back(folder);
       fact.folder_position = static_cast<int>(facts.new_folders.size());
       fact.folder = folder;
+      if (!FolderMessagePath(folder).empty())
+        fact.message_path_host =
+            Resolve(FolderMessagePath(folder), false, &fact.message_path_status);
     }
     facts.boards.push_back(fact);
   }

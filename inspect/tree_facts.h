@@ -40,6 +40,10 @@ struct BoardFact {
   BoardVerdict verdict = BoardVerdict::Converted;
   int folder_position = 0;  // from 1 in the new FOLDER.FD; 0 when left out
   FolderRecord folder{};    // the record the pass would write for it
+  // Where the folder's message path lies on the host, through the DRIVE_
+  // lines, for a folder that has one; the mail processor looks there.
+  std::string message_path_host;
+  std::uint16_t message_path_status = 0;
 };
 
 // The FOLDER.FD that a run would replace.

@@ -28,8 +28,10 @@ void WriteChangedTree(const std::string& root, const Mutation& mutate) {
 void CheckAgreesWithRun(const std::string& root, const std::string& argument,
                         const std::string& what) {
   ResetProgramState();
+  auto before = SnapshotTree(root);
   TreeFacts facts = InspectTree(argument);
   ASSERT_FALSE(facts.failure) << what << ": " << facts.failure->messages;
+  EXPECT_EQ(SnapshotTree(root), before) << what << ": inspecting changed the tree";
 
   QorvinRun run = RunQorvin(root, {argument});
   ASSERT_EQ(run.exit_code, 0) << what << ": " << run.out;

@@ -139,6 +139,10 @@ void Folder(JsonWriter& w, const BoardFact& b, const ConverterSettings& s) {
   int address = FolderAddressIndex(b.folder);
   Cp437Field(w, "origin_text", origin < kOriginCount ? s.Origins[origin + 1].view() : "");
   Cp437Field(w, "address_text", address < kAddressCount ? s.Addresses[address].view() : "");
+  JsonKey(w, "message_path_host");
+  if (b.message_path_host.empty()) JsonNull(w);
+  else JsonString(w, HostToUtf8Text(b.message_path_host));
+  JsonField(w, "message_path_status", b.message_path_status);
   JsonEndObject(w);
 }
 

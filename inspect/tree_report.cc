@@ -150,6 +150,9 @@ void FolderDetails(Report& r, const BoardFact& b, const ConverterSettings& s) {
     detail("board", std::to_string(FolderBoardNumber(b.folder)));
   else
     detail("path", Dos(r, FolderMessagePath(b.folder)));
+  if (!b.message_path_host.empty())
+    detail("", Host(r, b.message_path_host) + "  (" + DosStatusText(b.message_path_status) +
+                   ")");
   detail("origin", OriginText(r, b, s));
   detail("address", AddressText(r, b, s));
   std::uint32_t flags = FolderBehaviourFlags(b.folder);
@@ -225,7 +228,7 @@ void Changes(Report& r, const TreeFacts& f) {
     std::string moved = c.old_position == c.new_position
                             ? ""
                             : ", was folder " + std::to_string(c.old_position);
-    Line(r, std::string(c.fields.empty() ? "  moved" : "  changed") + "  folder " +
+    Line(r, std::string(c.fields.empty() ? "  moved  " : "  changed") + "  folder " +
                 std::to_string(c.new_position) + " " + FolderLabel(r, now) + moved);
     for (FolderField field : c.fields)
       Line(r, "             " + std::string(FolderFieldName(field)) + ": " +

@@ -1,0 +1,147 @@
+// The dump of a file as JSON.
+#include "convert/password_crc.h"
+#include "files/board_record.h"
+#include "files/converter_settings.h"
+#include "files/folder_record.h"
+#include "files/little_endian.h"
+#include "files/mailer_setup.h"
+#include "files/system_status.h"
+#include "inspect/board_terms.h"
+#include "inspect/dump_layout.h"
+#include "inspect/folder_fields.h"
+#include "inspect/json_writer.h"
+#include "inspect/tree_json.h"
+
+namespace {
+
+void Cp437Field(JsonWriter& w, std::string_view key, std::string_view text) {
+  JsonField(w, key, Cp437ToUtf8Text(text));
+}
+
+void StatusJson(JsonWriter& w, const SystemStatusRecord& record, std::size_t index) {
+  JsonField(w, "record", static_cast<std::int64_t>(index + 1));
+  Cp437Field(w, "alt_board_list_dir", AltBoardListDir(record));
+  JsonField(w, "alt_board_list_dir_length", record.bytes[kAltBoardListDirOffset]);
+  Cp437Field(w, "board_list_dir", BoardListDir(record));
+  JsonField(w, "board_list_dir_length", record.bytes[kBoardListDirOffset]);
+  JsonField(w, "use_alt_board_list_dir", record.bytes[kUseAltBoardListDirOffset]);
+}
+
+void SetupJson(JsonWriter& w, const MailerSetupRecord& record) {
+  ConverterSettings settings;
+  TakeMailerSetup(record, settings);
+  JsonField(w, "record", 1);
+  JsonKey(w, "origins");
+  JsonBeginArray(w);
+  for (int n = 1; n <= kOriginCount; ++n) {
+    JsonBeginObject(w);
+    JsonField(w, "line", n);
+    JsonField(w, "index", n - 1);
+    JsonField(w, "first_byte", record.bytes[OriginOffset(n)]);
+    Cp437Field(w, "text", settings.Origins[n]);
+    JsonEndObject(w);
+  }
+  JsonEndArray(w);
+  JsonKey(w, "user_slots");
+  JsonBeginArray(w);
+  for (int n = 1; n <= kUserCount; ++n) {
+    JsonBeginObject(w);
+    JsonField(w, "slot", n);
+    JsonField(w, "first_byte", record.bytes[UserOffset(n)]);
+    JsonFieldBool(w, "present", settings.UserPresent[n]);
+    JsonEndObject(w);
+  }
+  JsonEndArray(w);
+  JsonKey(w, "addresses");
+  JsonBeginArray(w);
+  for (int k = 0; k < kAddressCount; ++k) {
+    const std::uint8_t* address = record.bytes + AddressOffset(k);
+    JsonBeginObject(w);
+    JsonField(w, "index", k);
+    JsonField(w, "zone", GetU16(address, 0));
+    JsonField(w, "net", GetU16(address, 2));
+    JsonField(w, "node", GetU16(address, 4));
+    JsonField(w, "point", GetU16(address, 6));
+    Cp437Field(w, "text", settings.Addresses[k]);
+    JsonEndObject(w);
+  }
+  JsonEndArray(w);
+}
+
+void BoardJson(JsonWriter& w, const BoardRecord& board, std::size_t index) {
+  JsonField(w, "record", static_cast<std::int64_t>(index + 1));
+  JsonField(w, "offset", static_cast<std::int64_t>(index * kBoardRecordSize));
+  Cp437Field(w, "name", BoardName(board));
+  JsonField(w, "name_length", board.bytes[kBoardNameOffset]);
+  Cp437Field(w, "title", BoardTitle(board, ConverterSettings()));
+  JsonField(w, "kind", BoardKind(board));
+  JsonField(w, "kind_name", KindName(BoardKind(board)));
+  JsonField(w, "base_type", BaseType(board));
+  JsonField(w, "base_type_name", BaseTypeName(BaseType(board)));
+  JsonField(w, "board_number", BoardNumber(board));
+  Cp437Field(w, "message_path", MessagePath(board));
+  JsonField(w, "message_path_length", board.bytes[kBoardMessagePathOffset]);
+  Cp437Field(w, "origin_line", OriginLine(board));
+  JsonField(w, "origin_line_length", board.bytes[kOriginLineOffset]);
+  Str<16> password = BoardPassword(board);
+  JsonField(w, "password_length", board.bytes[kBoardPasswordOffset]);
+  JsonKey(w, "password_checksum");
+  if (password.empty()) JsonNull(w);
+  else JsonNumber(w, PasswordCrc(password));
+  JsonField(w, "has_address_byte", board.bytes[kHasAddressOffset]);
+  JsonFieldBool(w, "has_address", HasAddress(board));
+  JsonField(w, "address_zone", AddressZone(board));
+  JsonField(w, "address_net", AddressNet(board));
+  JsonField(w, "address_node", AddressNode(board));
+  JsonField(w, "address_point", AddressPoint(board));
+  JsonField(w, "address", BoardAddressText(board));
+}
+
+void FolderJson(JsonWriter& w, const FolderRecord& folder, std::size_t index) {
+  JsonField(w, "position", static_cast<std::int64_t>(index + 1));
+  JsonField(w, "offset", static_cast<std::int64_t>(index * kFolderRecordSize));
+  WriteFolderMembers(w, folder);
+}
+
+}  // namespace
+
+std::string DumpJson(const FileTypeInfo& info, const std::string& path, const std::string* bytes,
+                     const FileLayout& layout, const std::string& error) {
+  JsonWriter w;
+  JsonBeginObject(w);
+  JsonField(w, "schema", kJsonSchemaVersion);
+  JsonField(w, "form", "file");
+  JsonField(w, "type", info.word);
+  JsonField(w, "path", HostToUtf8Text(path));
+  JsonFieldBool(w, "ok", error.empty() && layout.problem.empty());
+  JsonKey(w, "error");
+  if (error.empty()) JsonNull(w);
+  else JsonString(w, HostToUtf8Text(error));
+  JsonKey(w, "problem");
+  if (layout.problem.empty()) JsonNull(w);
+  else JsonString(w, layout.problem);
+  JsonField(w, "size", static_cast<std::int64_t>(bytes ? bytes->size() : 0));
+  JsonField(w, "record_size", static_cast<std::int64_t>(info.record_size));
+  JsonField(w, "trailing_bytes", static_cast<std::int64_t>(layout.trailing));
+  JsonKey(w, "records");
+  JsonBeginArray(w);
+  for (std::size_t i = 0; bytes && i < layout.records; ++i) {
+    JsonBeginObject(w);
+    switch (info.type) {
+      case DumpType::Status: StatusJson(w, RecordAt<SystemStatusRecord>(*bytes, i), i); break;
+      case DumpType::Setup: {
+        static MailerSetupRecord record;
+        record = RecordAt<MailerSetupRecord>(*bytes, 0);
+        SetupJson(w, record);
+        break;
+      }
+      case DumpType::Boards: BoardJson(w, RecordAt<BoardRecord>(*bytes, i), i); break;
+      case DumpType::Folders: FolderJson(w, RecordAt<FolderRecord>(*bytes, i), i); break;
+    }
+    JsonEndObject(w);
+  }
+  JsonEndArray(w);
+  JsonEndObject(w);
+  return w.out;
+}
+
