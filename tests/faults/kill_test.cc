@@ -37,9 +37,11 @@ bool WaitForTemporaryFile(const FaultTree& tree, int deadline_ms) {
 }
 
 TEST(FaultsKill, DuringALongPassKeepsThePreviousFolder) {
-  // Some 200 MB of boards: the pass runs far longer than the polling.
-  constexpr int kBoardCount = 400000;
+  // Some 125 MB of boards: the pass runs far longer than the polling. The
+  // reference comes first, so that only one such tree is on disk at a time.
+  constexpr int kBoardCount = 250000;
   std::string boards = FaultBoards(kBoardCount);
+  std::string expected = ReferenceFolder(boards);
   FaultTree tree(boards);
   pid_t pid = StartQorvin(tree, {"BBS"});
   bool started = WaitForTemporaryFile(tree, 30000);
@@ -50,7 +52,7 @@ TEST(FaultsKill, DuringALongPassKeepsThePreviousFolder) {
   EXPECT_EQ(run.signal, SIGKILL) << "the pass ended before the kill: " << run.out;
   EXPECT_EQ(run.out, kProgress);
   EXPECT_TRUE(SameBytes(tree.Read(kFolder), kPreviousFolder));
-  ExpectNextRunRecovers(tree, ReferenceFolder(boards));
+  ExpectNextRunRecovers(tree, expected);
 }
 
 struct StepCase {
