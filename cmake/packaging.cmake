@@ -31,11 +31,8 @@ endif()
 include(CPack)
 
 if(QORVIN_TESTS)
-  find_program(DPKG_DEB dpkg-deb)
-  if(DPKG_DEB)
-    add_test(NAME deb_package_installs_and_runs
-      COMMAND sh ${CMAKE_SOURCE_DIR}/docs/check_deb_package.sh
-              ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR}/CPackConfig.cmake)
-    set_tests_properties(deb_package_installs_and_runs PROPERTIES TIMEOUT 600)
-  endif()
+  add_test(NAME deb_package_installs_and_runs
+    COMMAND sh ${CMAKE_SOURCE_DIR}/docs/check_deb_package.sh
+            ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR}/CPackConfig.cmake)
+  set_tests_properties(deb_package_installs_and_runs PROPERTIES TIMEOUT 600)
 endif()

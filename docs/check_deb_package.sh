@@ -5,6 +5,10 @@
 set -eu
 cpack=$1
 config=$2
+if ! command -v dpkg-deb >/dev/null 2>&1; then
+  echo "no dpkg-deb: this test needs a Debian system (dpkg, and dpkg-dev for the dependencies)"
+  exit 1
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

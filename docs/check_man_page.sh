@@ -4,6 +4,10 @@
 set -u
 man=$1
 page=$2
+if ! command -v "$man" >/dev/null 2>&1; then
+  echo "no man command: install the man-db package"
+  exit 1
+fi
 warnings=$(MANROFFSEQ='' MANWIDTH=80 "$man" --warnings -l "$page" 2>&1 >/dev/null)
 if [ -n "$warnings" ]; then
   printf '%s: warnings:\n%s\n' "$page" "$warnings"

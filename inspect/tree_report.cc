@@ -84,7 +84,8 @@ void Paths(Report& r, const TreeFacts& f) {
     std::string state = DosStatusText(p.status);
     if (p.for_create) state = p.status == 0 ? "can be written" : "cannot be written: " + state;
     Item(r, p.role, Dos(r, p.dos_path), 32);
-    Item(r, "", Host(r, p.host_path) + "  (" + state + ")", 32);
+    std::string host = p.host_path.empty() ? "no host path" : Host(r, p.host_path);
+    Item(r, "", host + "  (" + state + ")", 32);
   }
   Line(r);
 }
