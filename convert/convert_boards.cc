@@ -16,14 +16,14 @@ BoardRecord board;
 FolderRecord folder;
 
 [[noreturn]] void FailReading(RecordFile& boards) {
-  ConsoleWriteLine("\a\a\aUnable to read MBOARDS.DAT!");
-  if (CloseRecordFile(boards) != 0) AbortRun("\a\a\aUnable to close MBOARDS.DAT!");
+  ConsoleWriteLine(kCannotReadBoards);
+  if (CloseRecordFile(boards) != 0) AbortRun(kCannotCloseBoardsAfterRead);
   EndFailedRun();
 }
 
 [[noreturn]] void FailWriting(RecordFile& folders) {
-  ConsoleWriteLine("\a\a\aUnable to write FOLDER.FD!");
-  if (DiscardRecordFile(folders) != 0) AbortRun("\a\a\aUnable to close FOLDER.FD!");
+  ConsoleWriteLine(kCannotWriteFolders);
+  if (DiscardRecordFile(folders) != 0) AbortRun(kCannotCloseFoldersAfterWrite);
   EndFailedRun();
 }
 
@@ -51,14 +51,14 @@ void ConvertBoards(const ConverterSettings& settings) {
   SetShareMode(ReadDenyNone);
   RecordFile boards;
   if (OpenRecordFile(boards, board_path, kBoardRecordSize) != 0)
-    AbortRun("\a\a\aUnable to access MBOARDS.DAT!");
+    AbortRun(kCannotAccessBoards);
   SetShareMode(ReadWriteCompatible);
 
   PathText folder_path(settings.FolderPath);
   folder_path.append("\\FOLDER.FD");
   RecordFile folders;
   if (CreateRecordFile(folders, folder_path, kFolderRecordSize) != 0)
-    AbortRun("\a\a\aUnable to create FOLDER.FD!");
+    AbortRun(kCannotCreateFolders);
 
   ConsoleWrite("Converting MBOARDS.DAT to FOLDER.FD ... ");
   for (;;) {
@@ -76,8 +76,8 @@ void ConvertBoards(const ConverterSettings& settings) {
 
   // MBOARDS.DAT is closed first: closing FOLDER.FD puts it in place, and
   // after that no failure may leave the run half done.
-  if (CloseRecordFile(boards) != 0) AbortRun("Unable to close MBOARDS.DAT!");
-  if (CloseRecordFile(folders) != 0) AbortRun("Unable to close FOLDER.FD!");
+  if (CloseRecordFile(boards) != 0) AbortRun(kCannotCloseBoards);
+  if (CloseRecordFile(folders) != 0) AbortRun(kCannotCloseFolders);
   ConsoleWriteLine("Done!");
   ConsolePause(2000);
 }

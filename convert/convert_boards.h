@@ -3,9 +3,22 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "files/board_record.h"
 #include "files/converter_settings.h"
+
+// The pass's messages; the companion tool forecasts with the same words.
+inline constexpr std::string_view kCannotAccessBoards = "\a\a\aUnable to access MBOARDS.DAT!";
+inline constexpr std::string_view kCannotReadBoards = "\a\a\aUnable to read MBOARDS.DAT!";
+inline constexpr std::string_view kCannotCloseBoardsAfterRead =
+    "\a\a\aUnable to close MBOARDS.DAT!";
+inline constexpr std::string_view kCannotCloseBoards = "Unable to close MBOARDS.DAT!";
+inline constexpr std::string_view kCannotCreateFolders = "\a\a\aUnable to create FOLDER.FD!";
+inline constexpr std::string_view kCannotWriteFolders = "\a\a\aUnable to write FOLDER.FD!";
+inline constexpr std::string_view kCannotCloseFoldersAfterWrite =
+    "\a\a\aUnable to close FOLDER.FD!";
+inline constexpr std::string_view kCannotCloseFolders = "Unable to close FOLDER.FD!";
 
 // Whether a board becomes a folder, and if not, why not.
 enum class BoardVerdict : std::uint8_t {

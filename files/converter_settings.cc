@@ -46,7 +46,8 @@ bool ApplyDriveLine(std::string_view normalised, std::string_view original) {
   if (letter < 'A' || letter > 'Z') return false;
   Text trimmed = TrimLeft(original);
   Text value = TrimRight(TrimLeft(trimmed.view().substr(kDrive.size() + 1)));
-  DosMapDrive(letter, value);
+  // A zero byte would end the host path early and map another directory.
+  if (value.view().find('\0') == std::string_view::npos) DosMapDrive(letter, value);
   return true;
 }
 

@@ -196,6 +196,8 @@ TEST_F(ConfigurationTest, DriveLinesMapDrivesWithTheirValueAsWritten) {
        "   drive_d    /Mixed Case/Dir   \r\n", 'D', "/Mixed Case/Dir"},
       {"no space after the letter", "DRIVE_E/srv/E\r\n", 'E', "/srv/E"},
       {"last line wins", "DRIVE_F /one\r\nDRIVE_F /Two\r\n", 'F', "/Two"},
+      {"a zero byte in the value: that line is ignored",
+       std::string("DRIVE_G /good\r\nDRIVE_G /ba\0d\r\n", 30), 'G', "/good"},
   };
   for (const Case& c : cases) {
     DosClearDrives();

@@ -259,8 +259,13 @@ std::uint16_t DosCreate(std::string_view path, DosHandle* handle) {
   std::free(real);
   if (!fits) return kDosPathNotFound;
   struct stat st;
-  if (stat(entry.final_path, &st) == 0 && !S_ISREG(st.st_mode))
-    return kDosAccessDenied;
+  if (stat(entry.final_path, &st) == 0) {
+    if (!S_ISREG(st.st_mode)) return kDosAccessDenied;
+    // A file the user may not write stays as it is, as a DOS create of a
+    // read-only file fails; the rename alone would not ask.
+    if (faccessat(AT_FDCWD, entry.final_path, W_OK, AT_EACCESS) != 0)
+      return kDosAccessDenied;
+  }
 
   int fd = MakeTemporary(entry.final_path, entry.temp_path);
   if (fd < 0) {

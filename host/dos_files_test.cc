@@ -186,6 +186,16 @@ TEST_F(DosFilesTest, OpeningADirectoryOrAMissingFileFails) {
   EXPECT_EQ(handle, kNoHandle);
 }
 
+// A zero byte would end the host path early: "A\0B" must not open "A".
+TEST_F(DosFilesTest, APathWithAZeroByteIsNotFound) {
+  WriteFileBytes("A", "abc");
+  DosHandle handle = kNoHandle;
+  EXPECT_NE(DosOpen(std::string("A\0B", 3), kOpenReadDenyNone, &handle), 0);
+  EXPECT_EQ(handle, kNoHandle);
+  EXPECT_NE(DosCreate(std::string("A\0B", 3), &handle), 0);
+  EXPECT_EQ(ListDirectory(dir.path), "A");
+}
+
 TEST_F(DosFilesTest, APipeInAFilesPlaceIsRefusedAtOnce) {
   ASSERT_EQ(mkfifo("STATUS.DAT", 0644), 0);
   DosHandle handle = 1;

@@ -95,6 +95,8 @@ std::uint16_t DosResolvePath(std::string_view path, bool for_create,
   PathBuilder built{host_path, capacity};
   host_path[0] = 0;
   if (path.empty()) return kDosFileNotFound;
+  // No DOS name holds a zero byte; the host would end the path there.
+  if (path.find('\0') != std::string_view::npos) return kDosPathNotFound;
 
   if (path.size() >= 2 && path[1] == ':' && DriveIndex(path[0]) >= 0) {
     std::string_view root = DosDriveRoot(path[0]);

@@ -22,13 +22,6 @@
 
 namespace {
 
-// The pass's own words (convert_boards.cc keeps them inline).
-constexpr std::string_view kCannotAccessBoards = "\a\a\aUnable to access MBOARDS.DAT!";
-constexpr std::string_view kCannotReadBoards = "\a\a\aUnable to read MBOARDS.DAT!";
-constexpr std::string_view kCannotCloseBoardsAfterRead = "\a\a\aUnable to close MBOARDS.DAT!";
-constexpr std::string_view kCannotCloseBoards = "Unable to close MBOARDS.DAT!";
-constexpr std::string_view kCannotCreateFolders = "\a\a\aUnable to create FOLDER.FD!";
-
 std::string Resolve(std::string_view dos_path, bool for_create, std::uint16_t* status) {
   static char host[PATH_MAX + 1024];
   *status = DosResolvePath(dos_path, for_create, host, sizeof host);

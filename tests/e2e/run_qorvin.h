@@ -68,10 +68,11 @@ inline void DrainPipes(int out_fd, int err_fd, QorvinRun& run) {
 
 }  // namespace run_qorvin_detail
 
-// Runs qorvin with `args` in the directory `dir`.
-inline QorvinRun RunQorvin(const std::string& dir, const std::vector<std::string>& args,
-                           const QorvinLimits& limits = {}) {
-  std::vector<std::string> words = {QORVIN_BINARY};
+// Runs `binary` with `args` in the directory `dir`.
+inline QorvinRun RunProgram(const std::string& binary, const std::string& dir,
+                            const std::vector<std::string>& args,
+                            const QorvinLimits& limits = {}) {
+  std::vector<std::string> words = {binary};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
@@ -94,4 +95,10 @@ inline QorvinRun RunQorvin(const std::string& dir, const std::vector<std::string
   }
   if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
   return run;
+}
+
+// Runs qorvin with `args` in the directory `dir`.
+inline QorvinRun RunQorvin(const std::string& dir, const std::vector<std::string>& args,
+                           const QorvinLimits& limits = {}) {
+  return RunProgram(QORVIN_BINARY, dir, args, limits);
 }

@@ -50,6 +50,7 @@ const PermissionCase kCases[] = {
     {"SetupUnreadable", "FD/SETUP.FD", 0200, "Unable to access SETUP.FD!\n"},
     {"FolderDirectoryUnsearchable", "FD", 0600, "Unable to access SETUP.FD!\n"},
     {"FolderDirectoryReadOnly", "FD", 0555, "Unable to create FOLDER.FD!\n"},
+    {"FolderFileReadOnly", kFolder, 0444, "Unable to create FOLDER.FD!\n"},
     {"BoardsUnreadable", kBoards, 0200, "Unable to access MBOARDS.DAT!\n"},
     {"BoardDirectoryUnsearchable", "BBS/DFILES", 0600, "Unable to access MBOARDS.DAT!\n"},
     {"BoardDirectoryMissing", "BBS/DFILES", -1, "Unable to access MBOARDS.DAT!\n"},
