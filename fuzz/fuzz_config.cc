@@ -59,8 +59,8 @@ void ModelDrive(const std::string& normal, const std::string& line, ModelSetting
   if (!Begins(normal, "DRIVE_") || normal.size() < 7 || normal[6] < 'A' || normal[6] > 'Z')
     return;
   std::string value = Trimmed(Trimmed(line, true, false).substr(7), true, true);
-  // A host path ends at a zero byte: it cannot hold one.
-  model.drives[normal[6] - 'A'] = value.substr(0, value.find('\0'));
+  // A host path cannot hold a zero byte: such a line maps nothing.
+  if (value.find('\0') == std::string::npos) model.drives[normal[6] - 'A'] = value;
 }
 
 ModelSettings Model(const std::uint8_t* data, std::size_t size) {
