@@ -43,16 +43,29 @@ bool BoardIsConverted(const BoardRecord& board, const ConverterSettings& setting
   return JudgeBoard(board, settings) == BoardVerdict::Converted;
 }
 
-void ConvertBoards(const ConverterSettings& settings) {
-  board = BoardRecord();
-  folder = FolderRecord();
+void OpenBoardFile(const ConverterSettings& settings, RecordFile& boards) {
   PathText board_path(settings.MessageDataDir);
   board_path.append("MBOARDS.DAT");
   SetShareMode(ReadDenyNone);
-  RecordFile boards;
   if (OpenRecordFile(boards, board_path, kBoardRecordSize) != 0)
     AbortRun(kCannotAccessBoards);
   SetShareMode(ReadWriteCompatible);
+}
+
+bool ReadNextBoard(RecordFile& boards, BoardRecord& board) {
+  bool at_end = true;
+  // A size or position that cannot be had is a read that failed.
+  if (RecordFileAtEnd(boards, &at_end) != 0) FailReading(boards);
+  if (at_end) return false;
+  if (ReadRecord(boards, board.bytes) != 0) FailReading(boards);
+  return true;
+}
+
+void ConvertBoards(const ConverterSettings& settings) {
+  board = BoardRecord();
+  folder = FolderRecord();
+  RecordFile boards;
+  OpenBoardFile(settings, boards);
 
   PathText folder_path(settings.FolderPath);
   folder_path.append("\\FOLDER.FD");
@@ -61,12 +74,7 @@ void ConvertBoards(const ConverterSettings& settings) {
     AbortRun(kCannotCreateFolders);
 
   ConsoleWrite("Converting MBOARDS.DAT to FOLDER.FD ... ");
-  for (;;) {
-    bool at_end = true;
-    // A size or position that cannot be had is a read that failed.
-    if (RecordFileAtEnd(boards, &at_end) != 0) FailReading(boards);
-    if (at_end) break;
-    if (ReadRecord(boards, board.bytes) != 0) FailReading(boards);
+  while (ReadNextBoard(boards, board)) {
     if (!BoardIsConverted(board, settings)) continue;
     MapBoardToFolder(folder, board, settings);
     if (WriteRecord(folders, folder.bytes) != 0) FailWriting(folders);

@@ -7,6 +7,7 @@
 
 #include "files/board_record.h"
 #include "files/converter_settings.h"
+#include "files/record_file.h"
 
 // The pass's messages; the companion tool forecasts with the same words.
 inline constexpr std::string_view kCannotAccessBoards = "\a\a\aUnable to access MBOARDS.DAT!";
@@ -32,6 +33,13 @@ enum class BoardVerdict : std::uint8_t {
 // BaseType 1 or 2.
 BoardVerdict JudgeBoard(const BoardRecord& board, const ConverterSettings& settings);
 bool BoardIsConverted(const BoardRecord& board, const ConverterSettings& settings);
+
+// The pass's reading side, shared with the companion tool's forecast.
+// Opens MessageDataDir + "MBOARDS.DAT" for reading, or ends the run.
+void OpenBoardFile(const ConverterSettings& settings, RecordFile& boards);
+// The next board in file order; false at the end of the file. A partial
+// record or a failed read ends the run.
+bool ReadNextBoard(RecordFile& boards, BoardRecord& board);
 
 // Returns when FOLDER.FD is complete and in place; ends the run on any
 // failure, leaving the previous FOLDER.FD as it was.

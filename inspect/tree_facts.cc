@@ -57,23 +57,12 @@ std::uint16_t ProbeFolderCreate(const PathFact& fact) {
   return 0;
 }
 
-[[noreturn]] void FailReading(RecordFile& boards) {
-  ConsoleWriteLine(kCannotReadBoards);
-  if (CloseRecordFile(boards) != 0) AbortRun(kCannotCloseBoardsAfterRead);
-  EndFailedRun();
-}
-
 // The pass of ConvertBoards up to its writes: the same opens, the same loop
 // and selection, one folder buffer reused without clearing.
 void PredictConversion(TreeFacts& facts) {
   const ConverterSettings& settings = facts.settings;
-  PathText board_path(settings.MessageDataDir);
-  board_path.append("MBOARDS.DAT");
-  SetShareMode(ReadDenyNone);
   RecordFile boards;
-  if (OpenRecordFile(boards, board_path, kBoardRecordSize) != 0)
-    AbortRun(kCannotAccessBoards);
-  SetShareMode(ReadWriteCompatible);
+  OpenBoardFile(settings, boards);
 
   PathFact folder_file{"", Joined(settings.FolderPath, "\\FOLDER.FD"), "", 0, true};
   folder_file.host_path = Resolve(folder_file.dos_path, true, &folder_file.status);
@@ -85,11 +74,7 @@ void PredictConversion(TreeFacts& facts) {
 
   FolderRecord folder{};
   BoardRecord board{};
-  for (int record = 1;; ++record) {
-    bool at_end = true;
-    if (RecordFileAtEnd(boards, &at_end) != 0) FailReading(boards);
-    if (at_end) break;
-    if (ReadRecord(boards, board.bytes) != 0) FailReading(boards);
+  for (int record = 1; ReadNextBoard(boards, board); ++record) {
     BoardFact fact;
     fact.record = record;
     fact.board = board;
