@@ -20,14 +20,6 @@ namespace {
 const std::string kProgress = "Converting MBOARDS.DAT to FOLDER.FD ... ";
 const std::string kEarlierFolder = "an earlier FOLDER.FD";
 
-FixtureBoard Board(std::string name, std::uint8_t kind, std::uint8_t base_type) {
-  FixtureBoard board;
-  board.name = std::move(name);
-  board.kind = kind;
-  board.base_type = base_type;
-  return board;
-}
-
 BoardRecord Record(const FixtureBoard& board) {
   BoardRecord record;
   std::string image = BoardImage(board);
@@ -101,7 +93,7 @@ TEST_F(ConvertBoardsTest, SelectsByKindAndBaseType) {
     settings.IncludeLocal = include_local;
     for (const SelectionCase& c : kSelection) {
       bool expected = include_local ? c.taken_with_local : c.taken;
-      EXPECT_EQ(BoardIsConverted(Record(Board("b", c.kind, c.base_type)), settings), expected)
+      EXPECT_EQ(BoardIsConverted(Record(FixtureBoardOf("b", c.kind, c.base_type)), settings), expected)
           << CaseName(c) << (include_local ? " with" : " without") << " IncludeLocal";
     }
   }
@@ -113,7 +105,7 @@ TEST_F(ConvertBoardsTest, WritesAFolderForEachBoardTakenInFileOrder) {
     std::vector<FixtureBoard> boards;
     std::vector<std::string> expected;
     for (const SelectionCase& c : kSelection) {
-      boards.push_back(Board(CaseName(c), c.kind, c.base_type));
+      boards.push_back(FixtureBoardOf(CaseName(c), c.kind, c.base_type));
       if (include_local ? c.taken_with_local : c.taken) expected.push_back(CaseName(c));
     }
     ConverterSettings settings = WriteBoards(boards);
@@ -129,12 +121,12 @@ TEST_F(ConvertBoardsTest, WritesAFolderForEachBoardTakenInFileOrder) {
 // Bytes after a text's zero are not cleared: they repeat the record before,
 // and a board left out in between changes nothing.
 TEST_F(ConvertBoardsTest, ReusesTheFolderBufferWithoutClearing) {
-  FixtureBoard first = Board("A Long Board Title", 2, 1);
+  FixtureBoard first = FixtureBoardOf("A Long Board Title", 2, 1);
   first.message_path = "C:\\LONG\\MESSAGE\\PATH";
   first.password = "abc";
-  FixtureBoard left_out = Board("A Local Board With A Much Longer Name", 1, 1);
+  FixtureBoard left_out = FixtureBoardOf("A Local Board With A Much Longer Name", 1, 1);
   left_out.message_path = "C:\\LOCAL\\BOARD\\WITH\\A\\LONGER\\PATH";
-  FixtureBoard second = Board("Short", 2, 2);
+  FixtureBoard second = FixtureBoardOf("Short", 2, 2);
   second.number = 7;
   second.message_path = "C:\\NOT\\PASSED";
   ConverterSettings settings = WriteBoards({first, left_out, second});
@@ -177,7 +169,7 @@ class ConvertFaultTest : public testing::TestWithParam<FaultCase> {
 TEST_P(ConvertFaultTest, ReportsAndKeepsTheEarlierFolderFile) {
   const FaultCase& c = GetParam();
   ConverterSettings settings =
-      WriteBoards({Board("First", 2, 1), Board("Local", 1, 1), Board("Second", 2, 2)});
+      WriteBoards({FixtureBoardOf("First", 2, 1), FixtureBoardOf("Local", 1, 1), FixtureBoardOf("Second", 2, 2)});
   WriteFileBytes("FD/FOLDER.FD", kEarlierFolder);
   TheDosFaults.open_fails_at = c.open_at;
   TheDosFaults.create_fails_at = c.create_at;

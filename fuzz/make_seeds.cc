@@ -48,26 +48,18 @@ void SetupSeeds(const fs::path& dir) {
   Seed(dir, "short", SetupFdImage(setup).substr(0, 14698));
 }
 
-FixtureBoard Board(const std::string& name, std::uint8_t kind, std::uint8_t base) {
-  FixtureBoard board;
-  board.name = name;
-  board.kind = kind;
-  board.base_type = base;
-  return board;
-}
-
 void ConvertSeeds(const fs::path& dir) {
-  FixtureBoard net = Board("\x03" "1Fido \x03" "2Chat", 2, 1);
+  FixtureBoard net = FixtureBoardOf("\x03" "1Fido \x03" "2Chat", 2, 1);
   net.message_path = "C:\\MSG\\CHAT\\";
   net.origin_line = "KYR TEST BBS";
   net.password = "secret";
   net.has_address = true;
   net.address = {2, 280, 1, 7};
-  FixtureBoard local = Board("Local", 1, 2);
+  FixtureBoard local = FixtureBoardOf("Local", 1, 2);
   local.number = 200;
   local.origin_line = "far shore";
-  FixtureBoard skipped = Board("Retired", 3, 1);
-  FixtureBoard colour_only = Board("\x03" "1\x03" "2\x03", 2, 2);
+  FixtureBoard skipped = FixtureBoardOf("Retired", 3, 1);
+  FixtureBoard colour_only = FixtureBoardOf("\x03" "1\x03" "2\x03", 2, 2);
   std::string boards = BoardImage(net) + BoardImage(local) + BoardImage(skipped) +
                        BoardImage(colour_only);
   Seed(dir, "mixed-switches-off", std::string(1, '\0') + boards);

@@ -3,6 +3,7 @@
 #include "tools/bbs_writer.h"
 
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -73,4 +74,12 @@ std::string BoardImage(const FixtureBoard& board) {
   PutByte(image, 284, board.has_address ? 1 : 0);
   PutAddress(image, 464, board.address);
   return image;
+}
+
+FixtureBoard FixtureBoardOf(std::string name, std::uint8_t kind, std::uint8_t base_type) {
+  FixtureBoard board;
+  board.name = std::move(name);
+  board.kind = kind;
+  board.base_type = base_type;
+  return board;
 }

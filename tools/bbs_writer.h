@@ -35,6 +35,9 @@ struct FixtureBoard {
   FixtureAddress address;
 };
 
+// A board of that name, kind and base type, the rest left empty.
+FixtureBoard FixtureBoardOf(std::string name, std::uint8_t kind, std::uint8_t base_type);
+
 // 6253 bytes.
 std::string StatusDatImage(const FixtureStatus& status);
 // 14699 bytes.

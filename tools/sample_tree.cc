@@ -34,14 +34,6 @@ FixtureSetup SampleSetup() {
   return setup;
 }
 
-FixtureBoard Board(std::string name, std::uint8_t kind, std::uint8_t base_type) {
-  FixtureBoard board;
-  board.name = std::move(name);
-  board.kind = kind;
-  board.base_type = base_type;
-  return board;
-}
-
 FixtureBoard WithAddress(FixtureBoard board, FixtureAddress address) {
   board.has_address = true;
   board.address = address;
@@ -53,55 +45,55 @@ FixtureBoard WithAddress(FixtureBoard board, FixtureAddress address) {
 std::vector<FixtureBoard> SampleBoards() {
   std::vector<FixtureBoard> boards;
 
-  FixtureBoard chat = Board("\x03" "0Fido \x03" "1Net\x03" "7 Chat", 2, 1);
+  FixtureBoard chat = FixtureBoardOf("\x03" "0Fido \x03" "1Net\x03" "7 Chat", 2, 1);
   chat.message_path = "C:\\BBS\\MSG\\NETCHAT\\";
   chat.origin_line = "the lighthouse * harbour net, 2:280/1";
   chat.password = "secret";
   boards.push_back(WithAddress(chat, {2, 280, 1, 7}));
 
-  FixtureBoard local = Board("Local Chatter", 1, 1);
+  FixtureBoard local = FixtureBoardOf("Local Chatter", 1, 1);
   local.message_path = "C:\\BBS\\MSG\\LOCAL\\";
   boards.push_back(local);
 
-  FixtureBoard hudson = Board("\x03\x0EHudson Echo Area", 2, 2);
+  FixtureBoard hudson = FixtureBoardOf("\x03\x0EHudson Echo Area", 2, 2);
   hudson.number = 17;
   hudson.message_path = "C:\\BBS\\MSG\\IGNORED\\";
   hudson.origin_line = "QORVIN SAMPLE ORIGIN";
   boards.push_back(WithAddress(hudson, {1, 123, 456, 0}));
 
-  boards.push_back(Board("Retired Echo", 2, 0));
-  boards.push_back(Board("Squish Experiments", 2, 3));
-  boards.push_back(Board("Unused Slot", 0, 1));
+  boards.push_back(FixtureBoardOf("Retired Echo", 2, 0));
+  boards.push_back(FixtureBoardOf("Squish Experiments", 2, 3));
+  boards.push_back(FixtureBoardOf("Unused Slot", 0, 1));
 
   // Its address words match an address, but it claims no address.
-  FixtureBoard netmail = Board("Sysop Net Mail", 2, 2);
+  FixtureBoard netmail = FixtureBoardOf("Sysop Net Mail", 2, 2);
   netmail.number = 200;
   netmail.address = {21, 1, 100, 0};
   boards.push_back(netmail);
 
   FixtureBoard programmers =
-      Board("\x03" "4Programmers' Corner: C, Pascal and Assembler Talk", 2, 1);
+      FixtureBoardOf("\x03" "4Programmers' Corner: C, Pascal and Assembler Talk", 2, 1);
   programmers.message_path = "C:\\BBS\\MSG\\PROGRAM\\";
   programmers.origin_line = "Far Shore BBS - 300 to 14400 baud";
   boards.push_back(programmers);
 
-  FixtureBoard files = Board("Local Files Talk", 1, 2);
+  FixtureBoard files = FixtureBoardOf("Local Files Talk", 1, 2);
   files.number = 9;
   boards.push_back(files);
 
-  FixtureBoard point = Board("Point Net", 2, 1);
+  FixtureBoard point = FixtureBoardOf("Point Net", 2, 1);
   point.message_path = "C:\\BBS\\MSG\\POINT\\";
   point.origin_line = "An origin the mail processor does not know";
   point.password = "LongPassword1234";
   boards.push_back(WithAddress(point, {2, 280, 1, 0}));
 
-  FixtureBoard regional = Board("Regional Echo", 2, 2);
+  FixtureBoard regional = FixtureBoardOf("Regional Echo", 2, 2);
   regional.number = 42;
   regional.origin_line = "kyr test bbs * where the boards meet";
   regional.password = "Harbour";
   boards.push_back(WithAddress(regional, {21, 1, 100, 0}));
 
-  boards.push_back(Board("Kind Three Board", 3, 2));
+  boards.push_back(FixtureBoardOf("Kind Three Board", 3, 2));
   return boards;
 }
 
