@@ -69,9 +69,8 @@ inline constexpr char32_t Cp437ToUnicode(std::uint8_t code) { return kCp437Unico
 
 inline constexpr char Cp437ToAscii(std::uint8_t code) { return kCp437Ascii[code]; }
 
-// The glyph as UTF-8 into `out` (room for 3 bytes); returns the byte count.
-inline constexpr int Cp437ToUtf8(std::uint8_t code, char* out) {
-  char32_t u = kCp437Unicode[code];
+// Any character as UTF-8 into `out` (room for 4 bytes); returns the count.
+inline constexpr int EncodeUtf8(char32_t u, char* out) {
   if (u < 0x80) {
     out[0] = static_cast<char>(u);
     return 1;
@@ -81,10 +80,22 @@ inline constexpr int Cp437ToUtf8(std::uint8_t code, char* out) {
     out[1] = static_cast<char>(0x80 | (u & 0x3F));
     return 2;
   }
-  out[0] = static_cast<char>(0xE0 | (u >> 12));
-  out[1] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-  out[2] = static_cast<char>(0x80 | (u & 0x3F));
-  return 3;
+  if (u < 0x10000) {
+    out[0] = static_cast<char>(0xE0 | (u >> 12));
+    out[1] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+    out[2] = static_cast<char>(0x80 | (u & 0x3F));
+    return 3;
+  }
+  out[0] = static_cast<char>(0xF0 | (u >> 18));
+  out[1] = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+  out[2] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+  out[3] = static_cast<char>(0x80 | (u & 0x3F));
+  return 4;
+}
+
+// The glyph as UTF-8 into `out` (room for 3 bytes); returns the byte count.
+inline constexpr int Cp437ToUtf8(std::uint8_t code, char* out) {
+  return EncodeUtf8(kCp437Unicode[code], out);
 }
 
 // The code whose glyph is `u`, for keys typed in a UTF-8 locale; -1 when

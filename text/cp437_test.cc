@@ -107,3 +107,21 @@ TEST(Cp437Test, AsciiStandInsArePrintableAndReadable) {
 }
 
 }  // namespace
+
+TEST(Utf8Test, EachLengthHasItsLeadAndContinuationBytes) {
+  struct Case {
+    char32_t u;
+    std::string utf8;
+  } cases[] = {
+      {U'A', "A"},
+      {U'\u00E9', "\xC3\xA9"},
+      {U'\u2593', "\xE2\x96\x93"},
+      {U'\U0001F600', "\xF0\x9F\x98\x80"},
+      {U'\uFFFD', "\xEF\xBF\xBD"},
+  };
+  for (const Case& c : cases) {
+    char out[4];
+    int n = EncodeUtf8(c.u, out);
+    EXPECT_EQ(std::string(out, static_cast<std::size_t>(n)), c.utf8);
+  }
+}
