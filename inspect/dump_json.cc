@@ -10,13 +10,10 @@
 #include "inspect/dump_layout.h"
 #include "inspect/folder_fields.h"
 #include "inspect/json_writer.h"
+#include "inspect/setup_json.h"
 #include "inspect/tree_json.h"
 
 namespace {
-
-void Cp437Field(JsonWriter& w, std::string_view key, std::string_view text) {
-  JsonField(w, key, Cp437ToUtf8Text(text));
-}
 
 void StatusJson(JsonWriter& w, const SystemStatusRecord& record, std::size_t index) {
   JsonField(w, "record", static_cast<std::int64_t>(index + 1));
@@ -31,41 +28,7 @@ void SetupJson(JsonWriter& w, const MailerSetupRecord& record) {
   ConverterSettings settings;
   TakeMailerSetup(record, settings);
   JsonField(w, "record", 1);
-  JsonKey(w, "origins");
-  JsonBeginArray(w);
-  for (int n = 1; n <= kOriginCount; ++n) {
-    JsonBeginObject(w);
-    JsonField(w, "line", n);
-    JsonField(w, "index", n - 1);
-    JsonField(w, "first_byte", record.bytes[OriginOffset(n)]);
-    Cp437Field(w, "text", settings.Origins[n]);
-    JsonEndObject(w);
-  }
-  JsonEndArray(w);
-  JsonKey(w, "user_slots");
-  JsonBeginArray(w);
-  for (int n = 1; n <= kUserCount; ++n) {
-    JsonBeginObject(w);
-    JsonField(w, "slot", n);
-    JsonField(w, "first_byte", record.bytes[UserOffset(n)]);
-    JsonFieldBool(w, "present", settings.UserPresent[n]);
-    JsonEndObject(w);
-  }
-  JsonEndArray(w);
-  JsonKey(w, "addresses");
-  JsonBeginArray(w);
-  for (int k = 0; k < kAddressCount; ++k) {
-    const std::uint8_t* address = record.bytes + AddressOffset(k);
-    JsonBeginObject(w);
-    JsonField(w, "index", k);
-    JsonField(w, "zone", GetU16(address, 0));
-    JsonField(w, "net", GetU16(address, 2));
-    JsonField(w, "node", GetU16(address, 4));
-    JsonField(w, "point", GetU16(address, 6));
-    Cp437Field(w, "text", settings.Addresses[k]);
-    JsonEndObject(w);
-  }
-  JsonEndArray(w);
+  SetupTablesJson(w, settings, &record);
 }
 
 void BoardJson(JsonWriter& w, const BoardRecord& board, std::size_t index) {

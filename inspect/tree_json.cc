@@ -7,12 +7,9 @@
 #include "inspect/folder_diff.h"
 #include "inspect/folder_fields.h"
 #include "inspect/json_writer.h"
+#include "inspect/setup_json.h"
 
 namespace {
-
-void Cp437Field(JsonWriter& w, std::string_view key, std::string_view text) {
-  JsonField(w, key, Cp437ToUtf8Text(text));
-}
 
 void HostField(JsonWriter& w, std::string_view key, std::string_view text) {
   JsonField(w, key, HostToUtf8Text(text));
@@ -100,34 +97,7 @@ void Setup(JsonWriter& w, const TreeFacts& f) {
   }
   const ConverterSettings& s = f.settings;
   JsonBeginObject(w);
-  JsonKey(w, "origins");
-  JsonBeginArray(w);
-  for (int n = 1; n <= kOriginCount; ++n) {
-    JsonBeginObject(w);
-    JsonField(w, "line", n);
-    JsonField(w, "index", n - 1);
-    Cp437Field(w, "text", s.Origins[n]);
-    JsonEndObject(w);
-  }
-  JsonEndArray(w);
-  JsonKey(w, "user_slots");
-  JsonBeginArray(w);
-  for (int n = 1; n <= kUserCount; ++n) {
-    JsonBeginObject(w);
-    JsonField(w, "slot", n);
-    JsonFieldBool(w, "present", s.UserPresent[n]);
-    JsonEndObject(w);
-  }
-  JsonEndArray(w);
-  JsonKey(w, "addresses");
-  JsonBeginArray(w);
-  for (int k = 0; k < kAddressCount; ++k) {
-    JsonBeginObject(w);
-    JsonField(w, "index", k);
-    Cp437Field(w, "text", s.Addresses[k]);
-    JsonEndObject(w);
-  }
-  JsonEndArray(w);
+  SetupTablesJson(w, s, nullptr);
   JsonEndObject(w);
 }
 
