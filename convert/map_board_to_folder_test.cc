@@ -14,7 +14,7 @@ namespace {
 
 std::string S(std::string_view text) { return std::string(text); }
 
-struct BoardSpec {
+struct BoardFields {
   std::string name = "Board";
   std::uint8_t kind = 2;
   std::uint8_t base_type = 1;
@@ -37,22 +37,22 @@ void PutWord(BoardRecord& board, std::size_t offset, std::uint16_t value) {
 }
 
 // The record image at the layout's literal offsets; unused bytes are noise.
-BoardRecord BoardOf(const BoardSpec& spec) {
+BoardRecord BoardOf(const BoardFields& fields) {
   BoardRecord board;
   for (std::size_t i = 0; i < sizeof board.bytes; ++i)
     board.bytes[i] = static_cast<std::uint8_t>('#' + i % 80);
-  PutText(board, 0, spec.name);
-  board.bytes[65] = spec.kind;
-  board.bytes[66] = spec.base_type;
-  board.bytes[67] = spec.number;
-  PutText(board, 68, spec.message_path);
-  PutText(board, 133, spec.origin_line);
-  PutText(board, 209, spec.password);
-  board.bytes[284] = spec.has_address;
-  PutWord(board, 464, spec.zone);
-  PutWord(board, 466, spec.net);
-  PutWord(board, 468, spec.node);
-  PutWord(board, 470, spec.point);
+  PutText(board, 0, fields.name);
+  board.bytes[65] = fields.kind;
+  board.bytes[66] = fields.base_type;
+  board.bytes[67] = fields.number;
+  PutText(board, 68, fields.message_path);
+  PutText(board, 133, fields.origin_line);
+  PutText(board, 209, fields.password);
+  board.bytes[284] = fields.has_address;
+  PutWord(board, 464, fields.zone);
+  PutWord(board, 466, fields.net);
+  PutWord(board, 468, fields.node);
+  PutWord(board, 470, fields.point);
   return board;
 }
 
@@ -68,8 +68,8 @@ FolderRecord Map(const BoardRecord& board, const ConverterSettings& settings) {
   return folder;
 }
 
-FolderRecord Map(const BoardSpec& spec, const ConverterSettings& settings = {}) {
-  return Map(BoardOf(spec), settings);
+FolderRecord Map(const BoardFields& fields, const ConverterSettings& settings = {}) {
+  return Map(BoardOf(fields), settings);
 }
 
 std::uint32_t U32At(const FolderRecord& folder, std::size_t offset) {
@@ -105,12 +105,12 @@ TEST(MapBoardToFolderTest, BaseTypeDecidesPathOrNumberAndTheFlags) {
       {2, 3, 1, "", "", 1, 0, {0x00, 0x00, 0x00, 0x10}},
   };
   for (const Case& c : cases) {
-    BoardSpec spec;
-    spec.base_type = c.base_type;
-    spec.kind = c.kind;
-    spec.number = c.number;
-    spec.message_path = c.path;
-    FolderRecord folder = Map(spec);
+    BoardFields fields;
+    fields.base_type = c.base_type;
+    fields.kind = c.kind;
+    fields.number = c.number;
+    fields.message_path = c.path;
+    FolderRecord folder = Map(fields);
     std::string label = "base " + std::to_string(c.base_type) + " kind " +
                         std::to_string(c.kind);
     EXPECT_EQ(ZeroTerminated(folder, 0), c.folder_path) << label;
@@ -121,15 +121,15 @@ TEST(MapBoardToFolderTest, BaseTypeDecidesPathOrNumberAndTheFlags) {
 }
 
 TEST(MapBoardToFolderTest, LongestMessagePathFillsItsField) {
-  BoardSpec spec;
-  spec.message_path = std::string(64, 'P');
-  FolderRecord folder = Map(spec);
-  EXPECT_EQ(ZeroTerminated(folder, 0), spec.message_path);
+  BoardFields fields;
+  fields.message_path = std::string(64, 'P');
+  FolderRecord folder = Map(fields);
+  EXPECT_EQ(ZeroTerminated(folder, 0), fields.message_path);
   EXPECT_EQ(folder.bytes[64], 0);
 }
 
 TEST(MapBoardToFolderTest, OverlongLengthBytesGiveTheFirst64Characters) {
-  BoardRecord board = BoardOf(BoardSpec{});
+  BoardRecord board = BoardOf(BoardFields{});
   for (std::size_t i = 0; i < 64; ++i) {
     board.bytes[69 + i] = static_cast<std::uint8_t>('a' + i % 26);
     board.bytes[1 + i] = static_cast<std::uint8_t>('A' + i % 26);
@@ -165,9 +165,9 @@ TEST(MapBoardToFolderTest, TitleLosesItsColourCodesBeforeTheCut) {
       {"other control characters stay", "A\x01" "B\x1B", "A\x01" "B\x1B"},
   };
   for (const Case& c : cases) {
-    BoardSpec spec;
-    spec.name = c.name;
-    FolderRecord folder = Map(spec);
+    BoardFields fields;
+    fields.name = c.name;
+    FolderRecord folder = Map(fields);
     EXPECT_EQ(ZeroTerminated(folder, 65), c.title) << c.what;
     EXPECT_EQ(folder.bytes[65 + c.title.size()], 0) << c.what;
   }
@@ -209,18 +209,18 @@ TEST(MapBoardToFolderTest, OriginIsTheLastEntryEqualIgnoringCase) {
       {"No such origin", 0},
   };
   for (const Case& c : cases) {
-    BoardSpec spec;
-    spec.origin_line = c.origin_line;
-    EXPECT_EQ(Map(spec, settings).bytes[106], c.index) << c.origin_line;
+    BoardFields fields;
+    fields.origin_line = c.origin_line;
+    EXPECT_EQ(Map(fields, settings).bytes[106], c.index) << c.origin_line;
   }
 }
 
 TEST(MapBoardToFolderTest, EqualOriginsLeaveTheLastOneMatched) {
   ConverterSettings settings;
   for (int i = 1; i <= 20; ++i) settings.Origins[i].assign("same");
-  BoardSpec spec;
-  spec.origin_line = "Same";
-  EXPECT_EQ(Map(spec, settings).bytes[106], 19);
+  BoardFields fields;
+  fields.origin_line = "Same";
+  EXPECT_EQ(Map(fields, settings).bytes[106], 19);
 }
 
 // ---- Address index ------------------------------------------------------
@@ -251,13 +251,13 @@ TEST(MapBoardToFolderTest, AddressIsTheLastEntryWithTheSameText) {
       {0, 4, 4, 4, 4, 0},
   };
   for (const Case& c : cases) {
-    BoardSpec spec;
-    spec.has_address = c.has_address;
-    spec.zone = c.zone;
-    spec.net = c.net;
-    spec.node = c.node;
-    spec.point = c.point;
-    EXPECT_EQ(Map(spec, settings).bytes[119], c.index)
+    BoardFields fields;
+    fields.has_address = c.has_address;
+    fields.zone = c.zone;
+    fields.net = c.net;
+    fields.node = c.node;
+    fields.point = c.point;
+    EXPECT_EQ(Map(fields, settings).bytes[119], c.index)
         << int(c.has_address) << " " << c.zone << ":" << c.net << "/" << c.node << "."
         << c.point;
   }
@@ -281,9 +281,9 @@ TEST(MapBoardToFolderTest, PasswordChecksumOnlyWhenIncluded) {
   for (const Case& c : cases) {
     ConverterSettings settings;
     settings.IncludePassword = c.include_password;
-    BoardSpec spec;
-    spec.password = c.password;
-    FolderRecord folder = Map(spec, settings);
+    BoardFields fields;
+    fields.password = c.password;
+    FolderRecord folder = Map(fields, settings);
     EXPECT_EQ(std::memcmp(folder.bytes + 111, c.bytes, 4), 0)
         << c.include_password << " " << c.password << " " << std::hex
         << U32At(folder, 111);
@@ -293,7 +293,7 @@ TEST(MapBoardToFolderTest, PasswordChecksumOnlyWhenIncluded) {
 TEST(MapBoardToFolderTest, APasswordLengthByteBeyond16UsesTheFirst16) {
   ConverterSettings settings;
   settings.IncludePassword = true;
-  BoardRecord board = BoardOf(BoardSpec{});
+  BoardRecord board = BoardOf(BoardFields{});
   std::memcpy(board.bytes + 210, "0123456789ABCDEF", 16);
   for (std::uint8_t length : {17, 255}) {
     board.bytes[209] = length;
@@ -316,17 +316,17 @@ TEST(MapBoardToFolderTest, UserBitsFollowTheSlotsInUse) {
   for (const Case& c : cases) {
     ConverterSettings settings;
     for (int slot : c.slots) settings.UserPresent[slot] = true;
-    EXPECT_EQ(U32At(Map(BoardSpec{}, settings), 115), c.bits) << std::hex << c.bits;
+    EXPECT_EQ(U32At(Map(BoardFields{}, settings), 115), c.bits) << std::hex << c.bits;
   }
 }
 
 // ---- The buffer as a whole ----------------------------------------------
 
 TEST(MapBoardToFolderTest, OnlyTheWrittenFieldsChange) {
-  BoardSpec spec;
-  spec.message_path = "AB";
-  spec.name = "Tt";
-  FolderRecord folder = Map(spec);
+  BoardFields fields;
+  fields.message_path = "AB";
+  fields.name = "Tt";
+  FolderRecord folder = Map(fields);
   EXPECT_EQ(ZeroTerminated(folder, 0), "AB");
   EXPECT_EQ(ZeroTerminated(folder, 65), "Tt");
   for (std::size_t i = 3; i < 65; ++i) EXPECT_EQ(folder.bytes[i], 0xAA) << i;
@@ -335,9 +335,9 @@ TEST(MapBoardToFolderTest, OnlyTheWrittenFieldsChange) {
                                  0xFF, 0x00, 0x00, 0x00, 0x00, 0,    0x00, 0x00};
   EXPECT_EQ(std::memcmp(folder.bytes + 106, tail, 16), 0);
 
-  spec.base_type = 2;
-  spec.name = "";
-  folder = Map(spec);
+  fields.base_type = 2;
+  fields.name = "";
+  folder = Map(fields);
   EXPECT_EQ(folder.bytes[0], 0);
   EXPECT_EQ(folder.bytes[65], 0);
   for (std::size_t i : {1u, 64u, 66u, 105u}) EXPECT_EQ(folder.bytes[i], 0xAA) << i;
@@ -349,14 +349,14 @@ TEST(MapBoardToFolderTest, AReusedBufferKeepsOnlyWhatFollowsTheZeros) {
   settings.Origins[4].assign("Origin");
   settings.Addresses[3].assign("1:1/1.1");
   settings.UserPresent[2] = true;
-  BoardSpec first;
+  BoardFields first;
   first.message_path = "C:\\A\\LONG\\PATH\\";
   first.name = "A long board title";
   first.origin_line = "Origin";
   first.password = "abc";
   first.has_address = 1;
   first.zone = first.net = first.node = first.point = 1;
-  BoardSpec second;
+  BoardFields second;
   second.base_type = 2;
   second.kind = 1;
   second.number = 3;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "host/console_headless.h"
 #include "host/console_memory.h"
 
 namespace {

@@ -3,17 +3,10 @@
 
 #include <string_view>
 
+#include "host/console_headless.h"
 #include "host/console_memory.h"
 #include "host/console_terminal.h"
 #include "screen/console.h"
-
-void MemoryMessageText(std::string_view text);
-void MemoryBell();
-void MemoryPause(unsigned milliseconds);
-bool MemoryKeyPending();
-int MemoryReadKey();
-void MemoryCursorShape(std::uint8_t start_line, std::uint8_t end_line);
-void HeadlessMessageText(std::string_view text);
 
 namespace {
 ConsoleHostKind host_kind = ConsoleHostKind::Memory;

@@ -52,6 +52,14 @@ void MemoryConsoleAddScanKey(std::uint64_t at_ms, std::uint8_t scan_code);
 // Keys scripted but never read.
 int MemoryConsoleUnreadKeys();
 
+// The realisation's side of the console operations (console_host.cc).
+void MemoryMessageText(std::string_view text);
+void MemoryBell();
+void MemoryPause(unsigned milliseconds);
+bool MemoryKeyPending();
+int MemoryReadKey();
+void MemoryCursorShape(std::uint8_t start_line, std::uint8_t end_line);
+
 // The headless rendering of message text: BEL, CR and backspace left out,
 // each line feed a newline.
 void AppendPlainText(std::string_view text, std::string& out);

@@ -202,6 +202,16 @@ std::uint16_t DropCreated(HandleEntry& entry) {
   return rc == 0 ? 0 : kDosGeneralFailure;
 }
 
+// Closes a handle without putting a created file in place.
+void Release(HandleEntry& entry) {
+  if (entry.created) {
+    DropCreated(entry);
+    return;
+  }
+  close(entry.fd);
+  ResetEntry(entry);
+}
+
 }  // namespace
 
 void DosResetFaults() { TheDosFaults = DosFaultPlan(); }
@@ -335,8 +345,7 @@ std::uint16_t DosClose(DosHandle handle) {
   HandleEntry* entry = Entry(handle);
   if (entry == nullptr) return kDosInvalidHandle;
   if (Injected(TheDosFaults.closes, TheDosFaults.close_fails_at)) {
-    if (entry->created) DropCreated(*entry);
-    else { close(entry->fd); ResetEntry(*entry); }
+    Release(*entry);
     return TheDosFaults.error;
   }
   if (!entry->created) {
@@ -401,9 +410,7 @@ std::uint16_t DosFilePosition(DosHandle handle, std::uint64_t* position) {
 
 void DosCloseAll() {
   for (HandleEntry& entry : handles) {
-    if (entry.fd < 0) continue;
-    if (entry.created) DropCreated(entry);
-    else { close(entry.fd); ResetEntry(entry); }
+    if (entry.fd >= 0) Release(entry);
   }
 }
 

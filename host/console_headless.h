@@ -1,0 +1,7 @@
+// HOST LAYER. The console with no screen: messages as plain lines on
+// standard output.
+#pragma once
+
+#include <string_view>
+
+void HeadlessMessageText(std::string_view text);
