@@ -6,16 +6,13 @@
 #include "host/console_headless.h"
 #include "host/console_memory.h"
 #include "host/console_terminal.h"
-#include "screen/console.h"
 
 namespace {
-ConsoleHostKind host_kind = ConsoleHostKind::Memory;
+ConsoleHostKind host_kind = ConsoleHostKind::Headless;
 bool started = false;
 }  // namespace
 
 void HostConsoleStart(ConsoleHostKind kind) {
-  // DOS's own start colours: light grey on black.
-  ConsoleReset(7, 0);
   if (kind == ConsoleHostKind::Terminal && !TerminalStart())
     kind = ConsoleHostKind::Headless;
   host_kind = kind;
@@ -23,11 +20,6 @@ void HostConsoleStart(ConsoleHostKind kind) {
 }
 
 ConsoleHostKind HostConsoleKind() { return host_kind; }
-
-void MemoryConsoleReset() {
-  TheMemoryConsole = MemoryConsole();
-  HostConsoleStart(ConsoleHostKind::Memory);
-}
 
 void HostConsoleFinish() {
   if (!started) return;

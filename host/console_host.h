@@ -8,11 +8,11 @@
 enum class ConsoleHostKind : std::uint8_t {
   Memory,    // tests: a virtual clock and scripted keys (console_memory.h)
   Headless,  // no terminal: messages go to standard output as plain lines
-  Terminal,  // the full screen on the terminal (console-terminal.cc)
+  Terminal,  // the full screen on the terminal (console-posix.cc)
 };
 
-// Picks the realisation and starts it; the screen model is reset to the
-// colours the realisation starts with.
+// Picks the realisation and starts it on the screen model as it stands, so
+// the caller resets the model first. Until then messages are plain lines.
 void HostConsoleStart(ConsoleHostKind kind);
 ConsoleHostKind HostConsoleKind();
 // Gives the terminal back and flushes what is pending; safe to call twice.

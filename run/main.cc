@@ -8,6 +8,7 @@
 #include "host/process.h"
 #include "run/abort_run.h"
 #include "run/run_sequence.h"
+#include "screen/console.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
   }
 
   InstallEndSignals();
+  ConsoleReset(kLightGrey, kBlack);  // DOS's own start colours
   HostConsoleStart(isatty(STDOUT_FILENO) ? ConsoleHostKind::Terminal
                                          : ConsoleHostKind::Headless);
   int words = 0;

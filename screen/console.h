@@ -10,6 +10,16 @@
 constexpr int kScreenColumns = 80;
 constexpr int kScreenRows = 25;
 
+// The colours of the 16-colour text palette that the screens use by name.
+constexpr std::uint8_t kBlack = 0;
+constexpr std::uint8_t kBlue = 1;
+constexpr std::uint8_t kGreen = 2;
+constexpr std::uint8_t kRed = 4;
+constexpr std::uint8_t kLightGrey = 7;
+constexpr std::uint8_t kDarkGrey = 8;
+constexpr std::uint8_t kLightGreen = 10;
+constexpr std::uint8_t kWhite = 15;
+
 struct Cell {
   std::uint8_t glyph = ' ';
   std::uint8_t text_color = 7;

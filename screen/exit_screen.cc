@@ -14,6 +14,18 @@ namespace {
 constexpr int kInner = 72;  // columns between the sides of the box
 constexpr std::uint8_t kEsc = 27;
 
+// The red box with its black shadow to the right, opened at once and
+// shrunk away over a black screen that is then cleared.
+constexpr Rect kBox = {3, 2, 76, 22};
+constexpr Rect kPromptRow = {3, 22, 76, 22};
+constexpr Rect kWholeScreen = {1, 1, kScreenColumns, kScreenRows};
+constexpr bool kWithShadow = true;
+constexpr bool kShadowRight = true;
+constexpr bool kAnimateOpening = false;
+constexpr std::uint8_t kOpeningStepMs = 50;
+constexpr bool kClearScreenAfterClosing = true;
+constexpr std::uint8_t kClosingStepMs = 30;
+
 // The maker's contact block, rows 6 and 8 to 19, each padded to 72 columns.
 constexpr std::string_view kContactBlock[13] = {
     " QORVIN keeps the mail processor's folders in step with the BBS boards.",
@@ -97,8 +109,8 @@ bool WaitForKey(std::uint8_t limit) {
 }
 
 void Pause() {
-  ConsoleSetWindow(3, 22, 76, 22);
-  ConsoleSetTextColor(10);
+  ConsoleSetWindow(kPromptRow.x1, kPromptRow.y1, kPromptRow.x2, kPromptRow.y2);
+  ConsoleSetTextColor(kLightGreen);
   ConsoleDraw(CenterString("Any key = exit", kInner, true));
   do {
     HideCursor();
@@ -117,17 +129,20 @@ std::uint8_t ExitTimeout(std::uint8_t seconds) {
 void ExitScreen(std::string_view program_name, std::string_view release_date,
                 std::string_view program_version, std::string_view bbs_version,
                 std::uint8_t timeout) {
-  FillScreen(8, 2);
-  ExplodeWindow(4, 0, 15, 3, 2, 76, 22, true, true, false, 50);
+  FillScreen(kDarkGrey, kGreen);
+  ExplodeWindow(kRed, kBlack, kWhite, kBox.x1, kBox.y1, kBox.x2, kBox.y2, kWithShadow,
+                kShadowRight, kAnimateOpening, kOpeningStepMs);
   DrawBox(program_name, release_date, program_version, bbs_version);
-  ConsoleSetTextColor(10);
+  ConsoleSetTextColor(kLightGreen);
   ConsoleDraw(CenterString("Any key = exit, <ESC> = pause, or wait for timeout....",
                            kInner, true));
 
   bool timed_out = WaitForKey(ExitTimeout(timeout));
   if (!timed_out && ConsoleReadKey() == kEsc) Pause();
 
-  ImplodeWindow(4, 0, 15, 0, 1, 1, 80, 25, true, true, true, 30);
+  const Rect& all = kWholeScreen;
+  ImplodeWindow(kRed, kBlack, kWhite, kBlack, all.x1, all.y1, all.x2, all.y2, kWithShadow,
+                kShadowRight, kClearScreenAfterClosing, kClosingStepMs);
   ShowCursor();
-  ClearWindow(0, 15, 1, 1, 80, 25);
+  ClearWindow(kBlack, kWhite, all.x1, all.y1, all.x2, all.y2);
 }

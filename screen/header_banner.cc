@@ -43,8 +43,9 @@ Text MakerLine(std::string_view release_date) {
 void HeaderBanner(std::string_view title, std::string_view program_name,
                   std::string_view bbs_version, std::string_view release_date,
                   std::string_view program_version) {
-  SetWindow(0, 15, 1, 1, 80, 25, true);
-  SetWindow(1, 15, 1, 1, 80, 7, true);
+  constexpr bool kClear = true;
+  SetWindow(kBlack, kWhite, 1, 1, kScreenColumns, kScreenRows, kClear);
+  SetWindow(kBlue, kWhite, 1, 1, kScreenColumns, 7, kClear);
   ConsoleDraw(BoxRow(kDoubleTopLeft, kDoubleHorizontal, kInner, kDoubleTopRight));
   ConsoleDraw(ProgramLine(program_name, program_version));
   ConsoleDraw(BoxRow(kTeeRight, kSingleHorizontal, kInner, kTeeLeft));

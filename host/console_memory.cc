@@ -1,9 +1,18 @@
 // HOST LAYER. The in-memory console of the tests.
-#include <stdexcept>
-
 #include "host/console_memory.h"
 
+#include <stdexcept>
+
+#include "host/console_host.h"
+#include "screen/console.h"
+
 MemoryConsole TheMemoryConsole;
+
+void MemoryConsoleReset() {
+  TheMemoryConsole = MemoryConsole();
+  ConsoleReset(kLightGrey, kBlack);  // DOS's own start colours
+  HostConsoleStart(ConsoleHostKind::Memory);
+}
 
 void AppendPlainText(std::string_view text, std::string& out) {
   for (char c : text) {
