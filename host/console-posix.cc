@@ -17,6 +17,7 @@
 #include <ctime>
 #include <cwchar>
 
+#include "host/console_host.h"
 #include "host/console_terminal.h"
 #include "screen/console.h"
 #include "text/cp437.h"
@@ -362,6 +363,8 @@ int NextKey() {
 }
 
 }  // namespace
+
+bool HostStdoutIsTerminal() { return isatty(STDOUT_FILENO) != 0; }
 
 bool TerminalStart() {
   if (term.active) return true;

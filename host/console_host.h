@@ -11,6 +11,9 @@ enum class ConsoleHostKind : std::uint8_t {
   Terminal,  // the full screen on the terminal (console-posix.cc)
 };
 
+// Whether standard output is a terminal, so that the full screen can be
+// drawn there.
+bool HostStdoutIsTerminal();
 // Picks the realisation and starts it on the screen model as it stands, so
 // the caller resets the model first. Until then messages are plain lines.
 void HostConsoleStart(ConsoleHostKind kind);

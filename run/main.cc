@@ -1,57 +1,50 @@
 // qorvin: writes the mail processor's FOLDER.FD from the BBS's MBOARDS.DAT.
-#include <unistd.h>
-
 #include <cstdio>
 #include <string_view>
 
 #include "host/console_host.h"
 #include "host/process.h"
 #include "run/abort_run.h"
+#include "run/command_line.h"
 #include "run/run_sequence.h"
 #include "screen/console.h"
 
 namespace {
 
-bool AsksForHelp(std::string_view argument) {
-  return argument == "--help" || argument == "-h" || argument == "/?";
+void PrintHelp() {
+  std::printf("Usage: qorvin DIR\n\n");
+  for (std::string_view line : kUsageLines)
+    std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
 }
 
-// A word holds at least one character above the blank; an argument of blanks
-// only (an unset variable in a script) is no word, as on the DOS command
-// line. The shell has already split the words, so a quoted path with spaces
-// stays one.
-bool IsWord(std::string_view argument) {
-  for (char c : argument)
-    if (static_cast<unsigned char>(c) > ' ') return true;
-  return false;
+void PrintVersion() {
+  std::printf("%.*s %.*s (%.*s)\n", static_cast<int>(ProgramName.size()),
+              ProgramName.data(), static_cast<int>(ProgramVersion.size()),
+              ProgramVersion.data(), static_cast<int>(ReleaseDate.size()),
+              ReleaseDate.data());
+}
+
+// What a wrong option gets: two lines on stderr, no screen, no file opened.
+int RefuseOption(std::string_view option) {
+  std::fprintf(stderr, "qorvin: unknown option '%.*s'\nTry 'qorvin --help'.\n",
+               static_cast<int>(option.size()), option.data());
+  return kExitUsage;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && AsksForHelp(argv[1])) {
-    std::printf("Usage: qorvin DIR\n\n");
-    for (std::string_view line : kUsageLines)
-      std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
-    return kExitSuccess;
-  }
-  if (argc == 2 && std::string_view(argv[1]) == "--version") {
-    std::printf("%.*s %.*s (%.*s)\n", static_cast<int>(ProgramName.size()),
-                ProgramName.data(), static_cast<int>(ProgramVersion.size()),
-                ProgramVersion.data(), static_cast<int>(ReleaseDate.size()),
-                ReleaseDate.data());
-    return kExitSuccess;
+  CommandLine line = ReadCommandLine(argc, argv);
+  switch (line.action) {
+    case CommandAction::Help: PrintHelp(); return kExitSuccess;
+    case CommandAction::Version: PrintVersion(); return kExitSuccess;
+    case CommandAction::UnknownOption: return RefuseOption(line.unknown_option);
+    case CommandAction::Run: break;
   }
 
   InstallEndSignals();
   ConsoleReset(kLightGrey, kBlack);  // DOS's own start colours
-  HostConsoleStart(isatty(STDOUT_FILENO) ? ConsoleHostKind::Terminal
-                                         : ConsoleHostKind::Headless);
-  int words = 0;
-  std::string_view first;
-  for (int i = 1; i < argc; ++i) {
-    if (!IsWord(argv[i])) continue;
-    if (words++ == 0) first = argv[i];
-  }
-  RunSequence(words, first);
+  HostConsoleStart(HostStdoutIsTerminal() ? ConsoleHostKind::Terminal
+                                          : ConsoleHostKind::Headless);
+  RunSequence(line.word_count, line.first_word);
 }

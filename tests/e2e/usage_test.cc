@@ -1,5 +1,5 @@
-// End to end: the command-line check, --help and --version of the built
-// qorvin, none of which touches a file.
+// End to end: the command-line check, the options and --version of the
+// built qorvin, none of which touches a file.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -58,8 +58,55 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{"BlankArgument", {" \t"}, 2, true},
                     UsageCase{"LongHelp", {"--help"}, 0, false},
                     UsageCase{"ShortHelp", {"-h"}, 0, false},
-                    UsageCase{"DosHelp", {"/?"}, 0, false}),
+                    UsageCase{"DosHelp", {"/?"}, 0, false},
+                    UsageCase{"HelpAfterADirectory", {"BBS", "--help"}, 0, false},
+                    // Blank arguments are no words beside an option either.
+                    UsageCase{"HelpBesideABlank", {"", "-h"}, 0, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// An argument that starts with '-' and is no option is refused at once: two
+// lines on stderr, nothing on stdout, status 2, no file touched.
+TEST(E2eOptions, AnUnknownOptionIsRefusedAtOnce) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string named;  // the option the message names
+  } cases[] = {
+      {{"--bogus"}, "--bogus"},
+      {{"-V"}, "-V"},
+      {{"BBS", "-odd-dir"}, "-odd-dir"},
+      {{"--help=1"}, "--help=1"},
+      {{"--bogus", "--help"}, "--bogus"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.named);
+    ScopedTempDir dir;
+    WriteTree(dir.path, StandardTree(dir.path));
+    auto before = SnapshotTree(dir.path);
+
+    QorvinRun run = RunQorvin(dir.path, c.args);
+
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "qorvin: unknown option '" + c.named + "'\nTry 'qorvin --help'.\n");
+    EXPECT_EQ(SnapshotTree(dir.path), before);
+  }
+}
+
+// After "--" every argument is a directory, dashes and all.
+TEST(E2eOptions, DoubleDashEndsTheOptions) {
+  ScopedTempDir dir;
+  TreeFiles files = StandardTree(dir.path);
+  files["-odd-dir/STATUS.DAT"] = files[kStatusPath];
+  files.erase(kStatusPath);
+  WriteTree(dir.path, files);
+
+  QorvinRun run = RunQorvin(dir.path, {"--", "-odd-dir"});
+
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.out, kDone);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(ReadFileBytes(dir.path + "/" + kFolderPath), TreeFolderImage());
+}
 
 TEST(E2eVersion, PrintsNameVersionAndDateOnOneLine) {
   ScopedTempDir dir;
