@@ -22,7 +22,7 @@ struct MemoryConsole {
   int key_count = 0;
   int next_key = 0;  // keys before it have been read
 
-  static constexpr int kMaxPauses = 4096;
+  static constexpr int kMaxPauses = 8192;  // the longest wait in checks of 50 ms
   unsigned pauses[kMaxPauses];
   int pause_count = 0;
   int bells = 0;

@@ -188,12 +188,13 @@ TEST_F(RunSequenceTest, SuccessfulRunPausesAsItGoesAndRestoresTheCursor) {
   EXPECT_EQ(ExitCodeOfRun(1, "."), kExitSuccess);
 
   const MemoryConsole& m = TheMemoryConsole;
-  // Banner 1000, "Done!" 2000, ten seconds of exit screen, 21 closing steps.
-  ASSERT_EQ(m.pause_count, 1 + 1 + 10 + 21);
+  // Banner 1000, "Done!" 2000, ten seconds of exit screen in checks of
+  // 50 ms, 21 closing steps.
+  ASSERT_EQ(m.pause_count, 1 + 1 + 200 + 21);
   EXPECT_EQ(m.pauses[0], 1000u);
   EXPECT_EQ(m.pauses[1], 2000u);
-  for (int i = 2; i < 12; ++i) EXPECT_EQ(m.pauses[i], 1000u) << i;
-  for (int i = 12; i < 33; ++i) EXPECT_EQ(m.pauses[i], 30u) << i;
+  for (int i = 2; i < 202; ++i) EXPECT_EQ(m.pauses[i], 50u) << i;
+  for (int i = 202; i < 223; ++i) EXPECT_EQ(m.pauses[i], 30u) << i;
   EXPECT_EQ(m.keys_read, 0);
 
   const Console& done = Snapshots()[1].console;

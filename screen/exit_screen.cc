@@ -96,14 +96,23 @@ void DrawBox(std::string_view program_name, std::string_view release_date,
   ConsoleDraw(BoxRow(kDoubleBottomLeft, kDoubleHorizontal, kInner, kDoubleBottomRight));
 }
 
-// Whole seconds until a key is pending or `limit` seconds have passed; true
-// when the limit was reached (a key in that same second stays unread).
+// A key is looked for this often, so that the screen answers it at once;
+// the cursor is hidden again at each full second.
+constexpr unsigned kKeyCheckMs = 50;
+constexpr int kChecksPerSecond = 1000 / kKeyCheckMs;
+
+void WaitOneCheck(int check) {
+  if (check % kChecksPerSecond == 0) HideCursor();
+  ConsolePause(kKeyCheckMs);
+}
+
+// Until a key is pending or `limit` seconds have passed; true when the limit
+// was reached (a key that came in that last check stays unread).
 bool WaitForKey(std::uint8_t limit) {
-  int seconds = 0;
-  for (;;) {
-    HideCursor();
-    ConsolePause(1000);
-    if (++seconds >= limit) return true;
+  const int checks = limit * kChecksPerSecond;
+  for (int check = 0;;) {
+    WaitOneCheck(check);
+    if (++check >= checks) return true;
     if (ConsoleKeyPending()) return false;
   }
 }
@@ -112,10 +121,9 @@ void Pause() {
   ConsoleSetWindow(kPromptRow.x1, kPromptRow.y1, kPromptRow.x2, kPromptRow.y2);
   ConsoleSetTextColor(kLightGreen);
   ConsoleDraw(CenterString("Any key = exit", kInner, true));
-  do {
-    HideCursor();
-    ConsolePause(1000);
-  } while (!ConsoleKeyPending());
+  int check = 0;
+  do WaitOneCheck(check++);
+  while (!ConsoleKeyPending());
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ void RunExitScreen(std::uint8_t timeout = 10, std::string_view name = "QORVIN",
   ExitScreen(name, release_date, "1.0", "2.6f1", timeout);
 }
 
-// The box as it stands during the wait, seen at the first second's pause.
+// The box as it stands during the wait, seen at the first check's pause.
 const Console& WaitingScreen() {
   static Console none;
   return Snapshots().empty() ? none : Snapshots()[0].console;
@@ -145,11 +145,13 @@ struct WaitCase {
   const char* name;
   std::vector<Key> keys;
   std::uint8_t timeout;
-  int seconds;  // pauses of 1000 ms before the closing
+  int waited_ms;  // in checks of 50 ms before the closing
   int keys_read;
   int keys_unread;
   bool paused;
 };
+
+constexpr unsigned kCheckMs = 50;
 
 void ExpectEndState() {
   EXPECT_TRUE(SameRect(TheConsole.window, {1, 1, 80, 25}));
@@ -170,24 +172,28 @@ void ExpectEndState() {
 
 TEST_F(ExitScreenTest, WaitEndsByTimeoutKeyOrEscPauseAndAlwaysCloses) {
   const WaitCase cases[] = {
-      {"timeout, no key", {}, 10, 10, 0, 0, false},
-      {"timeout of 3, no key", {}, 3, 3, 0, 0, false},
-      {"timeout of 255, no key", {}, 255, 255, 0, 0, false},
-      {"a key", {{3500, 'x', false}}, 10, 4, 1, 0, false},
-      {"a key exactly at a full second", {{4000, 'x', false}}, 10, 4, 1, 0, false},
-      {"a key pending at the start", {{0, 'x', false}}, 10, 1, 1, 0, false},
-      {"key and timeout in the same second", {{9500, 'x', false}}, 10, 10, 0, 1, false},
-      {"Esc and timeout in the same second", {{9001, 27, false}}, 10, 10, 0, 1, false},
-      {"a key within a timeout of 1", {{500, 'x', false}}, 1, 1, 0, 1, false},
-      {"Esc, then a key", {{2500, 27, false}, {7200, 'q', false}}, 10, 8, 1, 1, true},
+      {"timeout, no key", {}, 10, 10000, 0, 0, false},
+      {"timeout of 3, no key", {}, 3, 3000, 0, 0, false},
+      {"timeout of 255, no key", {}, 255, 255000, 0, 0, false},
+      {"a key", {{3520, 'x', false}}, 10, 3550, 1, 0, false},
+      {"a key exactly at a check", {{4000, 'x', false}}, 10, 4000, 1, 0, false},
+      {"a key pending at the start", {{0, 'x', false}}, 10, 50, 1, 0, false},
+      {"a key in the first second", {{120, 'x', false}}, 10, 150, 1, 0, false},
+      {"key and timeout in the same check", {{9960, 'x', false}}, 10, 10000, 0, 1, false},
+      {"Esc and timeout in the same check", {{9951, 27, false}}, 10, 10000, 0, 1, false},
+      {"a key in the last check of a timeout of 1", {{990, 'x', false}}, 1, 1000, 0, 1, false},
+      {"a key early in a timeout of 1", {{500, 'x', false}}, 1, 500, 1, 0, false},
+      {"a key just before the timeout", {{9930, 'x', false}}, 10, 9950, 1, 0, false},
+      {"Esc, then a key", {{2500, 27, false}, {7220, 'q', false}}, 10, 7250, 1, 1, true},
       {"Esc pending at the start, then a key",
-       {{0, 27, false}, {4300, 'q', false}}, 10, 5, 1, 1, true},
-      {"Esc and a key at once", {{2000, 27, false}, {2000, 'q', false}}, 10, 3, 1, 1, true},
-      {"Esc, then Esc again", {{1000, 27, false}, {1500, 27, false}}, 10, 2, 1, 1, true},
+       {{0, 27, false}, {4300, 'q', false}}, 10, 4300, 1, 1, true},
+      {"Esc and a key at once", {{2000, 27, false}, {2000, 'q', false}}, 10, 2050, 1, 1, true},
+      {"Esc, then Esc again", {{1000, 27, false}, {1500, 27, false}}, 10, 1500, 1, 1, true},
       {"Esc, then a key long after the timeout",
-       {{1000, 27, false}, {60000, 'q', false}}, 10, 60, 1, 1, true},
-      {"a function key", {{1200, 59, true}}, 10, 2, 1, 1, false},
-      {"Esc, then a function key", {{1200, 27, false}, {3100, 68, true}}, 10, 4, 1, 2, true},
+       {{1000, 27, false}, {60000, 'q', false}}, 10, 60000, 1, 1, true},
+      {"a function key", {{1200, 59, true}}, 10, 1200, 1, 1, false},
+      {"a key with no DOS code", {{1210, 0, true}}, 10, 1250, 1, 1, false},
+      {"Esc, then a function key", {{1200, 27, false}, {3100, 68, true}}, 10, 3100, 1, 2, true},
   };
   for (const WaitCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -201,32 +207,40 @@ TEST_F(ExitScreenTest, WaitEndsByTimeoutKeyOrEscPauseAndAlwaysCloses) {
     RunExitScreen(c.timeout);
 
     const MemoryConsole& m = TheMemoryConsole;
-    ASSERT_EQ(m.pause_count, c.seconds + 21);
+    const int checks = c.waited_ms / static_cast<int>(kCheckMs);
+    ASSERT_EQ(m.pause_count, checks + 21);
     for (int i = 0; i < m.pause_count; ++i)
-      ASSERT_EQ(m.pauses[i], i < c.seconds ? 1000u : 30u) << "pause " << i;
+      ASSERT_EQ(m.pauses[i], i < checks ? kCheckMs : 30u) << "pause " << i;
     EXPECT_EQ(m.keys_read, c.keys_read);
     EXPECT_EQ(MemoryConsoleUnreadKeys(), c.keys_unread);
-    // The cursor is hidden again at every second and shown at the end.
-    ASSERT_EQ(m.shape_count, c.seconds + 1);
-    for (int i = 0; i < c.seconds; ++i) {
+    // The cursor is hidden again at every second of each state (waiting,
+    // then paused) and shown at the end.
+    const int seconds = (c.waited_ms + 999) / 1000;
+    if (c.paused) {
+      ASSERT_GE(m.shape_count, seconds + 1);
+      ASSERT_LE(m.shape_count, seconds + 2);
+    } else {
+      ASSERT_EQ(m.shape_count, seconds + 1);
+    }
+    for (int i = 0; i + 1 < m.shape_count; ++i) {
       ASSERT_EQ(m.shapes[i][0], 14) << i;
       ASSERT_EQ(m.shapes[i][1], 0) << i;
     }
-    EXPECT_EQ(m.shapes[c.seconds][0], 6);
-    EXPECT_EQ(m.shapes[c.seconds][1], 7);
+    EXPECT_EQ(m.shapes[m.shape_count - 1][0], 6);
+    EXPECT_EQ(m.shapes[m.shape_count - 1][1], 7);
 
-    // The prompt during the last second of waiting.
-    const Console& last_second = Snapshots()[c.seconds - 1].console;
+    // The prompt during the last check of waiting.
+    const Console& last_check = Snapshots()[checks - 1].console;
     if (c.paused)
-      EXPECT_EQ(RowText(last_second, 22, 3, 75), Spaces(30) + kPausedPrompt + Spaces(29));
+      EXPECT_EQ(RowText(last_check, 22, 3, 75), Spaces(30) + kPausedPrompt + Spaces(29));
     else
-      EXPECT_EQ(RowText(last_second, 22, 3, 75), Spaces(10) + kPrompt + Spaces(9));
-    EXPECT_EQ(CellAt(last_second, 40, 22).text_color, 10);
-    EXPECT_EQ(CellAt(last_second, 40, 22).background, 4);
-    EXPECT_EQ(RowText(last_second, 21, 3, 3), Glyphs(200));  // nothing scrolled
+      EXPECT_EQ(RowText(last_check, 22, 3, 75), Spaces(10) + kPrompt + Spaces(9));
+    EXPECT_EQ(CellAt(last_check, 40, 22).text_color, 10);
+    EXPECT_EQ(CellAt(last_check, 40, 22).background, 4);
+    EXPECT_EQ(RowText(last_check, 21, 3, 3), Glyphs(200));  // nothing scrolled
 
     // Then the implosion starts from the whole screen in red.
-    const Console& first_step = Snapshots()[c.seconds].console;
+    const Console& first_step = Snapshots()[checks].console;
     EXPECT_EQ(CellAt(first_step, 1, 1).background, 4);
     EXPECT_EQ(CellAt(first_step, 80, 25).background, 4);
     ExpectEndState();
@@ -239,9 +253,9 @@ TEST_F(ExitScreenTest, EscThenNoKeyHoldsThePausedScreenIndefinitely) {
   TheMemoryConsole.limit_ms = 3600 * 1000;
   EXPECT_THROW(RunExitScreen(), std::runtime_error);
   const MemoryConsole& m = TheMemoryConsole;
-  EXPECT_GE(m.pause_count, 3600);
+  EXPECT_GE(m.pause_count, 3600 * 20);
   for (int i = 0; i < m.pause_count && i < MemoryConsole::kMaxPauses; ++i)
-    ASSERT_EQ(m.pauses[i], 1000u) << "pause " << i;
+    ASSERT_EQ(m.pauses[i], kCheckMs) << "pause " << i;
   EXPECT_EQ(m.keys_read, 1);
   EXPECT_EQ(RowText(TheConsole, 22, 3, 75), Spaces(30) + kPausedPrompt + Spaces(29));
   EXPECT_EQ(TheConsole.cursor_start, 14);
@@ -262,11 +276,12 @@ TEST_F(ExitScreenTest, ExitTimeoutKeepsAGivenTimeoutAndDrawsZeroFrom1To90) {
 TEST_F(ExitScreenTest, TimeoutZeroWaitsARandomNumberOfSeconds) {
   RunExitScreen(0);
   const MemoryConsole& m = TheMemoryConsole;
-  int seconds = 0;
-  while (seconds < m.pause_count && m.pauses[seconds] == 1000u) ++seconds;
-  EXPECT_GE(seconds, 1);
-  EXPECT_LE(seconds, 90);
-  EXPECT_EQ(m.pause_count, seconds + 21);
+  int checks = 0;
+  while (checks < m.pause_count && m.pauses[checks] == kCheckMs) ++checks;
+  EXPECT_EQ(checks % 20, 0);
+  EXPECT_GE(checks / 20, 1);
+  EXPECT_LE(checks / 20, 90);
+  EXPECT_EQ(m.pause_count, checks + 21);
   EXPECT_EQ(m.keys_read, 0);
   ExpectEndState();
 }
