@@ -2,12 +2,15 @@
 // to standard output as plain lines; art, pauses and keys do nothing.
 #include <unistd.h>
 
+#include <csignal>
 #include <string>
 
 #include "host/console_headless.h"
 #include "host/console_memory.h"
 
 namespace {
+
+volatile std::sig_atomic_t line_open = 0;
 
 void WriteAll(const char* data, std::size_t size) {
   while (size > 0) {
@@ -25,4 +28,10 @@ void HeadlessMessageText(std::string_view text) {
   std::string plain;
   AppendPlainText(text, plain);
   WriteAll(plain.data(), plain.size());
+  if (!plain.empty()) line_open = plain.back() != '\n';
+}
+
+void HeadlessFinishFromSignal() {
+  if (line_open) WriteAll("\n", 1);
+  line_open = 0;
 }

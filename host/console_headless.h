@@ -5,3 +5,5 @@
 #include <string_view>
 
 void HeadlessMessageText(std::string_view text);
+// For signal handlers: ends a line the run left open.
+void HeadlessFinishFromSignal();

@@ -29,6 +29,7 @@ void HostConsoleFinish() {
 
 void HostConsoleFinishFromSignal() {
   if (started && host_kind == ConsoleHostKind::Terminal) TerminalFinishFromSignal();
+  if (started && host_kind == ConsoleHostKind::Headless) HeadlessFinishFromSignal();
 }
 
 void HostMessageText(std::string_view text) {

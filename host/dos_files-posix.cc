@@ -13,6 +13,8 @@
 #include <cstring>
 
 #include "host/dos_files.h"
+#include "host/dos_replace.h"
+#include "host/process.h"
 
 DosFaultPlan TheDosFaults;
 
@@ -20,7 +22,6 @@ namespace {
 
 constexpr int kHandles = 20;       // DOS's usual FILES=20
 constexpr int kFirstHandle = 5;    // 0 to 4 are the standard devices
-constexpr char kTempTag[] = ".qorvin-";
 constexpr std::size_t kBufferSize = 64 * 1024;
 
 // Records are small: reads and writes go through one buffer per handle so
@@ -28,6 +29,7 @@ constexpr std::size_t kBufferSize = 64 * 1024;
 struct HandleEntry {
   int fd = -1;
   bool created = false;          // a replacement in progress
+  char host_path[PATH_MAX];      // the path it was opened or created by
   char final_path[PATH_MAX];     // where a created file goes on close
   char temp_path[PATH_MAX];      // where its bytes are written meanwhile
   std::size_t buffered = 0;      // bytes in the buffer: unread, or unwritten
@@ -38,6 +40,45 @@ struct HandleEntry {
 HandleEntry handles[kHandles];
 std::uint8_t buffers[kHandles][kBufferSize];
 char last_host_path[PATH_MAX];
+char last_failure[1024];
+
+// The system's words for a DOS code, for failures the host did not word.
+const char* ReasonOfDosCode(std::uint16_t code) {
+  switch (code) {
+    case kDosFileNotFound: case kDosPathNotFound: return std::strerror(ENOENT);
+    case kDosTooManyOpenFiles: return std::strerror(EMFILE);
+    case kDosAccessDenied: return std::strerror(EACCES);
+    case kDosInvalidHandle: return std::strerror(EBADF);
+    case kDosInvalidDrive: return kDosDriveNotMapped;
+    case kDosDiskFull: return std::strerror(ENOSPC);
+    default: return std::strerror(EIO);
+  }
+}
+
+// A failure of an operation on an open handle: the message names its file.
+std::uint16_t HandleFailure(const HandleEntry& entry, std::uint16_t code, int error) {
+  std::strcpy(last_host_path, entry.host_path);
+  DosNoteFailure(error != 0 ? std::strerror(error) : ReasonOfDosCode(code));
+  return code;
+}
+
+// A failure before any handle exists, with the host's errno or none.
+std::uint16_t OpenFailure(std::uint16_t code, int error) {
+  DosNoteFailure(error != 0 ? std::strerror(error) : ReasonOfDosCode(code));
+  return code;
+}
+
+// Opens and creates begin a new story for the messages.
+std::uint16_t ResolveForMessages(std::string_view path, bool for_create) {
+  last_failure[0] = 0;
+  std::uint16_t status =
+      DosResolvePath(path, for_create, last_host_path, sizeof last_host_path);
+  // An unmapped drive has no host path: the DOS path is what was tried.
+  if (status == kDosInvalidDrive)
+    std::snprintf(last_host_path, sizeof last_host_path, "%.*s",
+                  static_cast<int>(path.size()), path.data());
+  return status;
+}
 
 std::uint16_t FromErrno(int error) {
   switch (error) {
@@ -69,94 +110,6 @@ int FreeSlot() {
   return -1;
 }
 
-void SplitDir(const char* path, char* dir, const char** name) {
-  const char* slash = std::strrchr(path, '/');
-  if (slash == nullptr) {
-    std::strcpy(dir, ".");
-    *name = path;
-  } else if (slash == path) {
-    std::strcpy(dir, "/");
-    *name = slash + 1;
-  } else {
-    std::memcpy(dir, path, slash - path);
-    dir[slash - path] = 0;
-    *name = slash + 1;
-  }
-}
-
-bool SyncDirectory(const char* dir) {
-  int fd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = fsync(fd) == 0 || errno == EINVAL;  // some file systems refuse
-  close(fd);
-  return ok;
-}
-
-// Temporary files of runs that were killed carry no lock: remove them.
-void RemoveStaleTemporaries(const char* dir, const char* name) {
-  char prefix[NAME_MAX + 16];
-  std::snprintf(prefix, sizeof prefix, ".%s%s", name, kTempTag);
-  DIR* d = opendir(dir);
-  if (d == nullptr) return;
-  while (struct dirent* entry = readdir(d)) {
-    if (std::strncmp(entry->d_name, prefix, std::strlen(prefix)) != 0) continue;
-    char path[PATH_MAX];
-    if (std::snprintf(path, sizeof path, "%s/%s", dir, entry->d_name) >= PATH_MAX)
-      continue;
-    int fd = open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) continue;
-    struct stat by_fd, by_name;
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &by_fd) == 0 &&
-        lstat(path, &by_name) == 0 && by_fd.st_ino == by_name.st_ino &&
-        by_fd.st_dev == by_name.st_dev)
-      unlink(path);
-    close(fd);
-  }
-  closedir(d);
-}
-
-// Makes the locked temporary file beside `final_path`; -1 with errno set.
-int MakeTemporary(const char* final_path, char* temp_path) {
-  char dir[PATH_MAX];
-  const char* name;
-  SplitDir(final_path, dir, &name);
-  RemoveStaleTemporaries(dir, name);
-  for (int attempt = 0; attempt < 8; ++attempt) {
-    if (std::snprintf(temp_path, PATH_MAX, "%s/.%s%sXXXXXX", dir, name,
-                      kTempTag) >= PATH_MAX) {
-      errno = ENAMETOOLONG;
-      return -1;
-    }
-    int fd = mkostemp(temp_path, O_CLOEXEC);
-    if (fd < 0) return -1;
-    // Hold the lock for the file's whole life, so that no other run takes
-    // it for stale; make sure it was not removed before the lock was taken.
-    struct stat by_fd, by_name;
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &by_fd) == 0 &&
-        stat(temp_path, &by_name) == 0 && by_fd.st_ino == by_name.st_ino)
-      return fd;
-    close(fd);
-  }
-  errno = EAGAIN;
-  return -1;
-}
-
-// The replacement keeps the mode and owner of the file it replaces; a first
-// file gets what a plain create would give it.
-void TakePermissions(int fd, const char* final_path) {
-  struct stat st;
-  if (stat(final_path, &st) == 0) {
-    if (fchown(fd, st.st_uid, st.st_gid) != 0) {
-      // Not ours to give away: keep our own owner, the mode still applies.
-    }
-    fchmod(fd, st.st_mode & 07777);
-    return;
-  }
-  mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
-}
-
 std::uint8_t* BufferOf(const HandleEntry& entry) {
   return buffers[&entry - handles];
 }
@@ -176,10 +129,13 @@ int FlushWrites(HandleEntry& entry) {
   return 0;
 }
 
-// Flushes the buffer and syncs the file; errno-style result.
+// Flushes the buffer and syncs the file with the permissions it takes
+// over; errno-style result.
 int CommitWrites(HandleEntry& entry) {
   if (entry.committed) return 0;
   if (int error = FlushWrites(entry)) return error;
+  // Given away only now, with every byte written, and synced with them.
+  TakePermissions(entry.fd, entry.final_path);
   if (fsync(entry.fd) != 0) return errno;
   entry.committed = true;
   return 0;
@@ -191,6 +147,7 @@ void ResetEntry(HandleEntry& entry) {
   entry.taken = 0;
   entry.fd = -1;
   entry.created = false;
+  entry.host_path[0] = 0;
   entry.final_path[0] = 0;
   entry.temp_path[0] = 0;
 }
@@ -224,66 +181,69 @@ void DosPretendVersion(std::uint8_t major) { reported_version = major; }
 
 const char* DosLastHostPath() { return last_host_path; }
 
+const char* DosLastFailureReason() { return last_failure; }
+
+void DosNoteFailure(const char* reason) {
+  std::snprintf(last_failure, sizeof last_failure, "%s", reason);
+}
+
 std::uint16_t DosOpen(std::string_view path, std::uint8_t mode,
                       DosHandle* handle) {
   *handle = kNoHandle;
-  std::uint16_t status =
-      DosResolvePath(path, false, last_host_path, sizeof last_host_path);
-  if (status != 0) return status;
+  if (std::uint16_t status = ResolveForMessages(path, false)) return status;
   if (Injected(TheDosFaults.opens, TheDosFaults.open_fails_at))
-    return TheDosFaults.error;
+    return OpenFailure(TheDosFaults.error, 0);
   int slot = FreeSlot();
-  if (slot < 0) return kDosTooManyOpenFiles;
+  if (slot < 0) return OpenFailure(kDosTooManyOpenFiles, 0);
 
   int access = mode & 0x07;
   int flags = access == 0 ? O_RDONLY : access == 1 ? O_WRONLY : O_RDWR;
   // O_NONBLOCK keeps a FIFO from hanging the open; only plain files pass.
   int fd = open(last_host_path, flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return FromErrno(errno);
+  if (fd < 0) {
+    int error = errno;
+    return OpenFailure(FromErrno(error), error);
+  }
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
+    if (S_ISDIR(st.st_mode)) return OpenFailure(kDosAccessDenied, EISDIR);
+    DosNoteFailure("not a regular file");
     return kDosAccessDenied;
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   handles[slot].fd = fd;
+  std::strcpy(handles[slot].host_path, last_host_path);
   *handle = static_cast<DosHandle>(slot + kFirstHandle);
   return 0;
 }
 
+std::uint16_t DosCheckCreate(std::string_view path) {
+  if (std::uint16_t status = ResolveForMessages(path, true)) return status;
+  char final_path[PATH_MAX];
+  return FindReplaceTarget(last_host_path, final_path);
+}
+
 std::uint16_t DosCreate(std::string_view path, DosHandle* handle) {
   *handle = kNoHandle;
-  std::uint16_t status =
-      DosResolvePath(path, true, last_host_path, sizeof last_host_path);
-  if (status != 0) return status;
+  if (std::uint16_t status = ResolveForMessages(path, true)) return status;
   if (Injected(TheDosFaults.creates, TheDosFaults.create_fails_at))
-    return TheDosFaults.error;
+    return OpenFailure(TheDosFaults.error, 0);
   int slot = FreeSlot();
-  if (slot < 0) return kDosTooManyOpenFiles;
+  if (slot < 0) return OpenFailure(kDosTooManyOpenFiles, 0);
 
   HandleEntry& entry = handles[slot];
-  // A link is followed, so that the file it points to is what gets replaced.
-  char* real = realpath(last_host_path, nullptr);
-  bool fits = std::strlen(real ? real : last_host_path) < PATH_MAX;
-  if (fits) std::strcpy(entry.final_path, real ? real : last_host_path);
-  std::free(real);
-  if (!fits) return kDosPathNotFound;
-  struct stat st;
-  if (stat(entry.final_path, &st) == 0) {
-    if (!S_ISREG(st.st_mode)) return kDosAccessDenied;
-    // A file the user may not write stays as it is, as a DOS create of a
-    // read-only file fails; the rename alone would not ask.
-    if (faccessat(AT_FDCWD, entry.final_path, W_OK, AT_EACCESS) != 0)
-      return kDosAccessDenied;
+  if (std::uint16_t status = FindReplaceTarget(last_host_path, entry.final_path)) {
+    ResetEntry(entry);
+    return status;
   }
-
   int fd = MakeTemporary(entry.final_path, entry.temp_path);
   if (fd < 0) {
-    std::uint16_t error = FromErrno(errno);
+    int error = errno;
     ResetEntry(entry);
-    return error;
+    return OpenFailure(FromErrno(error), error);
   }
-  TakePermissions(fd, entry.final_path);
+  std::strcpy(entry.host_path, last_host_path);
   entry.fd = fd;
   entry.created = true;
   *handle = static_cast<DosHandle>(slot + kFirstHandle);
@@ -296,14 +256,17 @@ std::uint16_t DosRead(DosHandle handle, void* buffer, std::size_t count,
   HandleEntry* entry = Entry(handle);
   if (entry == nullptr) return kDosInvalidHandle;
   if (Injected(TheDosFaults.reads, TheDosFaults.read_fails_at))
-    return TheDosFaults.error;
+    return HandleFailure(*entry, TheDosFaults.error, 0);
   std::uint8_t* at = static_cast<std::uint8_t*>(buffer);
   std::uint8_t* pool = BufferOf(*entry);
   while (*delivered < count) {
     if (entry->taken == entry->buffered) {
       ssize_t n = read(entry->fd, pool, kBufferSize);
       if (n < 0 && errno == EINTR) continue;
-      if (n < 0) return FromErrno(errno);
+      if (n < 0) {
+        int error = errno;
+        return HandleFailure(*entry, FromErrno(error), error);
+      }
       if (n == 0) break;
       entry->buffered = static_cast<std::size_t>(n);
       entry->taken = 0;
@@ -323,14 +286,16 @@ std::uint16_t DosWrite(DosHandle handle, const void* buffer, std::size_t count,
   HandleEntry* entry = Entry(handle);
   if (entry == nullptr) return kDosInvalidHandle;
   if (Injected(TheDosFaults.writes, TheDosFaults.write_fails_at))
-    return TheDosFaults.error;
-  if (!entry->created) return kDosAccessDenied;  // opened files are only read
+    return HandleFailure(*entry, TheDosFaults.error, 0);
+  // Opened files are only read.
+  if (!entry->created) return HandleFailure(*entry, kDosAccessDenied, EBADF);
   entry->committed = false;
   const std::uint8_t* at = static_cast<const std::uint8_t*>(buffer);
   std::uint8_t* pool = BufferOf(*entry);
   while (*written < count) {
     if (entry->buffered == kBufferSize) {
-      if (int error = FlushWrites(*entry)) return FromErrno(error);
+      if (int error = FlushWrites(*entry))
+        return HandleFailure(*entry, FromErrno(error), error);
     }
     std::size_t n = kBufferSize - entry->buffered;
     if (n > count - *written) n = count - *written;
@@ -345,29 +310,35 @@ std::uint16_t DosClose(DosHandle handle) {
   HandleEntry* entry = Entry(handle);
   if (entry == nullptr) return kDosInvalidHandle;
   if (Injected(TheDosFaults.closes, TheDosFaults.close_fails_at)) {
+    HandleFailure(*entry, TheDosFaults.error, 0);
     Release(*entry);
     return TheDosFaults.error;
   }
   if (!entry->created) {
     int rc = close(entry->fd);
+    int error = errno;
+    if (rc != 0) HandleFailure(*entry, FromErrno(error), error);
     ResetEntry(*entry);
-    return rc == 0 ? 0 : FromErrno(errno);
+    return rc == 0 ? 0 : FromErrno(error);
   }
   // Bytes on disk first, then the name; the rename happens while the lock
-  // is still held, so that no other run can take the file for stale.
-  int commit_error = CommitWrites(*entry);
-  if (commit_error != 0 || rename(entry->temp_path, entry->final_path) != 0) {
-    std::uint16_t error = FromErrno(commit_error != 0 ? commit_error : errno);
+  // is still held, so that no other run can take the file for stale. No
+  // end signal falls between the rename and the note that it is done.
+  int error = CommitWrites(*entry);
+  HoldEndSignals();
+  if (error == 0 && rename(entry->temp_path, entry->final_path) != 0) error = errno;
+  if (error == 0) NoteResultInPlace();
+  ReleaseEndSignals();
+  if (error != 0) {
+    HandleFailure(*entry, FromErrno(error), error);
     DropCreated(*entry);
-    return error;
+    return FromErrno(error);
   }
-  char dir[PATH_MAX];
-  const char* name;
-  SplitDir(entry->final_path, dir, &name);
-  bool synced = SyncDirectory(dir);
-  int rc = close(entry->fd);
+  // The new file is in place: the run has succeeded, whatever follows.
+  SyncDirectoryOf(entry->final_path);
+  close(entry->fd);
   ResetEntry(*entry);
-  return synced && rc == 0 ? 0 : kDosWriteFault;
+  return 0;
 }
 
 std::uint16_t DosCommit(DosHandle handle) {
@@ -375,7 +346,7 @@ std::uint16_t DosCommit(DosHandle handle) {
   if (entry == nullptr) return kDosInvalidHandle;
   if (!entry->created) return 0;
   int error = CommitWrites(*entry);
-  return error == 0 ? 0 : FromErrno(error);
+  return error == 0 ? 0 : HandleFailure(*entry, FromErrno(error), error);
 }
 
 std::uint16_t DosDiscard(DosHandle handle) {
@@ -384,6 +355,7 @@ std::uint16_t DosDiscard(DosHandle handle) {
   if (!entry->created) return DosClose(handle);
   // A discard is the close of a created file: the fault plan counts it so.
   bool injected = Injected(TheDosFaults.closes, TheDosFaults.close_fails_at);
+  if (injected) HandleFailure(*entry, TheDosFaults.error, 0);
   std::uint16_t status = DropCreated(*entry);
   return injected ? TheDosFaults.error : status;
 }

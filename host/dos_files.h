@@ -42,6 +42,11 @@ std::uint16_t DosOpen(std::string_view path, std::uint8_t mode,
 // it; DosClose puts it in place durably, DosDiscard or the program's end
 // without a close leaves the previous file exactly as it was.
 std::uint16_t DosCreate(std::string_view path, DosHandle* handle);
+// Answers what DosCreate would for everything knowable without making a
+// file: a missing or unwritable directory, a file this user may not write
+// or that is no plain file, a symbolic link that must not be followed.
+// A full disk or a quota shows only when the bytes are written.
+std::uint16_t DosCheckCreate(std::string_view path);
 std::uint16_t DosRead(DosHandle handle, void* buffer, std::size_t count,
                       std::size_t* delivered);
 std::uint16_t DosWrite(DosHandle handle, const void* buffer, std::size_t count,
@@ -66,8 +71,21 @@ std::string_view DosDriveRoot(char letter);
 // the lookup; `host_path` holds as much as was resolved either way.
 std::uint16_t DosResolvePath(std::string_view path, bool for_create,
                              char* host_path, std::size_t capacity);
-// The host path of the last open or create, for messages that name it.
+// The host path of the last open or create, for messages that name it;
+// after a failed read, write or close, the path of that handle's file; for
+// a drive with no mapping, the DOS path as given.
 const char* DosLastHostPath();
+// A short reason for the last failure of an open, create, read, write,
+// close or lookup, as a host tool would word it: the system's text ("No
+// such file or directory"), "ambiguous: bbs, Bbs" when names differing
+// only in case match (lower case first), "drive not mapped". Empty when
+// the last open or create succeeded and nothing failed since.
+const char* DosLastFailureReason();
+// The reason given for a drive letter with no mapping; the last host path
+// is then the DOS path, which names no host file.
+inline constexpr char kDosDriveNotMapped[] = "drive not mapped";
+// Records the reason of a failure that the caller found itself.
+void DosNoteFailure(const char* reason);
 
 // Closes every handle still open, dropping created files never closed.
 void DosCloseAll();

@@ -569,4 +569,92 @@ TEST_F(DosFilesTest, ResetFaultsClearsPlanAndCounts) {
   DosClose(handle);
 }
 
+// ---- What a failure message says ------------------------------------------
+
+class DosFailureTest : public DosPathTest {};
+
+TEST_F(DosFailureTest, FailedOpensNameTheHostPathAndTheReason) {
+  MakeDirs("SUB");
+  ASSERT_EQ(mkfifo("PIPE.DAT", 0644), 0);
+  std::string too_long(5000, 'x');
+  struct Case {
+    std::string dos_path;
+    std::string host_path;
+    std::string reason;
+  } cases[] = {
+      {"BBS\\NOPE.DAT", "Bbs/NOPE.DAT", "No such file or directory"},
+      {"NOPE\\MBOARDS.DAT", "NOPE", "No such file or directory"},
+      {"dup\\X", "dup", "ambiguous: Dup, DUP"},
+      {"EXACT\\Name", "Exact/Name", "ambiguous: name, NAME"},
+      {"D:\\BBS\\STATUS.DAT", "D:\\BBS\\STATUS.DAT", "drive not mapped"},
+      {"SUB", "SUB", "Is a directory"},
+      {"PIPE.DAT", "PIPE.DAT", "not a regular file"},
+      {"BBS\\DFILES\\MBOARDS.DAT\\X", "Bbs/DFiles/MBOARDS.DAT/X", "Not a directory"},
+      {too_long, "", "File name too long"},
+  };
+  for (const Case& c : cases) {
+    DosHandle handle = kNoHandle;
+    EXPECT_NE(DosOpen(c.dos_path, kOpenReadDenyNone, &handle), 0) << c.reason;
+    EXPECT_STREQ(DosLastFailureReason(), c.reason.c_str());
+    if (!c.host_path.empty()) {
+      EXPECT_STREQ(DosLastHostPath(), c.host_path.c_str());
+    }
+    EXPECT_LT(std::strlen(DosLastHostPath()), 4096u) << c.reason;
+  }
+  // The next open that works starts afresh.
+  DosHandle handle = kNoHandle;
+  ASSERT_EQ(DosOpen("FD\\FOLDER.FD", kOpenReadDenyNone, &handle), 0);
+  EXPECT_STREQ(DosLastFailureReason(), "");
+  EXPECT_EQ(DosClose(handle), 0);
+}
+
+TEST_F(DosFailureTest, AFailedReadOrCloseNamesTheFileOfItsHandle) {
+  WriteFileBytes("A.DAT", "abc");
+  WriteFileBytes("B.DAT", "def");
+  DosHandle a = kNoHandle, b = kNoHandle;
+  ASSERT_EQ(DosOpen("A.DAT", kOpenReadDenyNone, &a), 0);
+  ASSERT_EQ(DosOpen("B.DAT", kOpenReadDenyNone, &b), 0);
+  TheDosFaults.read_fails_at = TheDosFaults.reads + 1;
+  TheDosFaults.error = kDosReadFault;
+  char byte;
+  std::size_t got = 0;
+  EXPECT_EQ(DosRead(a, &byte, 1, &got), kDosReadFault);
+  EXPECT_STREQ(DosLastHostPath(), "A.DAT");
+  EXPECT_STREQ(DosLastFailureReason(), "Input/output error");
+  // A write to a file opened for reading is refused with the host's words.
+  std::size_t written = 0;
+  EXPECT_NE(DosWrite(b, "x", 1, &written), 0);
+  EXPECT_STREQ(DosLastHostPath(), "B.DAT");
+  EXPECT_STREQ(DosLastFailureReason(), "Bad file descriptor");
+  TheDosFaults.close_fails_at = TheDosFaults.closes + 1;
+  TheDosFaults.error = kDosDiskFull;
+  EXPECT_NE(DosClose(a), 0);
+  EXPECT_STREQ(DosLastHostPath(), "A.DAT");
+  EXPECT_STREQ(DosLastFailureReason(), "No space left on device");
+  EXPECT_EQ(DosClose(b), 0);
+}
+
+TEST_F(DosFailureTest, AFailedCreateNamesThePathAndTheReason) {
+  MakeDirs("Fd/SUB.FD");
+  struct Case {
+    const char* dos_path;
+    const char* host_path;
+    const char* reason;
+  } cases[] = {
+      {"NOPE\\FOLDER.FD", "NOPE", "No such file or directory"},
+      {"FD\\SUB.FD", "Fd/SUB.FD", "Is a directory"},
+      {"dup\\FOLDER.FD", "dup", "ambiguous: Dup, DUP"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NE(DosCheckCreate(c.dos_path), 0) << c.dos_path;
+    EXPECT_STREQ(DosLastHostPath(), c.host_path);
+    EXPECT_STREQ(DosLastFailureReason(), c.reason);
+    DosHandle handle = kNoHandle;
+    EXPECT_NE(DosCreate(c.dos_path, &handle), 0) << c.dos_path;
+    EXPECT_STREQ(DosLastHostPath(), c.host_path);
+    EXPECT_STREQ(DosLastFailureReason(), c.reason);
+  }
+  EXPECT_EQ(ListDirectory(dir.path + "/Fd"), "SUB.FD folder.fd");
+}
+
 }  // namespace

@@ -3,6 +3,9 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "host/dos_files.h"
@@ -50,25 +53,54 @@ struct PathBuilder {
   }
 };
 
-bool Exists(const char* path) {
+// 0 when the name is there as written, else the host's errno.
+int LookupError(const char* path) {
   struct stat st;
-  return lstat(path, &st) == 0;
+  return lstat(path, &st) == 0 ? 0 : errno;
+}
+
+constexpr int kNamedCandidates = 8;
+
+// Says which entries matched a name ignoring case: "ambiguous: bbs, Bbs",
+// lower case first, so the order does not hang on the directory's.
+void NoteAmbiguity(char (*names)[256], int count, int found) {
+  const char* order[kNamedCandidates];
+  for (int i = 0; i < count; ++i) order[i] = names[i];
+  std::sort(order, order + count, [](const char* a, const char* b) {
+    return std::strcmp(a, b) > 0;
+  });
+  char reason[kNamedCandidates * 258 + 32] = "ambiguous: ";
+  for (int i = 0; i < count; ++i) {
+    if (i > 0) std::strcat(reason, ", ");
+    std::strcat(reason, order[i]);
+  }
+  if (found > count) std::strcat(reason, ", ...");
+  DosNoteFailure(reason);
 }
 
 // Finds `name` in the directory `dir` ignoring case. 0: found once (copied
-// to `match`); 1: absent; 2: more than one entry matches.
+// to `match`); 1: absent; 2: more than one entry matches (the reason names
+// them).
 int FindIgnoringCase(const char* dir, std::string_view name, char* match,
                      std::size_t capacity) {
   DIR* d = opendir(dir[0] == 0 ? "." : dir);
   if (d == nullptr) return 1;
+  char names[kNamedCandidates][256];
   int found = 0;
   while (struct dirent* entry = readdir(d)) {
     if (!SameIgnoringCase(entry->d_name, name)) continue;
+    if (found < kNamedCandidates) std::snprintf(names[found], sizeof names[found], "%s", entry->d_name);
     if (++found == 1 && std::strlen(entry->d_name) < capacity)
       std::strcpy(match, entry->d_name);
   }
   closedir(d);
+  if (found > 1) NoteAmbiguity(names, std::min(found, kNamedCandidates), found);
   return found == 0 ? 1 : found == 1 ? 0 : 2;
+}
+
+std::uint16_t TooLong() {
+  DosNoteFailure(std::strerror(ENAMETOOLONG));
+  return kDosPathNotFound;
 }
 
 }  // namespace
@@ -94,13 +126,22 @@ std::uint16_t DosResolvePath(std::string_view path, bool for_create,
                              char* host_path, std::size_t capacity) {
   PathBuilder built{host_path, capacity};
   host_path[0] = 0;
-  if (path.empty()) return kDosFileNotFound;
+  if (path.empty()) {
+    DosNoteFailure(std::strerror(ENOENT));
+    return kDosFileNotFound;
+  }
   // No DOS name holds a zero byte; the host would end the path there.
-  if (path.find('\0') != std::string_view::npos) return kDosPathNotFound;
+  if (path.find('\0') != std::string_view::npos) {
+    DosNoteFailure("zero byte in name");
+    return kDosPathNotFound;
+  }
 
   if (path.size() >= 2 && path[1] == ':' && DriveIndex(path[0]) >= 0) {
     std::string_view root = DosDriveRoot(path[0]);
-    if (root.empty()) return kDosInvalidDrive;
+    if (root.empty()) {
+      DosNoteFailure(kDosDriveNotMapped);
+      return kDosInvalidDrive;
+    }
     built.Append(root);
     path.remove_prefix(2);
   } else if (path.front() == '\\' || path.front() == '/') {
@@ -118,8 +159,10 @@ std::uint16_t DosResolvePath(std::string_view path, bool for_create,
     if (built.len > 0) built.AppendSeparator();
     std::size_t parent_len = built.len;
     built.Append(name);
-    if (built.overflow) return kDosPathNotFound;
-    if (name == "." || name == ".." || Exists(host_path)) continue;
+    if (built.overflow) return TooLong();
+    if (name == "." || name == "..") continue;
+    int error = LookupError(host_path);
+    if (error == 0) continue;
 
     // Not there as written: look for the one entry that matches ignoring case.
     host_path[parent_len] = 0;
@@ -130,11 +173,13 @@ std::uint16_t DosResolvePath(std::string_view path, bool for_create,
       built.Append(match);
     } else {
       built.Append(name);
-      if (found == 2) return last ? kDosFileNotFound : kDosPathNotFound;
-      if (!(last && for_create)) return last ? kDosFileNotFound : kDosPathNotFound;
+      if (found == 1 && !(last && for_create)) DosNoteFailure(std::strerror(error));
+      if (found == 2 || !(last && for_create))
+        return last ? kDosFileNotFound : kDosPathNotFound;
     }
-    if (built.overflow) return kDosPathNotFound;
+    if (built.overflow) return TooLong();
   }
+  if (built.overflow) return TooLong();
   if (built.len == 0) built.Append(".");
   return 0;
 }

@@ -1,6 +1,11 @@
-// HOST LAYER. Program end and signals on POSIX.
+// HOST LAYER. Program end, signals and the standard descriptors on POSIX.
 #include "host/process.h"
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 
@@ -10,15 +15,57 @@
 namespace {
 
 bool end_by_throw = false;
+volatile std::sig_atomic_t result_in_place = 0;
+sigset_t held_mask;
+
+constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+sigset_t EndSignalSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int signal_number : kEndSignals) sigaddset(&set, signal_number);
+  return set;
+}
 
 void EndBySignal(int signal_number) {
+  if (result_in_place) {
+    // Nothing is left undone that matters: the run succeeded.
+    HostConsoleFinishFromSignal();
+    _exit(kExitSuccess);
+  }
   DosDiscardFromSignal();
   HostConsoleFinishFromSignal();
+  // The run was ended on purpose: no core file of it in the user's directory.
+  if (signal_number == SIGQUIT) {
+    rlimit none = {0, 0};
+    setrlimit(RLIMIT_CORE, &none);
+  }
+  // Die of the signal itself, so that a calling shell or script sees it.
   std::signal(signal_number, SIG_DFL);
   std::raise(signal_number);
 }
 
+// Occupies a closed standard descriptor harmlessly; false if nothing can.
+bool FillDescriptor(int fd) {
+  int filler = open("/dev/null", (fd == 0 ? O_RDONLY : O_WRONLY) | O_NOCTTY);
+  // Without /dev/null a directory will do: writes to it fail, reads too.
+  if (filler < 0) filler = open("/", O_RDONLY | O_DIRECTORY);
+  if (filler < 0) return false;
+  if (filler == fd) return true;
+  bool placed = dup2(filler, fd) == fd;
+  close(filler);
+  return placed;
+}
+
 }  // namespace
+
+void HostSecureStandardDescriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // Going on would let a data file take the number of an output.
+    if (!FillDescriptor(fd)) _exit(kExitFailure);
+  }
+}
 
 void SetEndByThrow(bool by_throw) { end_by_throw = by_throw; }
 
@@ -32,9 +79,18 @@ void EndProgram(int exit_code) {
 void InstallEndSignals() {
   struct sigaction action = {};
   action.sa_handler = EndBySignal;
-  sigemptyset(&action.sa_mask);
-  for (int signal_number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT})
-    sigaction(signal_number, &action, nullptr);
+  // One end at a time: a second signal waits for the first to finish.
+  action.sa_mask = EndSignalSet();
+  for (int signal_number : kEndSignals) sigaction(signal_number, &action, nullptr);
   std::signal(SIGXFSZ, SIG_IGN);
   std::signal(SIGPIPE, SIG_IGN);
 }
+
+void NoteResultInPlace() { result_in_place = 1; }
+
+void HoldEndSignals() {
+  sigset_t set = EndSignalSet();
+  sigprocmask(SIG_BLOCK, &set, &held_mask);
+}
+
+void ReleaseEndSignals() { sigprocmask(SIG_SETMASK, &held_mask, nullptr); }

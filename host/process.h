@@ -13,8 +13,22 @@ constexpr int kExitSuccess = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
+// Puts /dev/null on each of the standard descriptors 0, 1 and 2 that is
+// closed, before anything else is opened: else the first file opened
+// would take its number, and the messages would be written into it.
+void HostSecureStandardDescriptors();
+
 void SetEndByThrow(bool by_throw);
 [[noreturn]] void EndProgram(int exit_code);
-// Ctrl-C, SIGTERM and SIGHUP end the run cleanly too; a full disk or a file
-// size limit is reported by the write instead of killing the process.
+// SIGINT, SIGTERM, SIGHUP and SIGQUIT end the run cleanly too, with the
+// terminal given back: as the signal's status (128 + its number) while the
+// old files stand, with success once the run's result is in place. A full
+// disk or a file size limit is reported by the write instead of killing
+// the process.
 void InstallEndSignals();
+// The run's result (its created file) is in place: a signal from now on
+// ends the run as a success.
+void NoteResultInPlace();
+// Delays the end signals over a step that must not be cut in two.
+void HoldEndSignals();
+void ReleaseEndSignals();

@@ -20,6 +20,7 @@ void Print(const std::string& text) { std::fwrite(text.data(), 1, text.size(), s
 }  // namespace
 
 int main(int argc, char** argv) {
+  HostSecureStandardDescriptors();
   std::vector<std::string> arguments(argv + 1, argv + argc);
   ParsedOptions parsed = ParseOptions(arguments);
   if (!parsed.error.empty()) {

@@ -182,7 +182,9 @@ TreeFacts InspectTree(std::string_view argument) {
     RunSteps(facts, step);
   } catch (const ProgramEnded&) {
     // A probe that found the failure itself has named its path already.
+    bool unmapped = std::string_view(DosLastFailureReason()) == kDosDriveNotMapped;
     std::string host_path = facts.failure ? facts.failure->host_path
+                            : unmapped    ? ""
                                           : AbsoluteHostPath(DosLastHostPath());
     facts.failure = RunFailure{step, TheMemoryConsole.messages, host_path};
   }

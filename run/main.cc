@@ -34,6 +34,7 @@ int RefuseOption(std::string_view option) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  HostSecureStandardDescriptors();
   CommandLine line = ReadCommandLine(argc, argv);
   switch (line.action) {
     case CommandAction::Help: PrintHelp(); return kExitSuccess;

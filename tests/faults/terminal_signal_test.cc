@@ -1,6 +1,7 @@
-// SIGINT and SIGTERM sent to qorvin while its exit screen is up in a real
-// terminal (tmux): the terminal is given back as a shell wants it, the
-// status tells of the signal, and FOLDER.FD was complete before the screen.
+// The end signals sent to qorvin while its exit screen is up in a real
+// terminal (tmux): FOLDER.FD was complete before the screen, so the run
+// ends at once as a success, with the terminal given back as a shell
+// wants it.
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -142,7 +143,7 @@ TEST_P(TerminalSignalTest, GivesTheTerminalBackWithTheFolderComplete) {
   ASSERT_TRUE(terminal.WaitFor(
       [&] { return !FileText(terminal.stty_path).empty(); }, 10000))
       << "the program did not end:\n" << terminal.Screen();
-  EXPECT_EQ(FileText(terminal.status_path), std::to_string(128 + c.signal) + "\n");
+  EXPECT_EQ(FileText(terminal.status_path), "0\n");
   EXPECT_EQ(terminal.Format("#{alternate_on}"), "0") << "still on the alternate screen";
   EXPECT_EQ(terminal.Format("#{cursor_flag}"), "1") << "cursor left hidden";
   std::string stty = FileText(terminal.stty_path);
@@ -157,7 +158,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(SignalCase{"Interrupt", SIGINT, false},
                     SignalCase{"Terminate", SIGTERM, false},
                     SignalCase{"InterruptWhilePaused", SIGINT, true},
-                    SignalCase{"TerminateWhilePaused", SIGTERM, true}),
+                    SignalCase{"TerminateWhilePaused", SIGTERM, true},
+                    SignalCase{"HangUp", SIGHUP, false},
+                    SignalCase{"Quit", SIGQUIT, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

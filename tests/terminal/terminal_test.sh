@@ -197,7 +197,7 @@ if wait_for 6 "$PROMPT"; then
   wait_for_row 3 1 "$(repeat ▓ 60)"
   tm send-keys -t "$CASE" C-c
   if wait_for_end 5 && wait_for_row 2 1 "$PROGRESS"; then
-    expect_status 130
+    expect_status 0
     expect_terminal_restored
   fi
 fi
