@@ -26,6 +26,7 @@ enum : std::uint16_t {
   kDosWriteFault = 29,
   kDosReadFault = 30,
   kDosGeneralFailure = 31,
+  kDosSharingViolation = 32,
   kDosDiskFull = 39,
 };
 

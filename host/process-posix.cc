@@ -67,6 +67,8 @@ void HostSecureStandardDescriptors() {
   }
 }
 
+void HostCommandLine(int*, char***) {}  // the bytes as the shell gave them
+
 void SetEndByThrow(bool by_throw) { end_by_throw = by_throw; }
 
 void EndProgram(int exit_code) {

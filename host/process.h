@@ -17,6 +17,9 @@ constexpr int kExitUsage = 2;
 // closed, before anything else is opened: else the first file opened
 // would take its number, and the messages would be written into it.
 void HostSecureStandardDescriptors();
+// The program's arguments as UTF-8 texts: as given on POSIX, made from the
+// UTF-16 command line on Windows.
+void HostCommandLine(int* argc, char*** argv);
 
 void SetEndByThrow(bool by_throw);
 [[noreturn]] void EndProgram(int exit_code);

@@ -21,6 +21,7 @@ void Print(const std::string& text) { std::fwrite(text.data(), 1, text.size(), s
 
 int main(int argc, char** argv) {
   HostSecureStandardDescriptors();
+  HostCommandLine(&argc, &argv);
   std::vector<std::string> arguments(argv + 1, argv + argc);
   ParsedOptions parsed = ParseOptions(arguments);
   if (!parsed.error.empty()) {

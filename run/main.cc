@@ -35,6 +35,7 @@ int RefuseOption(std::string_view option) {
 
 int main(int argc, char** argv) {
   HostSecureStandardDescriptors();
+  HostCommandLine(&argc, &argv);
   CommandLine line = ReadCommandLine(argc, argv);
   switch (line.action) {
     case CommandAction::Help: PrintHelp(); return kExitSuccess;

@@ -1,0 +1,318 @@
+// HOST LAYER (Windows). The console on a Windows console: the cell grid is
+// painted on a screen buffer of its own with WriteConsoleOutputW, keys are
+// read with ReadConsoleInputW and turned into DOS key codes, and the console
+// is given back as it was (active buffer, modes, cursor, colours) on every
+// end, the control thread's included.
+#include <windows.h>
+
+#include <cstring>
+
+#include "host/console_host.h"
+#include "host/console_terminal.h"
+#include "host/wide_text-win32.h"
+#include "screen/console.h"
+#include "text/cp437.h"
+
+namespace {
+
+constexpr std::size_t kMessageBytes = 8192;
+
+struct WinConsole {
+  volatile LONG active = 0;
+  HANDLE out = INVALID_HANDLE_VALUE;     // the buffer we were given
+  HANDLE screen = INVALID_HANDLE_VALUE;  // the one we draw on
+  HANDLE in = INVALID_HANDLE_VALUE;
+  bool own_input = false;
+  DWORD saved_in_mode = 0, saved_out_mode = 0;
+  bool have_in_mode = false;
+  CONSOLE_CURSOR_INFO saved_cursor = {};
+  WORD saved_attributes = 7;
+
+  CHAR_INFO cells[kScreenRows][kScreenColumns] = {};
+  bool painted_once = false;
+  CONSOLE_CURSOR_INFO cursor = {25, TRUE};
+  CONSOLE_CURSOR_INFO cursor_shown = {0, FALSE};
+  int scan_pending = -1;  // the second code of a key without a character
+
+  char messages[kMessageBytes] = {};
+  volatile std::size_t message_length = 0;
+};
+
+WinConsole con;
+
+// The DOS scan codes of the keys without a character code, by virtual key:
+// alone, with Shift, with Ctrl, with Alt (0: DOS has no code for it).
+struct ScanRow {
+  WORD virtual_key;
+  std::uint8_t plain, shift, ctrl, alt;
+};
+constexpr ScanRow kScanRows[] = {
+    {VK_HOME, 71, 71, 119, 151},   {VK_UP, 72, 72, 141, 152},
+    {VK_PRIOR, 73, 73, 132, 153},  {VK_LEFT, 75, 75, 115, 155},
+    {VK_CLEAR, 76, 76, 143, 0},    {VK_RIGHT, 77, 77, 116, 157},
+    {VK_END, 79, 79, 117, 159},    {VK_DOWN, 80, 80, 145, 160},
+    {VK_NEXT, 81, 81, 118, 161},   {VK_INSERT, 82, 82, 146, 162},
+    {VK_DELETE, 83, 83, 147, 163}, {VK_F11, 133, 135, 137, 139},
+    {VK_F12, 134, 136, 138, 140},
+};
+
+// The make codes of the letter and digit keys, which DOS gives for Alt with
+// them: A to Z, then 1 to 9 and 0.
+constexpr std::uint8_t kLetterScans[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                           49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+constexpr std::uint8_t kDigitScans[10] = {129, 120, 121, 122, 123, 124, 125, 126, 127, 128};
+
+bool IsLoneModifier(WORD key) {
+  switch (key) {
+    case VK_SHIFT: case VK_CONTROL: case VK_MENU: case VK_LSHIFT: case VK_RSHIFT:
+    case VK_LCONTROL: case VK_RCONTROL: case VK_LMENU: case VK_RMENU: case VK_LWIN:
+    case VK_RWIN: case VK_CAPITAL: case VK_NUMLOCK: case VK_SCROLL:
+      return true;
+    default: return false;
+  }
+}
+
+// The DOS scan code of a key without a character in this modifier state.
+int ScanOf(WORD key, DWORD state) {
+  bool alt = state & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED);
+  bool ctrl = state & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED);
+  bool shift = state & SHIFT_PRESSED;
+  for (const ScanRow& row : kScanRows)
+    if (row.virtual_key == key) return alt ? row.alt : ctrl ? row.ctrl : shift ? row.shift : row.plain;
+  if (key >= VK_F1 && key <= VK_F10) {
+    int n = key - VK_F1;
+    return (alt ? 104 : ctrl ? 94 : shift ? 84 : 59) + n;
+  }
+  if (alt && key >= 'A' && key <= 'Z') return kLetterScans[key - 'A'];
+  if (alt && key >= '0' && key <= '9') return kDigitScans[key - '0'];
+  if (alt && key == VK_OEM_MINUS) return 130;
+  if (alt && key == VK_OEM_PLUS) return 131;
+  if (key == VK_TAB) return ctrl ? 148 : 15;  // Shift+Tab and Ctrl+Tab
+  return 0;
+}
+
+// One key event as DOS reads it: a character code, or 0 with the scan code
+// pending; -1 for events that are no key.
+int KeyOf(const KEY_EVENT_RECORD& key) {
+  if (!key.bKeyDown || IsLoneModifier(key.wVirtualKeyCode)) return -1;
+  DWORD state = key.dwControlKeyState;
+  bool alt = state & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED);
+  bool ctrl = state & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED);
+  wchar_t c = key.uChar.UnicodeChar;
+  bool shift_tab = key.wVirtualKeyCode == VK_TAB && (state & SHIFT_PRESSED);
+  // AltGr is Ctrl with the right Alt: it types characters.
+  bool alt_gr = (state & RIGHT_ALT_PRESSED) && ctrl && c != 0;
+  if (c != 0 && !shift_tab && (!alt || alt_gr)) {
+    if (c < 0x80) return c;
+    int code = Cp437FromUnicode(static_cast<char32_t>(c));
+    return code < 0 ? '?' : code;
+  }
+  con.scan_pending = ScanOf(key.wVirtualKeyCode, state);
+  return 0;
+}
+
+// Takes the events at the front of the input that are no key; true when a
+// key waits behind them.
+bool KeyWaiting() {
+  for (;;) {
+    INPUT_RECORD record;
+    DWORD n = 0;
+    if (!PeekConsoleInputW(con.in, &record, 1, &n) || n == 0) return false;
+    if (record.EventType == KEY_EVENT && KeyOf(record.Event.KeyEvent) >= 0) {
+      con.scan_pending = -1;  // only looked at, not taken
+      return true;
+    }
+    ReadConsoleInputW(con.in, &record, 1, &n);
+  }
+}
+
+WORD AttributesOf(const Cell& cell) {
+  // The console's colour bits are DOS's: blue 1, green 2, red 4, bright 8.
+  return static_cast<WORD>((cell.text_color & 15) | ((cell.background & 7) << 4));
+}
+
+void Paint() {
+  if (!con.active) return;
+  bool changed = !con.painted_once;
+  for (int row = 0; row < kScreenRows; ++row)
+    for (int column = 0; column < kScreenColumns; ++column) {
+      const Cell& cell = TheConsole.cells[row][column];
+      CHAR_INFO next;
+      next.Char.UnicodeChar = static_cast<WCHAR>(Cp437ToUnicode(cell.glyph));
+      next.Attributes = AttributesOf(cell);
+      CHAR_INFO& now = con.cells[row][column];
+      if (now.Char.UnicodeChar != next.Char.UnicodeChar || now.Attributes != next.Attributes) {
+        now = next;
+        changed = true;
+      }
+    }
+  if (changed) {
+    SMALL_RECT area = {0, 0, kScreenColumns - 1, kScreenRows - 1};
+    WriteConsoleOutputW(con.screen, &con.cells[0][0], {kScreenColumns, kScreenRows}, {0, 0},
+                        &area);
+    con.painted_once = true;
+  }
+  COORD at = {static_cast<SHORT>(TheConsole.cursor_x - 1),
+              static_cast<SHORT>(TheConsole.cursor_y - 1)};
+  SetConsoleCursorPosition(con.screen, at);
+  if (con.cursor.bVisible != con.cursor_shown.bVisible ||
+      con.cursor.dwSize != con.cursor_shown.dwSize) {
+    SetConsoleCursorInfo(con.screen, &con.cursor);
+    con.cursor_shown = con.cursor;
+  }
+}
+
+void AppendMessageBytes(const char* bytes, std::size_t n) {
+  std::size_t length = con.message_length;
+  if (length + n > kMessageBytes) return;
+  std::memcpy(con.messages + length, bytes, n);
+  con.message_length = length + n;
+}
+
+// The messages as plain lines on the buffer that the user gets back.
+void WriteMessages() {
+  std::size_t length = con.message_length;
+  if (length == 0) return;
+  static wchar_t wide[kMessageBytes * 2 + 2];
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < length; ++i) {
+    if (con.messages[i] == '\n') wide[n++] = L'\r';
+    n += Cp437ToWide(std::string_view(con.messages + i, 1), wide + n, 2);
+  }
+  if (con.messages[length - 1] != '\n') {
+    wide[n++] = L'\r';
+    wide[n++] = L'\n';
+  }
+  DWORD written = 0;
+  WriteConsoleW(con.out, wide, static_cast<DWORD>(n), &written, nullptr);
+}
+
+// Gives the console back; every call here is safe on any thread.
+void GiveBack() {
+  SetConsoleActiveScreenBuffer(con.out);
+  SetConsoleCursorInfo(con.out, &con.saved_cursor);
+  SetConsoleTextAttribute(con.out, con.saved_attributes);
+  SetConsoleMode(con.out, con.saved_out_mode);
+  if (con.have_in_mode) {
+    FlushConsoleInputBuffer(con.in);  // keys left unread stay ours
+    SetConsoleMode(con.in, con.saved_in_mode);
+  }
+  CloseHandle(con.screen);
+  con.screen = INVALID_HANDLE_VALUE;
+  if (con.own_input) CloseHandle(con.in);
+  WriteMessages();
+}
+
+}  // namespace
+
+bool HostStdoutIsTerminal() {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+}
+
+bool TerminalStart() {
+  if (con.active) return true;
+  con.out = GetStdHandle(STD_OUTPUT_HANDLE);
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!GetConsoleMode(con.out, &con.saved_out_mode) ||
+      !GetConsoleScreenBufferInfo(con.out, &info))
+    return false;
+  con.saved_attributes = info.wAttributes;
+  GetConsoleCursorInfo(con.out, &con.saved_cursor);
+
+  // Keys come from the console even when standard input is a file.
+  con.in = GetStdHandle(STD_INPUT_HANDLE);
+  con.own_input = false;
+  if (!GetConsoleMode(con.in, &con.saved_in_mode)) {
+    con.in = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                         nullptr, OPEN_EXISTING, 0, nullptr);
+    con.own_input = con.in != INVALID_HANDLE_VALUE;
+  }
+  con.have_in_mode = GetConsoleMode(con.in, &con.saved_in_mode);
+
+  con.screen = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                         CONSOLE_TEXTMODE_BUFFER, nullptr);
+  if (con.screen == INVALID_HANDLE_VALUE) {
+    if (con.own_input) CloseHandle(con.in);
+    return false;
+  }
+  // Ctrl-C stays a signal to the program, which ends the run cleanly; the
+  // rest of the keys arrive as key events, not as terminal sequences.
+  if (con.have_in_mode) SetConsoleMode(con.in, ENABLE_PROCESSED_INPUT);
+  SetConsoleActiveScreenBuffer(con.screen);
+  std::memset(con.cells, 0, sizeof con.cells);
+  con.painted_once = false;
+  con.cursor = {25, TRUE};
+  con.cursor_shown = {0, FALSE};
+  con.scan_pending = -1;
+  con.message_length = 0;
+  InterlockedExchange(&con.active, 1);
+  return true;
+}
+
+void TerminalFinish() {
+  if (!con.active) return;
+  Paint();
+  if (InterlockedExchange(&con.active, 0) == 0) return;
+  GiveBack();
+}
+
+void TerminalFinishFromSignal() {
+  if (InterlockedExchange(&con.active, 0) == 0) return;
+  GiveBack();
+}
+
+void TerminalMessageText(std::string_view text) {
+  for (char c : text) {
+    auto code = static_cast<std::uint8_t>(c);
+    if (code == 7 || code == 8 || code == 13) continue;
+    AppendMessageBytes(&c, 1);
+  }
+}
+
+void TerminalBell() {
+  if (con.active) MessageBeep(MB_OK);
+}
+
+void TerminalPause(unsigned milliseconds) {
+  if (!con.active) return;
+  Paint();
+  Sleep(milliseconds);
+}
+
+bool TerminalKeyPending() {
+  if (!con.active) return false;
+  Paint();
+  return con.scan_pending >= 0 || KeyWaiting();
+}
+
+int TerminalReadKey() {
+  if (!con.active) return -1;
+  Paint();
+  if (con.scan_pending >= 0) {
+    int scan = con.scan_pending;
+    con.scan_pending = -1;
+    return scan;
+  }
+  for (;;) {
+    INPUT_RECORD record;
+    DWORD n = 0;
+    if (!ReadConsoleInputW(con.in, &record, 1, &n)) return -1;
+    if (n == 0 || record.EventType != KEY_EVENT) continue;
+    int key = KeyOf(record.Event.KeyEvent);
+    if (key >= 0) return key;
+  }
+}
+
+void TerminalCursorShape(std::uint8_t start_line, std::uint8_t end_line) {
+  // A start line below the end line shows no cursor on a VGA; otherwise the
+  // cursor is as tall as its lines are of the cell's eight.
+  if (start_line > end_line) {
+    con.cursor.bVisible = FALSE;
+    return;
+  }
+  int lines = (end_line & 7) - (start_line & 7) + 1;
+  con.cursor.bVisible = TRUE;
+  con.cursor.dwSize = static_cast<DWORD>(lines < 1 ? 13 : lines * 100 / 8);
+}

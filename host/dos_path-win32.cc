@@ -1,0 +1,153 @@
+// HOST LAYER. DOS path texts to Windows paths. DOS paths are native here: a
+// drive without a DRIVE_ line is the Windows drive itself, one with a line
+// is its host directory. Host paths are UTF-8; a DOS text is read as UTF-8
+// when it is well-formed UTF-8 (the command line, QORVIN.CFG) and as code
+// page 437 otherwise (the directories named in the BBS's own files).
+#include <windows.h>
+
+#include <cstring>
+
+#include "host/dos_files.h"
+#include "host/wide_text-win32.h"
+
+namespace {
+
+constexpr std::size_t kRootSize = 4096;
+char drive_roots[26][kRootSize];
+
+int DriveIndex(char letter) {
+  if (letter >= 'a' && letter <= 'z') return letter - 'a';
+  if (letter >= 'A' && letter <= 'Z') return letter - 'A';
+  return -1;
+}
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// A host path under construction; fails when it would not fit.
+struct PathBuilder {
+  char* out;
+  std::size_t capacity;
+  std::size_t len = 0;
+  bool overflow = false;
+
+  void Append(std::string_view part) {
+    if (len + part.size() + 1 > capacity) {
+      overflow = true;
+      return;
+    }
+    std::memcpy(out + len, part.data(), part.size());
+    len += part.size();
+    out[len] = 0;
+  }
+  void AppendSeparator() {
+    if (len > 0 && !IsSeparator(out[len - 1]) && out[len - 1] != ':') Append("\\");
+  }
+};
+
+// What the name `built` (UTF-8) is on the disk: 0 absent, 1 a directory,
+// 2 anything else. Its name as the disk spells it goes to `real_name`.
+int Lookup(const char* built, char* real_name, std::size_t capacity) {
+  static wchar_t wide[kWidePathMax];
+  real_name[0] = 0;
+  if (!Utf8ToWide(built, wide, kWidePathMax)) return 0;
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(wide, &found);
+  if (search == INVALID_HANDLE_VALUE) {
+    // A drive's root or a share has no entry of its own to find.
+    DWORD attributes = GetFileAttributesW(wide);
+    if (attributes == INVALID_FILE_ATTRIBUTES) return 0;
+    return attributes & FILE_ATTRIBUTE_DIRECTORY ? 1 : 2;
+  }
+  FindClose(search);
+  WideToUtf8(found.cFileName, real_name, capacity);
+  return found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? 1 : 2;
+}
+
+// Names that Windows would read as a pattern or a stream, not as a file.
+bool PlainName(std::string_view name) {
+  return name.find_first_of("*?:\"<>|") == std::string_view::npos;
+}
+
+}  // namespace
+
+void DosMapDrive(char letter, std::string_view host_dir) {
+  int index = DriveIndex(letter);
+  if (index < 0) return;
+  std::size_t n = host_dir.size() < kRootSize - 1 ? host_dir.size() : kRootSize - 1;
+  std::memcpy(drive_roots[index], host_dir.data(), n);
+  drive_roots[index][n] = 0;
+}
+
+void DosClearDrives() {
+  for (auto& root : drive_roots) root[0] = 0;
+}
+
+std::string_view DosDriveRoot(char letter) {
+  int index = DriveIndex(letter);
+  return index < 0 ? std::string_view() : std::string_view(drive_roots[index]);
+}
+
+std::uint16_t DosResolvePath(std::string_view path, bool for_create,
+                             char* host_path, std::size_t capacity) {
+  PathBuilder built{host_path, capacity};
+  host_path[0] = 0;
+  if (path.empty()) return kDosFileNotFound;
+  if (path.find('\0') != std::string_view::npos) return kDosPathNotFound;
+  static char utf8[kWidePathMax * 3];
+  if (!DosTextToUtf8(path, utf8, sizeof utf8)) return kDosPathNotFound;
+  std::string_view rest = utf8;
+
+  if (rest.size() >= 2 && rest[1] == ':' && DriveIndex(rest[0]) >= 0) {
+    std::string_view root = DosDriveRoot(rest[0]);
+    if (root.empty()) {
+      built.Append(rest.substr(0, 2));  // the Windows drive itself
+    } else {
+      built.Append(root);
+      built.AppendSeparator();
+    }
+    rest.remove_prefix(2);
+  } else if (rest.size() >= 2 && IsSeparator(rest[0]) && IsSeparator(rest[1])) {
+    built.Append("\\\\");  // a share: \\server\share\...
+    rest.remove_prefix(2);
+  }
+  if (!rest.empty() && IsSeparator(rest.front()) && built.len == 2 && host_path[1] == ':')
+    built.Append("\\");
+  else if (!rest.empty() && IsSeparator(rest.front()) && built.len == 0)
+    built.Append("\\");
+
+  // Walk the names; empty ones (doubled or trailing separators) are skipped.
+  bool in_share = built.len == 2 && host_path[0] == '\\';
+  int share_names = 0;
+  while (!rest.empty()) {
+    std::size_t end = rest.find_first_of("\\/");
+    std::string_view name = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    if (name.empty()) continue;
+    bool last = rest.find_first_not_of("\\/") == std::string_view::npos;
+
+    built.AppendSeparator();
+    std::size_t parent_len = built.len;
+    built.Append(name);
+    if (built.overflow) return kDosPathNotFound;
+    // The server and share of a share path are no entries to look up.
+    if (in_share && share_names++ < 2) continue;
+    if (name == "." || name == "..") continue;
+    if (!PlainName(name)) return last ? kDosFileNotFound : kDosPathNotFound;
+
+    char real_name[1024];
+    int kind = Lookup(host_path, real_name, sizeof real_name);
+    if (kind == 0) {
+      if (last && for_create) break;
+      return last ? kDosFileNotFound : kDosPathNotFound;
+    }
+    if (!last && kind != 1) return kDosPathNotFound;
+    // The name as the disk has it, so that a replaced file keeps its case.
+    if (real_name[0] != 0) {
+      built.len = parent_len;
+      built.Append(real_name);
+      if (built.overflow) return kDosPathNotFound;
+    }
+  }
+  if (built.len == 0) built.Append(".");
+  return 0;
+}

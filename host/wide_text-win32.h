@@ -1,0 +1,18 @@
+// HOST LAYER (Windows). Texts on their way to and from the wide-character
+// API: host paths are UTF-8 inside the program, UTF-16 at the system.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+// Room for the longest path the system takes (with the \\?\ prefix).
+constexpr std::size_t kWidePathMax = 32768;
+
+// False when the text does not fit (or is not well-formed UTF-8).
+bool Utf8ToWide(std::string_view utf8, wchar_t* out, std::size_t capacity);
+bool WideToUtf8(const wchar_t* wide, char* out, std::size_t capacity);
+// A DOS text as UTF-8: kept when it is well-formed UTF-8, else read as code
+// page 437, the BBS's own character set.
+bool DosTextToUtf8(std::string_view text, char* out, std::size_t capacity);
+// A code page 437 text (a message) as UTF-16, as the screen shows it.
+std::size_t Cp437ToWide(std::string_view text, wchar_t* out, std::size_t capacity);
