@@ -26,17 +26,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-uid_t NobodyUid() {
-  const passwd* entry = getpwnam("nobody");
-  return entry ? entry->pw_uid : 65534;
-}
-
-gid_t NobodyGid() {
-  const group* entry = getgrnam("nogroup");
-  if (entry == nullptr) entry = getgrnam("nobody");
-  return entry ? entry->gr_gid : 65534;
-}
-
 void WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -88,10 +77,16 @@ std::string LogPath(const FaultTree& tree, pid_t pid, const char* stream) {
     rlimit limit = {options.file_size, options.file_size};
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
   }
-  if (options.as_nobody && geteuid() == 0) {
+  if (options.uid >= 0 && geteuid() == 0) {
+    if (setgroups(options.groups.size(), options.groups.data()) != 0 ||
+        setgid(static_cast<gid_t>(options.gid)) != 0 ||
+        setuid(static_cast<uid_t>(options.uid)) != 0)
+      _exit(126);
+  } else if (options.as_nobody && geteuid() == 0) {
     if (setgroups(0, nullptr) != 0 || setgid(NobodyGid()) != 0 || setuid(NobodyUid()) != 0)
       _exit(126);
   }
+  for (int fd : options.closed_fds) close(fd);
   for (const std::string& setting : options.env) putenv(const_cast<char*>(setting.c_str()));
   execvp(argv[0], argv.data());
   _exit(127);
@@ -110,6 +105,17 @@ testing::AssertionResult SameBytes(const std::string& actual, const std::string&
 }
 
 bool RunningAsRoot() { return geteuid() == 0; }
+
+uid_t NobodyUid() {
+  const passwd* entry = getpwnam("nobody");
+  return entry ? entry->pw_uid : 65534;
+}
+
+gid_t NobodyGid() {
+  const group* entry = getgrnam("nogroup");
+  if (entry == nullptr) entry = getgrnam("nobody");
+  return entry ? entry->gr_gid : 65534;
+}
 
 void ShortSleep() { std::this_thread::sleep_for(std::chrono::milliseconds(2)); }
 

@@ -51,6 +51,10 @@ struct RunOptions {
   int deadline_ms = 60000;   // the run is killed past it
   std::vector<std::string> prefix;  // e.g. strace and its options
   std::vector<std::string> env;     // added to the environment
+  std::vector<int> closed_fds;      // standard descriptors closed at the start
+  // A user of its own (numeric ids, root only): overrides as_nobody.
+  int uid = -1, gid = -1;
+  std::vector<gid_t> groups;        // its supplementary groups
 };
 
 struct RunResult {
@@ -80,6 +84,8 @@ std::string Listing(const FaultTree& tree, const std::string& relative);
 testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected);
 
 bool RunningAsRoot();
+uid_t NobodyUid();
+gid_t NobodyGid();
 // Sleeps a little while polling; the callers bound their loops.
 void ShortSleep();
 

@@ -1,0 +1,118 @@
+// INT, TERM, HUP and QUIT sent to a headless run, held (under strace) at
+// a chosen step: before FOLDER.FD is replaced the run dies of the signal
+// and leaves the old file; once the new one is in place it ends at once
+// with success. Either way its last line of output is ended.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+
+#include "tests/faults/fault_support.h"
+
+namespace {
+
+bool HasStrace() { return system("strace -V >/dev/null 2>&1") == 0; }
+
+// The one child of a process (strace's tracee), 0 while there is none.
+pid_t ChildOf(pid_t parent) {
+  std::string task = "/proc/" + std::to_string(parent) + "/task";
+  DIR* dir = opendir(task.c_str());
+  pid_t child = 0;
+  while (dirent* entry = dir ? readdir(dir) : nullptr) {
+    std::ifstream in(task + "/" + entry->d_name + "/children");
+    if (in >> child) break;
+  }
+  if (dir) closedir(dir);
+  return child;
+}
+
+template <typename Want>
+bool WaitFor(Want want, int deadline_ms) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadline_ms);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (want()) return true;
+    ShortSleep();
+  }
+  return false;
+}
+
+// Whether the run's temporary file has grown to `size` bytes.
+bool TemporaryHolds(const FaultTree& tree, std::size_t size) {
+  DIR* dir = opendir(tree.Path("FD").c_str());
+  bool full = false;
+  while (dirent* entry = dir ? readdir(dir) : nullptr) {
+    std::string name = entry->d_name;
+    if (name.rfind(".FOLDER.FD.qorvin-", 0) == 0) full = tree.Read("FD/" + name).size() == size;
+  }
+  if (dir) closedir(dir);
+  return full;
+}
+
+struct SignalCase {
+  const char* name;
+  int signal;
+  bool replaced;  // held after the rename (at the directory sync), else before it
+};
+
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
+
+class HeadlessSignalTest : public testing::TestWithParam<SignalCase> {};
+
+TEST_P(HeadlessSignalTest, StatusTellsWhetherTheFolderWasReplaced) {
+  const SignalCase& c = GetParam();
+  if (!HasStrace()) GTEST_SKIP() << "strace is not installed";
+  std::string boards = FaultBoards(3000);
+  std::string expected = ReferenceFolder(boards);
+  FaultTree tree(boards);
+  RunOptions options;
+  // The first sync is the new file's, the second the directory's after the
+  // rename; the run is held there long enough for the signal to arrive.
+  options.prefix = {"strace", "-f", "-qq", "-o", "/dev/null", "-e",
+                    std::string("inject=fsync:when=") + (c.replaced ? "2" : "1") +
+                        ":delay_enter=3000000"};
+  options.env = {"ASAN_OPTIONS=detect_leaks=0"};
+  pid_t tracer = StartQorvin(tree, {"BBS"}, options);
+  pid_t program = 0;
+  bool reached = WaitFor(
+      [&] {
+        program = ChildOf(tracer);
+        if (c.replaced) return tree.Read(kFolder) == expected;
+        // Every byte written: the run is at or just before the file's sync.
+        return TemporaryHolds(tree, expected.size());
+      },
+      20000);
+  if (program > 0) kill(program, c.signal);
+  RunResult run = FinishQorvin(tree, tracer, options);
+
+  ASSERT_TRUE(reached) << "the run never reached the step: " << run.out << run.err;
+  ASSERT_GT(program, 0);
+  EXPECT_EQ(run.out, kProgress + "\n") << "the last line is not ended";
+  EXPECT_EQ(Listing(tree, "FD"), "FOLDER.FD SETUP.FD");
+  if (c.replaced) {
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_TRUE(SameBytes(tree.Read(kFolder), expected));
+  } else {
+    // strace ends as its tracee did: by the signal, 128 + its number to a shell.
+    EXPECT_EQ(run.signal, c.signal) << "status " << run.exit_code;
+    EXPECT_TRUE(SameBytes(tree.Read(kFolder), kPreviousFolder));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, HeadlessSignalTest,
+    testing::Values(SignalCase{"InterruptBeforeTheReplace", SIGINT, false},
+                    SignalCase{"TerminateBeforeTheReplace", SIGTERM, false},
+                    SignalCase{"HangUpBeforeTheReplace", SIGHUP, false},
+                    SignalCase{"QuitBeforeTheReplace", SIGQUIT, false},
+                    SignalCase{"InterruptAfterTheReplace", SIGINT, true},
+                    SignalCase{"TerminateAfterTheReplace", SIGTERM, true},
+                    SignalCase{"HangUpAfterTheReplace", SIGHUP, true},
+                    SignalCase{"QuitAfterTheReplace", SIGQUIT, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
