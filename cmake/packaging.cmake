@@ -33,6 +33,7 @@ include(CPack)
 if(QORVIN_TESTS)
   add_test(NAME deb_package_installs_and_runs
     COMMAND sh ${CMAKE_SOURCE_DIR}/docs/check_deb_package.sh
-            ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR}/CPackConfig.cmake)
+            ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR}/CPackConfig.cmake
+            ${CMAKE_SOURCE_DIR}/docs/check_installed_docs.sh)
   set_tests_properties(deb_package_installs_and_runs PROPERTIES TIMEOUT 600)
 endif()

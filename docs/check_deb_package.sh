@@ -1,10 +1,12 @@
 #!/bin/sh
 # Builds the .deb, unpacks it into a temporary directory, checks that it
-# holds the programs, the manual pages and the example, and runs the
-# unpacked programs.
+# holds the programs, and the pages and documents as check_installed_docs.sh
+# wants them for /usr, and runs the unpacked programs.
+#     check_deb_package.sh CPACK CPACK_CONFIG CHECK_INSTALLED_DOCS
 set -eu
 cpack=$1
 config=$2
+check_docs=$3
 if ! command -v dpkg-deb >/dev/null 2>&1; then
   echo "no dpkg-deb: this test needs a Debian system (dpkg, and dpkg-dev for the dependencies)"
   exit 1
@@ -33,12 +35,10 @@ done
 [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || { echo "no Maintainer"; exit 1; }
 
 dpkg-deb -x "$deb" "$work/root"
-for file in usr/bin/qorvin usr/bin/qorvin-inspect \
-            usr/share/man/man1/qorvin.1 usr/share/man/man1/qorvin-inspect.1 \
-            usr/share/man/man5/qorvin.cfg.5 \
-            usr/share/doc/qorvin/QORVIN.CFG.example usr/share/doc/qorvin/inspect-json.md; do
+for file in usr/bin/qorvin usr/bin/qorvin-inspect; do
   [ -f "$work/root/$file" ] || { echo "missing from the package: $file"; exit 1; }
 done
+sh "$check_docs" "$work/root" /usr
 
 version=$("$work/root/usr/bin/qorvin" --version)
 case "$version" in
