@@ -158,6 +158,17 @@ TEST_F(DosPathTest, AHostPathTooLongForItsBufferFails) {
   EXPECT_LT(std::strlen(host), sizeof host);
 }
 
+// A drive root as long as the host's limit is never used cut short.
+TEST_F(DosPathTest, ADriveRootTooLongForTheHostFailsWhole) {
+  for (std::size_t length : {std::size_t{PATH_MAX}, std::size_t{PATH_MAX} + 100}) {
+    std::string root = dir.path + "/" + std::string(length - dir.path.size() - 1, 'r');
+    DosMapDrive('C', root);
+    EXPECT_EQ(Resolve("C:\\", false).status, kDosPathNotFound) << length;
+    EXPECT_STREQ(DosLastFailureReason(), "File name too long");
+    EXPECT_EQ(Resolve("C:\\FD", true).status, kDosPathNotFound) << length;
+  }
+}
+
 TEST_F(DosPathTest, HostPathsAreLookedUpCaseBlindBelowTheirKnownPart) {
   Resolved r = Resolve(dir.path + "/bbs/DFILES/mboards.dat", false);
   EXPECT_EQ(r.status, 0);
@@ -632,6 +643,56 @@ TEST_F(DosFailureTest, AFailedReadOrCloseNamesTheFileOfItsHandle) {
   EXPECT_STREQ(DosLastHostPath(), "A.DAT");
   EXPECT_STREQ(DosLastFailureReason(), "No space left on device");
   EXPECT_EQ(DosClose(b), 0);
+}
+
+// The check before a create answers as the create itself does, and makes
+// nothing; what the host lets root do, the answer lets it do too.
+TEST_F(DosFilesTest, TheCheckBeforeACreateAgreesWithTheCreate) {
+  bool root = geteuid() == 0;
+  std::uint16_t denied = kDosAccessDenied;
+  std::uint16_t denied_unless_root = root ? std::uint16_t{0} : denied;
+  MakeDirs("Plain");
+  WriteFileBytes("Plain/FOLDER.FD", "old");
+  MakeDirs("ReadOnly");
+  WriteFileBytes("ReadOnly/FOLDER.FD", "old");
+  chmod("ReadOnly/FOLDER.FD", 0444);
+  MakeDirs("Closed");
+  chmod("Closed", 0555);
+  MakeDirs("Dir/FOLDER.FD");
+  MakeDirs("Pipe");
+  ASSERT_EQ(mkfifo("Pipe/FOLDER.FD", 0644), 0);
+  MakeDirs("OwnLink");
+  WriteFileBytes("OwnLink/real", "old");
+  std::filesystem::create_symlink("real", "OwnLink/FOLDER.FD");
+  MakeDirs("Planted");
+  WriteFileBytes("Planted/real", "old");
+  std::filesystem::create_symlink("real", "Planted/FOLDER.FD");
+  bool planted = root && lchown("Planted/FOLDER.FD", 4301, 4301) == 0;
+  struct Case {
+    const char* path;
+    std::uint16_t status;
+  } cases[] = {
+      {"PLAIN\\FOLDER.FD", 0},
+      {"PLAIN\\NEW.FD", 0},
+      {"NOPE\\FOLDER.FD", kDosPathNotFound},
+      {"READONLY\\FOLDER.FD", denied_unless_root},
+      {"CLOSED\\FOLDER.FD", denied_unless_root},
+      {"DIR\\FOLDER.FD", kDosAccessDenied},
+      {"PIPE\\FOLDER.FD", kDosAccessDenied},
+      {"OWNLINK\\FOLDER.FD", 0},
+      {"PLANTED\\FOLDER.FD", planted ? denied : std::uint16_t{0}},
+  };
+  for (const Case& c : cases) {
+    std::string listing = ListDirectory(dir.path);
+    EXPECT_EQ(DosCheckCreate(c.path), c.status) << c.path;
+    EXPECT_EQ(ListDirectory(dir.path), listing) << c.path;
+    DosHandle handle = kNoHandle;
+    EXPECT_EQ(DosCreate(c.path, &handle), c.status) << c.path;
+    if (handle != kNoHandle) {
+      EXPECT_EQ(DosDiscard(handle), 0);
+    }
+  }
+  chmod("Closed", 0755);
 }
 
 TEST_F(DosFailureTest, AFailedCreateNamesThePathAndTheReason) {

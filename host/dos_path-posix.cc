@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <climits>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,7 +13,9 @@
 
 namespace {
 
-constexpr std::size_t kRootSize = 4096;
+// One more than the host can hold: a longer root is kept only as far as
+// makes it too long for any host path, so that it is never used cut.
+constexpr std::size_t kRootSize = PATH_MAX + 1;
 char drive_roots[26][kRootSize];
 
 int DriveIndex(char letter) {
