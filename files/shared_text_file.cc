@@ -58,13 +58,17 @@ std::uint16_t OpenForReading(SharedTextFile& file) {
 std::uint16_t ReadLine(SharedTextFile& file, std::size_t max_length, Text* line) {
   line->clear();
   if (file.state != TextFileState::Reading) return kDosInvalidHandle;
-  for (char c = Peek(file); c != '\r' && c != kCtrlZ; c = Peek(file)) {
+  char c = Peek(file);
+  for (; c != '\r' && c != '\n' && c != kCtrlZ; c = Peek(file)) {
     if (line->size() < max_length) line->push_back(c);
     Take(file);
   }
-  if (Peek(file) == '\r') {
+  // CR, LF or CR LF end a line: DOS editors write CR LF, others LF alone.
+  if (c == '\r') {
     Take(file);
     if (Peek(file) == '\n') Take(file);
+  } else if (c == '\n') {
+    Take(file);
   }
   return 0;
 }

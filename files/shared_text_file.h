@@ -23,8 +23,8 @@ struct SharedTextFile {
 // A new, closed file of that name.
 void InitSharedTextFile(SharedTextFile& file, std::string_view name);
 std::uint16_t OpenForReading(SharedTextFile& file);
-// The next line, up to CR or Ctrl-Z, cut to max_length; the rest of the line
-// and one LF after its CR are skipped.
+// The next line, up to CR, LF or Ctrl-Z, cut to max_length; the rest of the
+// line and its line end (CR, LF, or CR LF as one) are skipped.
 std::uint16_t ReadLine(SharedTextFile& file, std::size_t max_length, Text* line);
 bool AtEnd(SharedTextFile& file);
 std::uint16_t Close(SharedTextFile& file);

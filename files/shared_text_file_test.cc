@@ -39,7 +39,7 @@ std::vector<std::string> ReadAllLines(const std::string& bytes, std::size_t max_
 
 using Lines = std::vector<std::string>;
 
-TEST_F(SharedTextFileTest, LinesEndAtCarriageReturnsAndTheTextAtCtrlZ) {
+TEST_F(SharedTextFileTest, LinesEndAtCarriageReturnsOrLineFeedsAndTheTextAtCtrlZ) {
   std::string long_line(300, 'x');
   std::string two_buffers(200, 'y');
   struct Case {
@@ -55,8 +55,13 @@ TEST_F(SharedTextFileTest, LinesEndAtCarriageReturnsAndTheTextAtCtrlZ) {
       {"empty lines", "\r\n\r\nx", {"", "", "x"}},
       {"Ctrl-Z mid-file", "one\r\ntw\x1Ao\r\nthree\r\n", {"one", "tw"}},
       {"Ctrl-Z at a line start", "one\r\n\x1Atwo\r\n", {"one"}},
-      {"CR then two LFs", "one\r\n\ntwo", {"one", "\ntwo"}},
-      {"LF alone is text", "one\ntwo\n", {"one\ntwo\n"}},
+      {"CR then two LFs: an empty line between", "one\r\n\ntwo", {"one", "", "two"}},
+      {"LF alone ends a line", "one\ntwo\n", {"one", "two"}},
+      {"LF CR is two line ends", "one\n\rtwo", {"one", "", "two"}},
+      {"mixed line ends", "a\rb\nc\r\nd", {"a", "b", "c", "d"}},
+      {"LF lines end at a Ctrl-Z", "one\ntw\x1Ao\nthree\n", {"one", "tw"}},
+      {"LF at a buffer's end", std::string(127, 'a') + "\nb", {std::string(127, 'a'), "b"}},
+      {"LF line over the maximum", long_line + "\nnext", {long_line.substr(0, 255), "next"}},
       {"line across buffer fills", two_buffers + "\r\nz", {two_buffers, "z"}},
       {"CR LF split by a buffer fill", std::string(127, 'a') + "\r\nb",
        {std::string(127, 'a'), "b"}},
@@ -69,6 +74,8 @@ TEST_F(SharedTextFileTest, LinesEndAtCarriageReturnsAndTheTextAtCtrlZ) {
 TEST_F(SharedTextFileTest, ASmallMaximumSkipsTheRestOfTheLine) {
   EXPECT_EQ(ReadAllLines("abcdef\r\ngh\r\n", 3), (Lines{"abc", "gh"}));
   EXPECT_EQ(ReadAllLines("abcdef\x1Agh", 3), (Lines{"abc"}));
+  EXPECT_EQ(ReadAllLines("abcdef\ngh\n", 3), (Lines{"abc", "gh"}));
+  EXPECT_EQ(ReadAllLines("abc\ndef\n", 3), (Lines{"abc", "def"}));
 }
 
 TEST_F(SharedTextFileTest, EmptyFileIsAtEndBeforeAnyRead) {

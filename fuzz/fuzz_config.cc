@@ -17,21 +17,24 @@ struct ModelSettings {
   std::string drives[26];
 };
 
-// Lines end at CR (and one LF right after it); the data ends at the first
-// Ctrl-Z; only a line's first 255 characters count.
+// Lines end at CR, at LF, or at CR LF taken as one; the data ends at the
+// first Ctrl-Z; only a line's first 255 characters count.
 std::vector<std::string> ModelLines(const std::uint8_t* data, std::size_t size) {
   std::vector<std::string> lines;
   std::size_t i = 0;
   auto at_end = [&] { return i >= size || data[i] == 26; };
+  auto at_line_end = [&] { return data[i] == '\r' || data[i] == '\n'; };
   while (!at_end()) {
     std::string line;
-    while (!at_end() && data[i] != '\r') {
+    while (!at_end() && !at_line_end()) {
       if (line.size() < 255) line.push_back(static_cast<char>(data[i]));
       ++i;
     }
     if (i < size && data[i] == '\r') {
       ++i;
       if (i < size && data[i] == '\n') ++i;
+    } else if (i < size && data[i] == '\n') {
+      ++i;
     }
     lines.push_back(line);
   }

@@ -115,6 +115,25 @@ TEST(E2eDosPaths, FollowsDriveMappingIntoMixedCaseDirectories) {
   EXPECT_EQ(ListDirectory(drive + "/Mail/Fd"), "FOLDER.FD Setup.fd");
 }
 
+// QORVIN.CFG as a Linux editor writes it, LF alone ending each line, and
+// as a DOS editor does: the same settings either way.
+TEST(E2eConfigFile, LinesEndAtLineFeedsOrCarriageReturns) {
+  for (const char* line_end : {"\n", "\r\n", "\r"}) {
+    SCOPED_TRACE(line_end[0] == '\n' ? "LF" : line_end[1] ? "CR LF" : "CR");
+    ScopedTempDir dir;
+    TreeFiles files = StandardTree(dir.path);
+    std::string config;
+    const std::string lines[] = {"% QORVIN.CFG for the BBS under DOSBox", "DRIVE_C " + dir.path,
+                                 "FOLDER_PATH C:\\FD", "INCLUDE_PASSWORD"};
+    for (const std::string& line : lines) config += line + line_end;
+    files[kConfigPath] = config;
+    WriteTree(dir.path, files);
+
+    ExpectDone(RunQorvin(dir.path, {"C:\\BBS"}));
+    EXPECT_EQ(ReadFileBytes(kFolderPath), TreeFolderImage());
+  }
+}
+
 // Where a name is there exactly, its case-blind twin does not count.
 TEST(E2eDosPaths, TakesTheExactNameOverATwinInOtherCase) {
   ScopedTempDir dir;
