@@ -15,13 +15,17 @@ namespace {
 BoardRecord board;
 FolderRecord folder;
 
+constexpr FailedStep kStep = FailedStep::ConvertBoards;
+
 [[noreturn]] void FailReading(RecordFile& boards) {
+  NoteRecordFileFailure(kStep, boards);
   ConsoleWriteLine(kCannotReadBoards);
   if (CloseRecordFile(boards) != 0) AbortRun(kCannotCloseBoardsAfterRead);
   EndFailedRun();
 }
 
 [[noreturn]] void FailWriting(RecordFile& folders) {
+  NoteRecordFileFailure(kStep, folders);
   ConsoleWriteLine(kCannotWriteFolders);
   if (DiscardRecordFile(folders) != 0) AbortRun(kCannotCloseFoldersAfterWrite);
   EndFailedRun();
@@ -44,11 +48,13 @@ bool BoardIsConverted(const BoardRecord& board, const ConverterSettings& setting
 }
 
 void OpenBoardFile(const ConverterSettings& settings, RecordFile& boards) {
-  PathText board_path(settings.MessageDataDir);
-  board_path.append("MBOARDS.DAT");
+  PathText board_path;
+  JoinPath(board_path, settings.MessageDataDir, "MBOARDS.DAT");  // 255 + 11 fit
   SetShareMode(ReadDenyNone);
-  if (OpenRecordFile(boards, board_path, kBoardRecordSize) != 0)
+  if (OpenRecordFile(boards, board_path, kBoardRecordSize) != 0) {
+    NoteRecordFileFailure(kStep, boards);
     AbortRun(kCannotAccessBoards);
+  }
   SetShareMode(ReadWriteCompatible);
 }
 
@@ -67,11 +73,13 @@ void ConvertBoards(const ConverterSettings& settings) {
   RecordFile boards;
   OpenBoardFile(settings, boards);
 
-  PathText folder_path(settings.FolderPath);
-  folder_path.append("\\FOLDER.FD");
+  PathText folder_path;
+  JoinPath(folder_path, settings.FolderPath, "\\FOLDER.FD");  // 255 + 10 fit
   RecordFile folders;
-  if (CreateRecordFile(folders, folder_path, kFolderRecordSize) != 0)
+  if (CreateRecordFile(folders, folder_path, kFolderRecordSize) != 0) {
+    NoteRecordFileFailure(kStep, folders);
     AbortRun(kCannotCreateFolders);
+  }
 
   ConsoleWrite("Converting MBOARDS.DAT to FOLDER.FD ... ");
   while (ReadNextBoard(boards, board)) {
@@ -84,8 +92,14 @@ void ConvertBoards(const ConverterSettings& settings) {
 
   // MBOARDS.DAT is closed first: closing FOLDER.FD puts it in place, and
   // after that no failure may leave the run half done.
-  if (CloseRecordFile(boards) != 0) AbortRun(kCannotCloseBoards);
-  if (CloseRecordFile(folders) != 0) AbortRun(kCannotCloseFolders);
+  if (CloseRecordFile(boards) != 0) {
+    NoteRecordFileFailure(kStep, boards);
+    AbortRun(kCannotCloseBoards);
+  }
+  if (CloseRecordFile(folders) != 0) {
+    NoteRecordFileFailure(kStep, folders);
+    AbortRun(kCannotCloseFolders);
+  }
   ConsoleWriteLine("Done!");
   ConsolePause(2000);
 }

@@ -4,6 +4,7 @@
 #include "files/shared_text_file.h"
 #include "host/dos_files.h"
 #include "run/abort_run.h"
+#include "run/run_failure.h"
 #include "screen/console.h"
 #include "text/string_helpers.h"
 
@@ -29,10 +30,11 @@ void SetDefaults(ConverterSettings& settings) {
   for (auto& address : settings.Addresses) address.clear();
 }
 
-// FOLDER_PATH's value: after the keyword, leading spaces and trailing
-// backslashes removed.
-void SetFolderPath(std::string_view line, ConverterSettings& settings) {
-  Text value = TrimLeft(line.substr(kFolderPath.size()));
+// FOLDER_PATH's value, in the case the line writes it (host names have
+// case): after the keyword, leading spaces and trailing backslashes removed.
+void SetFolderPath(std::string_view original, ConverterSettings& settings) {
+  Text trimmed = TrimLeft(TrimRight(original));
+  Text value = TrimLeft(trimmed.view().substr(kFolderPath.size()));
   while (!value.empty() && value.back() == '\\') value.pop_back();
   settings.FolderPath.assign(value);
 }
@@ -56,10 +58,16 @@ Text Normalise(std::string_view line) { return UpperCase(TrimLeft(TrimRight(line
 void ApplyLine(std::string_view line, ConverterSettings& settings) {
   Text normalised = Normalise(line);
   if (normalised.empty() || normalised[0] == '%') return;
-  if (BeginsWith(normalised, kFolderPath)) SetFolderPath(normalised, settings);
+  if (BeginsWith(normalised, kFolderPath)) SetFolderPath(line, settings);
   else if (BeginsWith(normalised, kIncludeLocal)) settings.IncludeLocal = true;
   else if (BeginsWith(normalised, kIncludePassword)) settings.IncludePassword = true;
   else ApplyDriveLine(normalised, line);
+}
+
+// Notes that reading QORVIN.CFG failed, with the host's path and reason.
+void NoteConfigFailure() {
+  NoteStepFailure(FailedStep::ReadConfiguration, kConfigFileName, DosLastHostPath(),
+                  DosLastFailureReason());
 }
 
 }  // namespace
@@ -67,7 +75,10 @@ void ApplyLine(std::string_view line, ConverterSettings& settings) {
 void ReadConfiguration(ConverterSettings& settings) {
   SharedTextFile file;
   InitSharedTextFile(file, kConfigFileName);
-  if (OpenForReading(file) != 0) AbortRun("\a\a\aUnable to locate QORVIN.CFG!");
+  if (OpenForReading(file) != 0) {
+    NoteConfigFailure();
+    AbortRun(kCannotLocateConfig);
+  }
 
   ConsoleSetWindow(1, 8, 80, 24);
   ConsoleSetTextColor(15);
@@ -78,13 +89,17 @@ void ReadConfiguration(ConverterSettings& settings) {
   while (!AtEnd(file)) {
     Text line;
     if (ReadLine(file, kMaxLine, &line) != 0) {
-      ConsoleWriteLine("\a\a\aUnable to read QORVIN.CFG!");
-      if (Close(file) != 0) AbortRun("\a\a\aUnable to close QORVIN.CFG!");
+      NoteConfigFailure();
+      ConsoleWriteLine(kCannotReadConfig);
+      if (Close(file) != 0) AbortRun(kCannotCloseConfigAfterRead);
       EndFailedRun();
     }
     ApplyLine(line, settings);
   }
-  if (Close(file) != 0) AbortRun("Unable to close QORVIN.CFG!");
+  if (Close(file) != 0) {
+    NoteConfigFailure();
+    AbortRun(kCannotCloseConfig);
+  }
 }
 
 void ReadDriveMappings() {

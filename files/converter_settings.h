@@ -2,13 +2,17 @@
 // QORVIN.CFG that fills its first part.
 #pragma once
 
+#include <string_view>
+
 #include "text/str.h"
 
 struct ConverterSettings {
   // The directory of MBOARDS.DAT, ending in a backslash. Kept whole: the BBS
   // allows directory texts longer than DOS's 40 columns here.
   Str<255> MessageDataDir;
-  Str<79> FolderPath;  // the mail processor's directory, no trailing backslash
+  // The mail processor's directory as QORVIN.CFG writes it, without a
+  // trailing backslash; kept whole and in its case for the host lookup.
+  Str<255> FolderPath;
   bool IncludeLocal = false;
   bool IncludePassword = false;
   Str<61> Origins[21];     // 1 to 20; entry 0 is not used
@@ -17,6 +21,13 @@ struct ConverterSettings {
 };
 
 constexpr char kConfigFileName[] = "QORVIN.CFG";
+
+// The reader's messages: its last close rings no bell.
+inline constexpr std::string_view kCannotLocateConfig = "\a\a\aUnable to locate QORVIN.CFG!";
+inline constexpr std::string_view kCannotReadConfig = "\a\a\aUnable to read QORVIN.CFG!";
+inline constexpr std::string_view kCannotCloseConfigAfterRead =
+    "\a\a\aUnable to close QORVIN.CFG!";
+inline constexpr std::string_view kCannotCloseConfig = "Unable to close QORVIN.CFG!";
 
 // Gives every field its default, then applies QORVIN.CFG from the current
 // directory; sets up the message window (rows 8 to 24) once the file is

@@ -27,21 +27,28 @@ void TakeMailerSetup(const MailerSetupRecord& record, ConverterSettings& setting
 }
 
 void ReadMailerSetup(ConverterSettings& settings) {
-  PathText path(settings.FolderPath);
-  path.append("\\SETUP.FD");
+  constexpr FailedStep kStep = FailedStep::ReadMailerSetup;
+  PathText path;
+  JoinPath(path, settings.FolderPath, "\\SETUP.FD");  // 255 + 9 always fit
 
   SetShareMode(ReadDenyNone);
   RecordFile file;
-  if (OpenRecordFile(file, path, kMailerSetupSize) != 0)
-    AbortRun("Unable to access SETUP.FD!");
+  if (OpenRecordFile(file, path, kMailerSetupSize) != 0) {
+    NoteRecordFileFailure(kStep, file);
+    AbortRun(kCannotAccessSetup);
+  }
   SetShareMode(ReadWriteCompatible);
 
   static MailerSetupRecord record;  // 14 KB: kept off the stack
   if (ReadRecord(file, record.bytes) != 0) {
-    ConsoleWriteLine("\a\a\aUnable to read SETUP.FD!");
-    if (CloseRecordFile(file) != 0) AbortRun("\a\a\aUnable to close SETUP.FD!");
+    NoteRecordFileFailure(kStep, file);
+    ConsoleWriteLine(kCannotReadSetup);
+    if (CloseRecordFile(file) != 0) AbortRun(kCannotCloseSetupAfterRead);
     EndFailedRun();
   }
   TakeMailerSetup(record, settings);
-  if (CloseRecordFile(file) != 0) AbortRun("Unable to close SETUP.FD!");
+  if (CloseRecordFile(file) != 0) {
+    NoteRecordFileFailure(kStep, file);
+    AbortRun(kCannotCloseSetup);
+  }
 }

@@ -3,10 +3,17 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "files/converter_settings.h"
 
 constexpr std::uint16_t kMailerSetupSize = 14699;
+
+// The reader's messages: its open and last close ring no bell.
+inline constexpr std::string_view kCannotAccessSetup = "Unable to access SETUP.FD!";
+inline constexpr std::string_view kCannotReadSetup = "\a\a\aUnable to read SETUP.FD!";
+inline constexpr std::string_view kCannotCloseSetupAfterRead = "\a\a\aUnable to close SETUP.FD!";
+inline constexpr std::string_view kCannotCloseSetup = "Unable to close SETUP.FD!";
 
 struct MailerSetupRecord {
   std::uint8_t bytes[kMailerSetupSize];

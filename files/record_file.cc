@@ -1,20 +1,58 @@
 // Record files over the DOS handle services.
 #include "files/record_file.h"
 
+#include <cstdio>
+
 #include "files/share_mode.h"
+
+namespace {
+
+void Prepare(RecordFile& file, std::string_view path, std::uint16_t record_size) {
+  file.handle = kNoHandle;
+  file.record_size = record_size;
+  file.position = 0;
+  file.known_size = 0;
+  file.dos_path.assign(path);
+  file.host_path.clear();
+  file.short_read.clear();
+}
+
+// How a read that delivered `got` of a record's bytes fell short.
+void NoteShortRead(RecordFile& file, std::size_t got) {
+  char text[80];
+  if (file.position == got)
+    std::snprintf(text, sizeof text, "shorter than one record (%u bytes)",
+                  static_cast<unsigned>(file.record_size));
+  else
+    std::snprintf(text, sizeof text, "ends in a partial record (%zu of %u bytes)", got,
+                  static_cast<unsigned>(file.record_size));
+  file.short_read.assign(text);
+}
+
+}  // namespace
+
+bool JoinPath(PathText& path, std::string_view dir, std::string_view name) {
+  path.clear();
+  if (dir.size() + name.size() > PathText::capacity) return false;
+  path.assign(dir);
+  path.append(name);
+  return true;
+}
 
 std::uint16_t OpenRecordFile(RecordFile& file, std::string_view path,
                              std::uint16_t record_size) {
-  file = RecordFile();
-  file.record_size = record_size;
-  return DosOpen(path, OpenMode, &file.handle);
+  Prepare(file, path, record_size);
+  std::uint16_t status = DosOpen(path, OpenMode, &file.handle);
+  file.host_path.assign(DosLastHostPath());
+  return status;
 }
 
 std::uint16_t CreateRecordFile(RecordFile& file, std::string_view path,
                                std::uint16_t record_size) {
-  file = RecordFile();
-  file.record_size = record_size;
-  return DosCreate(path, &file.handle);
+  Prepare(file, path, record_size);
+  std::uint16_t status = DosCreate(path, &file.handle);
+  file.host_path.assign(DosLastHostPath());
+  return status;
 }
 
 std::uint16_t ReadRecord(RecordFile& file, void* record) {
@@ -22,7 +60,9 @@ std::uint16_t ReadRecord(RecordFile& file, void* record) {
   std::uint16_t status = DosRead(file.handle, record, file.record_size, &got);
   file.position += got;
   if (status != 0) return status;
-  return got == file.record_size ? 0 : kDosReadFault;
+  if (got == file.record_size) return 0;
+  NoteShortRead(file, got);
+  return kDosReadFault;
 }
 
 std::uint16_t WriteRecord(RecordFile& file, const void* record) {
@@ -52,4 +92,10 @@ std::uint16_t DiscardRecordFile(RecordFile& file) {
   std::uint16_t status = DosDiscard(file.handle);
   file.handle = kNoHandle;
   return status;
+}
+
+void NoteRecordFileFailure(FailedStep step, const RecordFile& file) {
+  std::string_view reason =
+      !file.short_read.empty() ? file.short_read.view() : DosLastFailureReason();
+  NoteStepFailure(step, file.dos_path, file.host_path, reason);
 }

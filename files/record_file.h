@@ -6,16 +6,30 @@
 #include <string_view>
 
 #include "host/dos_files.h"
+#include "run/run_failure.h"
 #include "text/str.h"
 
-// A DOS path text handed to the file system; host paths are not cut to 79.
-using PathText = Str<1024>;
+// A DOS path text handed to the file system, never cut: a path that would
+// not fit is longer than any host path and fails its open instead.
+using PathText = Str<4095>;
+
+// dir followed directly by name; false (and `path` empty) when the whole
+// text does not fit.
+bool JoinPath(PathText& path, std::string_view dir, std::string_view name);
+
+// The reason given for a path longer than the host can hold.
+inline constexpr std::string_view kPathTooLong = "File name too long";
 
 struct RecordFile {
   DosHandle handle = kNoHandle;
   std::uint16_t record_size = 0;
   std::uint64_t position = 0;    // bytes read so far
   std::uint64_t known_size = 0;  // the size when last asked; files may grow
+  // For the failure record: the paths of the open or create, and what a
+  // short read found (empty when the host gave the reason).
+  PathText dos_path;
+  Str<4095> host_path;
+  Str<80> short_read;
 };
 
 // Opens an existing file with the current OpenMode.
@@ -34,3 +48,7 @@ std::uint16_t CommitRecordFile(RecordFile& file);
 std::uint16_t CloseRecordFile(RecordFile& file);
 // Closes a created file without putting it in place of the old one.
 std::uint16_t DiscardRecordFile(RecordFile& file);
+
+// Records that `step` fails on `file` (its open, create, read, write or
+// close just failed): its paths and the reason for the failure.
+void NoteRecordFileFailure(FailedStep step, const RecordFile& file);

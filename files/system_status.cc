@@ -32,8 +32,12 @@ bool UseAltBoardListDir(const SystemStatusRecord& record) {
 }
 
 void ReadSystemStatus(std::string_view StatusDir, SystemStatusRecord& record) {
-  PathText path(StatusDir);
-  path.append("\\STATUS.DAT");
+  constexpr FailedStep kStep = FailedStep::ReadSystemStatus;
+  PathText path;
+  if (!JoinPath(path, StatusDir, "\\STATUS.DAT")) {
+    NoteStepFailure(kStep, StatusDir, "", kPathTooLong);
+    AbortRun(kCannotAccessStatus);
+  }
 
   SetShareMode(ReadDenyNone);
   RecordFile file;
@@ -41,21 +45,28 @@ void ReadSystemStatus(std::string_view StatusDir, SystemStatusRecord& record) {
   std::uint16_t status = 1;
   for (int attempt = 0; attempt < kOpenAttempts && status != 0; ++attempt)
     status = OpenRecordFile(file, path, kSystemStatusSize);
-  if (status != 0) AbortRun("\a\a\aUnable to access STATUS.DAT!");
+  if (status != 0) {
+    NoteRecordFileFailure(kStep, file);
+    AbortRun(kCannotAccessStatus);
+  }
   SetShareMode(ReadWriteCompatible);
 
   if (ReadRecord(file, record.bytes) != 0) {
-    ConsoleWriteLine("\a\a\aUnable to read STATUS.DAT!");
-    if (CloseRecordFile(file) != 0) AbortRun("\a\a\aUnable to close STATUS.DAT!");
+    NoteRecordFileFailure(kStep, file);
+    ConsoleWriteLine(kCannotReadStatus);
+    if (CloseRecordFile(file) != 0) AbortRun(kCannotCloseStatus);
     EndFailedRun();
   }
-  if (CloseRecordFile(file) != 0) AbortRun("\a\a\aUnable to close STATUS.DAT!");
+  if (CloseRecordFile(file) != 0) {
+    NoteRecordFileFailure(kStep, file);
+    AbortRun(kCannotCloseStatus);
+  }
 }
 
 BoardDirChoice ChooseBoardDir(const SystemStatusRecord& record) {
   if (!UseAltBoardListDir(record)) return BoardDirChoice::BoardListDir;
-  PathText probe(BoardListDir(record));
-  probe.append("MBOARDS.DAT");
+  PathText probe;
+  JoinPath(probe, BoardListDir(record), "MBOARDS.DAT");  // 255 + 11 always fit
   return FileExists(probe) ? BoardDirChoice::BoardListDirHasFile
                            : BoardDirChoice::AltBoardListDir;
 }

@@ -9,6 +9,11 @@
 
 constexpr std::uint16_t kSystemStatusSize = 6253;
 
+// The reader's messages.
+inline constexpr std::string_view kCannotAccessStatus = "\a\a\aUnable to access STATUS.DAT!";
+inline constexpr std::string_view kCannotReadStatus = "\a\a\aUnable to read STATUS.DAT!";
+inline constexpr std::string_view kCannotCloseStatus = "\a\a\aUnable to close STATUS.DAT!";
+
 // The first record of STATUS.DAT, kept whole; three fields are used.
 struct SystemStatusRecord {
   std::uint8_t bytes[kSystemStatusSize];

@@ -72,9 +72,10 @@ ModelSettings Model(const std::uint8_t* data, std::size_t size) {
     std::string normal = Upper(Trimmed(line, true, true));
     if (normal.empty() || normal[0] == '%') continue;
     if (Begins(normal, "FOLDER_PATH")) {
-      std::string value = Trimmed(normal.substr(11), true, false);
+      // The value as the line writes it, case and all, never cut.
+      std::string value = Trimmed(Trimmed(line, true, true).substr(11), true, false);
       while (!value.empty() && value.back() == '\\') value.pop_back();
-      model.folder_path = value.substr(0, 79);
+      model.folder_path = value;
     } else if (Begins(normal, "INCLUDE_LOCAL")) {
       model.include_local = true;
     } else if (Begins(normal, "INCLUDE_PASSWORD")) {

@@ -11,10 +11,9 @@
 #include <filesystem>
 #include <vector>
 
-#include "files/share_mode.h"
 #include "host/console_memory.h"
-#include "host/dos_files.h"
 #include "host/process.h"
+#include "run/program_state.h"
 
 namespace {
 
@@ -79,13 +78,7 @@ std::string FuzzDirListing() {
 
 int RunProgramStep(const std::function<void()>& step) {
   FuzzDir();
-  DosCloseAll();
-  DosResetFaults();
-  DosClearDrives();
-  OpenMode = 2;
-  LastDosError = 0;
-  MemoryConsoleReset();
-  SetEndByThrow(true);
+  ResetProgramForSteps();
   try {
     step();
   } catch (const ProgramEnded& end) {

@@ -2,6 +2,8 @@
 // drops unfinished files and gives the terminal back first.
 #pragma once
 
+#include <string_view>
+
 // Thrown by EndProgram instead of leaving the process, for tests and for the
 // companion tool, which run the program's steps in-process.
 struct ProgramEnded {
@@ -22,6 +24,9 @@ void HostSecureStandardDescriptors();
 void HostCommandLine(int* argc, char*** argv);
 
 void SetEndByThrow(bool by_throw);
+// A line that the end of the process prints on stderr after the terminal is
+// given back (not an end thrown in-process); an empty one clears it.
+void SetEndDiagnostic(std::string_view line);
 [[noreturn]] void EndProgram(int exit_code);
 // SIGINT, SIGTERM, SIGHUP and SIGQUIT end the run cleanly too, with the
 // terminal given back: as the signal's status (128 + its number) while the

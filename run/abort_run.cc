@@ -2,6 +2,7 @@
 #include "run/abort_run.h"
 
 #include "host/process.h"
+#include "run/run_failure.h"
 #include "screen/console.h"
 
 void AbortRun(std::string_view message) {
@@ -9,4 +10,9 @@ void AbortRun(std::string_view message) {
   EndFailedRun();
 }
 
-void EndFailedRun() { EndProgram(kExitFailure); }
+void EndFailedRun() {
+  static char line[8192];
+  FormatFailureLine(TheStepFailure, line, sizeof line);
+  SetEndDiagnostic(line);
+  EndProgram(kExitFailure);
+}

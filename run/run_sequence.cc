@@ -11,16 +11,23 @@
 #include "screen/exit_screen.h"
 #include "screen/header_banner.h"
 #include "screen/window_effects.h"
-#include "text/string_helpers.h"
 
 namespace {
 
-// The run's state, owned here for the run's whole length.
-Str<255> StatusDir;
+// The run's state, owned here for the run's whole length. StatusDir is the
+// argument as the user typed it, whole and in its case: host names have
+// case, and the lookup finds a DOS name of any case by itself.
+std::string_view StatusDir;
 SystemStatusRecord status_record;
 ConverterSettings settings;
 
 }  // namespace
+
+void ResetRunRecords() {
+  StatusDir = {};
+  status_record = SystemStatusRecord();
+  settings = ConverterSettings();
+}
 
 void ShowUsage() {
   Text title("Program Status for ");
@@ -38,7 +45,7 @@ void RunSequence(int argument_count, std::string_view first_argument) {
   ConsoleClear();
   if (argument_count != 1) ShowUsage();
 
-  StatusDir.assign(UpperCase(first_argument));
+  StatusDir = first_argument;
   // Drive letters first, so that a DOS path such as C:\BBS can be followed.
   ReadDriveMappings();
   ReadSystemStatus(StatusDir, status_record);

@@ -8,6 +8,7 @@
 #include "host/console_memory.h"
 #include "host/dos_files.h"
 #include "host/process.h"
+#include "run/run_failure.h"
 #include "screen/console.h"
 #include "screen/screen_test_support.h"
 #include "tests/support/test_support.h"
@@ -128,6 +129,50 @@ TEST_F(RunSequenceTest, FailureMessageStandsInTheWindowOfItsPhase) {
     for (int i = 0; i < TheMemoryConsole.pause_count; ++i)
       EXPECT_NE(TheMemoryConsole.pauses[i], 30u) << "pause " << i;
   }
+}
+
+// --- What the failing step records ------------------------------------------
+
+TEST_F(RunSequenceTest, TheFailingStepRecordsItsFileAndWhy) {
+  struct Case {
+    const char* name;
+    unsigned files;
+    std::string boards;
+    FailedStep step;
+    std::string dos_path, host_path, reason;
+  };
+  const Case cases[] = {
+      {"STATUS.DAT missing", 0, "", FailedStep::ReadSystemStatus, ".\\STATUS.DAT",
+       "./STATUS.DAT", "No such file or directory"},
+      {"STATUS.DAT short", kShortStatus | kConfig, "", FailedStep::ReadSystemStatus,
+       ".\\STATUS.DAT", "./STATUS.DAT", "shorter than one record (6253 bytes)"},
+      {"QORVIN.CFG missing", kStatus, "", FailedStep::ReadConfiguration, "QORVIN.CFG",
+       "QORVIN.CFG", "No such file or directory"},
+      {"SETUP.FD missing", kStatus | kConfig, "", FailedStep::ReadMailerSetup, ".\\SETUP.FD",
+       "./SETUP.FD", "No such file or directory"},
+      {"MBOARDS.DAT missing", kStatus | kConfig | kSetup, "", FailedStep::ConvertBoards,
+       ".\\MBOARDS.DAT", "./MBOARDS.DAT", "No such file or directory"},
+      {"MBOARDS.DAT partial", kAll, std::string(505 + 100, '\0'), FailedStep::ConvertBoards,
+       ".\\MBOARDS.DAT", "./MBOARDS.DAT", "ends in a partial record (100 of 505 bytes)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedTempDir tree;
+    ResetProgramState();
+    WriteTree(c.files, c.boards);
+
+    EXPECT_EQ(ExitCodeOfRun(1, "."), kExitFailure);
+    EXPECT_EQ(TheStepFailure.step, c.step);
+    EXPECT_EQ(TheStepFailure.dos_path, std::string_view(c.dos_path));
+    EXPECT_EQ(TheStepFailure.host_path, std::string_view(c.host_path));
+    EXPECT_EQ(TheStepFailure.reason, std::string_view(c.reason));
+  }
+}
+
+TEST_F(RunSequenceTest, ASuccessfulRunRecordsNoFailure) {
+  WriteTree(kAll);
+  EXPECT_EQ(ExitCodeOfRun(1, "."), kExitSuccess);
+  EXPECT_EQ(TheStepFailure.step, FailedStep::None);
 }
 
 // --- The usage screen ---------------------------------------------------------

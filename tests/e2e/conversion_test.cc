@@ -134,6 +134,51 @@ TEST(E2eConfigFile, LinesEndAtLineFeedsOrCarriageReturns) {
   }
 }
 
+// The argument and FOLDER_PATH's value are looked up as written: where
+// twins differ only in case, the one named exactly is taken.
+TEST(E2eDosPaths, KeepsTheCaseOfTheArgumentAndOfFolderPath) {
+  ScopedTempDir dir;
+  FixtureStatus status = TreeStatus();
+  status.board_list_dir = "C:\\bbs\\DFILES\\";
+  TreeFiles files = {{"bbs/STATUS.DAT", StatusDatImage(status)},
+                     {"bbs/DFILES/MBOARDS.DAT", TreeBoards()},
+                     {"fd/SETUP.FD", SetupFdImage(TreeSetup())},
+                     {kConfigPath, TreeConfig(dir.path, "C:\\fd")}};
+  WriteTree(dir.path, files);
+  // Decoys in the other case that hold nothing usable.
+  WriteTree(dir.path, {{"Bbs/STATUS.DAT", ""}, {"Fd/SETUP.FD", ""}});
+
+  ExpectDone(RunQorvin(dir.path, {"bbs"}));
+  EXPECT_EQ(ReadFileBytes("fd/FOLDER.FD"), TreeFolderImage());
+  EXPECT_EQ(ListDirectory("Fd"), "SETUP.FD");
+}
+
+// Long paths are used whole: a FOLDER_PATH past 79 characters reaches its
+// own directory, not the one its first 79 name, and an argument past 255
+// characters still finds STATUS.DAT.
+TEST(E2eLongPaths, AreNeverCut) {
+  ScopedTempDir dir;
+  const std::string nodes = std::string(70, 'n');
+  const std::string folder_dos = "C:\\FD\\" + nodes + "\\NODE2";  // 82 characters
+  std::string deep;  // 300 characters of directories that hold STATUS.DAT
+  while (deep.size() < 300) deep += std::string(49, 'd') + "/";
+  TreeFiles files = StandardTree(dir.path);
+  files[kConfigPath] = TreeConfig(dir.path, folder_dos);
+  files[deep + "STATUS.DAT"] = files[kStatusPath];
+  files["FD/" + nodes + "/NODE2/SETUP.FD"] = files[kSetupPath];
+  // What a cut to 79 characters would name, C:\FD\nnn...\NO: another
+  // node's directory.
+  const std::string cut_dir = "FD/" + nodes + "/NO";
+  files[cut_dir + "/SETUP.FD"] = files[kSetupPath];
+  files[cut_dir + "/FOLDER.FD"] = "another node's folders";
+  WriteTree(dir.path, files);
+  ASSERT_EQ(folder_dos.size(), 82u);
+
+  ExpectDone(RunQorvin(dir.path, {deep}));
+  EXPECT_EQ(ReadFileBytes("FD/" + nodes + "/NODE2/FOLDER.FD"), TreeFolderImage());
+  EXPECT_EQ(ReadFileBytes(cut_dir + "/FOLDER.FD"), "another node's folders");
+}
+
 // Where a name is there exactly, its case-blind twin does not count.
 TEST(E2eDosPaths, TakesTheExactNameOverATwinInOtherCase) {
   ScopedTempDir dir;

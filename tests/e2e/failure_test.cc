@@ -1,5 +1,6 @@
-// End to end: every failure of the built qorvin prints its message, exits
-// with 1 and leaves the tree, an earlier FOLDER.FD included, as it was.
+// End to end: every failure of the built qorvin prints its message, then
+// one line on stderr that names the host path and the reason, exits with 1
+// and leaves the tree, an earlier FOLDER.FD included, as it was.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,15 +16,20 @@ namespace {
 
 const std::string kEarlierFolder = FolderImages({kNetTwoFolder, kNetTwoFolder});
 
-// Runs qorvin and checks that it failed with `expected_out` and changed
-// nothing under the tree's root.
+std::string kNoFile(const std::string& path) { return path + ": No such file or directory"; }
+
+// Runs qorvin and checks that it failed with `expected_out`, said on
+// stderr "qorvin: " and `expected_err` ("ROOT" standing for the root), and
+// changed nothing under the tree's root.
 void ExpectFailureLeavesTree(const std::string& root, const std::vector<std::string>& args,
-                             const QorvinLimits& limits, const std::string& expected_out) {
+                             const QorvinLimits& limits, const std::string& expected_out,
+                             std::string expected_err) {
+  if (expected_err.rfind("ROOT", 0) == 0) expected_err.replace(0, 4, root);
   auto before = SnapshotTree(root);
   QorvinRun run = RunQorvin(root, args, limits);
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.out, expected_out);
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err, "qorvin: " + expected_err + "\n");
   EXPECT_EQ(SnapshotTree(root), before) << "the failed run changed the tree";
 }
 
@@ -50,6 +56,7 @@ struct FailureCase {
   std::string file;  // the file that the case changes, "" for none
   std::optional<std::string> bytes;  // its new contents; none removes it
   std::string expected_out;
+  std::string expected_err;  // after "qorvin: "
   std::vector<std::string> args = {"BBS"};
   rlim_t file_size_limit = 0;
 };
@@ -72,7 +79,8 @@ TEST_P(FailureTest, PrintsItsMessageAndKeepsTheTree) {
     WriteTree(dir.path, files);
     std::filesystem::create_directories(std::filesystem::path(dir.path) / "FD");
 
-    ExpectFailureLeavesTree(dir.path, c.args, {c.file_size_limit}, c.expected_out);
+    ExpectFailureLeavesTree(dir.path, c.args, {c.file_size_limit}, c.expected_out,
+                            c.expected_err);
   }
 }
 
@@ -83,38 +91,49 @@ INSTANTIATE_TEST_SUITE_P(
     E2e, FailureTest,
     testing::Values(
         FailureCase{"StatusMissing", kStatusPath, std::nullopt,
-                    "Unable to access STATUS.DAT!\n"},
+                    "Unable to access STATUS.DAT!\n", kNoFile("BBS/STATUS.DAT")},
+        // No host path: the DOS path, and why it names no file.
         FailureCase{"StatusOnUnmappedDrive", "", std::nullopt,
-                    "Unable to access STATUS.DAT!\n", {"D:\\BBS"}},
-        FailureCase{"StatusEmpty", kStatusPath, "", "Unable to read STATUS.DAT!\n"},
+                    "Unable to access STATUS.DAT!\n", "D:\\BBS\\STATUS.DAT: drive not mapped",
+                    {"D:\\BBS"}},
+        FailureCase{"StatusEmpty", kStatusPath, "", "Unable to read STATUS.DAT!\n",
+                    "BBS/STATUS.DAT: shorter than one record (6253 bytes)"},
         FailureCase{"StatusOneByteShort", kStatusPath, WithoutLastByte(kStatus),
-                    "Unable to read STATUS.DAT!\n"},
+                    "Unable to read STATUS.DAT!\n",
+                    "BBS/STATUS.DAT: shorter than one record (6253 bytes)"},
         FailureCase{"ConfigMissing", kConfigPath, std::nullopt,
-                    "Unable to locate QORVIN.CFG!\n"},
+                    "Unable to locate QORVIN.CFG!\n", kNoFile("QORVIN.CFG")},
         FailureCase{"SetupMissing", kSetupPath, std::nullopt,
-                    "Unable to access SETUP.FD!\n"},
+                    "Unable to access SETUP.FD!\n", kNoFile("ROOT/FD/SETUP.FD")},
         FailureCase{"SetupOnUnmappedDrive", kConfigPath, TreeConfig("/nowhere", "E:\\FD"),
-                    "Unable to access SETUP.FD!\n", {"BBS"}},
+                    "Unable to access SETUP.FD!\n", "E:\\FD\\SETUP.FD: drive not mapped",
+                    {"BBS"}},
         FailureCase{"SetupOneByteShort", kSetupPath, WithoutLastByte(kSetup),
-                    "Unable to read SETUP.FD!\n"},
+                    "Unable to read SETUP.FD!\n",
+                    "ROOT/FD/SETUP.FD: shorter than one record (14699 bytes)"},
+        // Its directory is missing too: the path ends at the name not there.
         FailureCase{"BoardsMissing", kBoardsPath, std::nullopt,
-                    "Unable to access MBOARDS.DAT!\n"},
+                    "Unable to access MBOARDS.DAT!\n", kNoFile("ROOT/BBS/DFILES")},
         // C:\BBS\DFILES + MBOARDS.DAT runs the names together.
         FailureCase{"BoardDirWithoutBackslash", kStatusPath,
                     StatusDatImage(StatusWithBoardDir("C:\\BBS\\DFILES")),
-                    "Unable to access MBOARDS.DAT!\n"},
+                    "Unable to access MBOARDS.DAT!\n", kNoFile("ROOT/BBS/DFILESMBOARDS.DAT")},
         FailureCase{"PartialLastBoard", kBoardsPath,
                     Boards({NetOneBoard(), LocalBoard(), NetTwoBoard()}) +
                         std::string(100, 'x'),
-                    kProgress + "Unable to read MBOARDS.DAT!\n"},
+                    kProgress + "Unable to read MBOARDS.DAT!\n",
+                    "ROOT/BBS/DFILES/MBOARDS.DAT: ends in a partial record (100 of 505 bytes)"},
         FailureCase{"OnlyBoardOneByteShort", kBoardsPath,
                     WithoutLastByte(BoardImage(NetOneBoard())),
-                    kProgress + "Unable to read MBOARDS.DAT!\n"},
+                    kProgress + "Unable to read MBOARDS.DAT!\n",
+                    "ROOT/BBS/DFILES/MBOARDS.DAT: shorter than one record (505 bytes)"},
         FailureCase{"DiskFullAfterManyFolders", kBoardsPath, ManyBoards(),
-                    kProgress + "Unable to write FOLDER.FD!\n", {"BBS"}, 4096},
+                    kProgress + "Unable to write FOLDER.FD!\n",
+                    "ROOT/FD/FOLDER.FD: File too large", {"BBS"}, 4096},
         // A full disk must read as a failed write however few folders fit.
         FailureCase{"DiskFullAtFirstFolders", "", std::nullopt,
-                    kProgress + "Unable to write FOLDER.FD!\n", {"BBS"}, 100}),
+                    kProgress + "Unable to write FOLDER.FD!\n",
+                    "ROOT/FD/FOLDER.FD: File too large", {"BBS"}, 100}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Two names that differ only in case, neither exact: the lookup fails
@@ -124,6 +143,7 @@ struct AmbiguousCase {
   std::string original;  // moved to both twins
   std::string twin_a, twin_b;
   std::string expected_out;
+  std::string expected_err;  // the candidates are named, lower case first
 };
 
 void PrintTo(const AmbiguousCase& c, std::ostream* os) { *os << c.name; }
@@ -140,22 +160,63 @@ TEST_P(AmbiguousNameTest, FailsRatherThanGuess) {
   fs::copy(c.original, c.twin_b, fs::copy_options::recursive);
   fs::rename(c.original, c.twin_a);
 
-  ExpectFailureLeavesTree(dir.path, {"BBS"}, {}, c.expected_out);
+  ExpectFailureLeavesTree(dir.path, {"BBS"}, {}, c.expected_out, c.expected_err);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     E2e, AmbiguousNameTest,
     testing::Values(
         AmbiguousCase{"StatusFile", kStatusPath, "BBS/Status.dat", "BBS/status.DAT",
-                      "Unable to access STATUS.DAT!\n"},
+                      "Unable to access STATUS.DAT!\n",
+                      "BBS/STATUS.DAT: ambiguous: status.DAT, Status.dat"},
         AmbiguousCase{"ConfigFile", kConfigPath, "qorvin.cfg", "Qorvin.Cfg",
-                      "Unable to locate QORVIN.CFG!\n"},
-        AmbiguousCase{"FolderDirectory", "FD", "fd", "Fd", "Unable to access SETUP.FD!\n"},
+                      "Unable to locate QORVIN.CFG!\n",
+                      "QORVIN.CFG: ambiguous: qorvin.cfg, Qorvin.Cfg"},
+        AmbiguousCase{"FolderDirectory", "FD", "fd", "Fd", "Unable to access SETUP.FD!\n",
+                      "ROOT/FD: ambiguous: fd, Fd"},
         AmbiguousCase{"BoardFile", kBoardsPath, "BBS/DFILES/mboards.dat",
-                      "BBS/DFILES/MBoards.Dat", "Unable to access MBOARDS.DAT!\n"},
+                      "BBS/DFILES/MBoards.Dat", "Unable to access MBOARDS.DAT!\n",
+                      "ROOT/BBS/DFILES/MBOARDS.DAT: ambiguous: mboards.dat, MBoards.Dat"},
         AmbiguousCase{"FolderFile", kFolderPath, "FD/folder.fd", "FD/Folder.FD",
-                      "Unable to create FOLDER.FD!\n"}),
+                      "Unable to create FOLDER.FD!\n",
+                      "ROOT/FD/FOLDER.FD: ambiguous: folder.fd, Folder.FD"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Where standard output and standard error are one file (a log of cron's),
+// the line that says where comes after the transcript.
+TEST(E2eDiagnostic, FollowsTheTranscript) {
+  ScopedTempDir dir;
+  TreeFiles files = StandardTree(dir.path);
+  files[kBoardsPath] = BoardImage(NetOneBoard()) + "partial";
+  WriteTree(dir.path, files);
+
+  QorvinRun run =
+      RunProgram("/bin/sh", dir.path, {"-c", std::string("exec ") + QORVIN_BINARY + " BBS 2>&1"});
+
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.out, kProgress + "Unable to read MBOARDS.DAT!\nqorvin: " + dir.path +
+                         "/BBS/DFILES/MBOARDS.DAT: ends in a partial record (7 of 505 bytes)\n");
+}
+
+// A path longer than any host path fails its step as a missing file would,
+// and is not cut into a shorter one that might exist.
+TEST(E2eLongPaths, TooLongForTheHostFailsItsStep) {
+  ScopedTempDir dir;
+  WriteTree(dir.path, StandardTree(dir.path));
+  std::string argument;
+  while (argument.size() < 5000) argument += "BBS/./";
+  auto before = SnapshotTree(dir.path);
+
+  QorvinRun run = RunQorvin(dir.path, {argument});
+
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.out, "Unable to access STATUS.DAT!\n");
+  const std::string ending = ": File name too long\n";
+  ASSERT_GT(run.err.size(), ending.size());
+  EXPECT_EQ(run.err.rfind("qorvin: BBS/./BBS/./", 0), 0u) << run.err.substr(0, 40);
+  EXPECT_EQ(run.err.substr(run.err.size() - ending.size()), ending);
+  EXPECT_EQ(SnapshotTree(dir.path), before);
+}
 
 // A FOLDER.FD that is not a file cannot be replaced.
 TEST(E2eFolderFile, ThatIsADirectoryCannotBeCreated) {
@@ -163,7 +224,8 @@ TEST(E2eFolderFile, ThatIsADirectoryCannotBeCreated) {
   WriteTree(dir.path, StandardTree(dir.path));
   std::filesystem::create_directories(std::filesystem::path(dir.path) / kFolderPath);
 
-  ExpectFailureLeavesTree(dir.path, {"BBS"}, {}, "Unable to create FOLDER.FD!\n");
+  ExpectFailureLeavesTree(dir.path, {"BBS"}, {}, "Unable to create FOLDER.FD!\n",
+                          "ROOT/FD/FOLDER.FD: Is a directory");
 }
 
 }  // namespace

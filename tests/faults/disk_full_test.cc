@@ -49,7 +49,7 @@ TEST_P(DiskFullTest, KeepsThePreviousFolderAndLeavesNothing) {
 
   EXPECT_EQ(run.exit_code, 1) << "signal " << run.signal;
   EXPECT_EQ(run.out, c.expected_out);
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err, "qorvin: " + tree.Path(kFolder) + ": No space left on device\n");
   EXPECT_TRUE(SameBytes(tree.Read(kFolder), c.previous));
   EXPECT_EQ(Listing(tree, "FD"), "FOLDER.FD SETUP.FD");
   EXPECT_EQ(SnapshotOf(tree), before);

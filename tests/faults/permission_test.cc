@@ -1,6 +1,7 @@
 // Files and directories that the user running qorvin may not read, search
 // or write, and directories that are missing: each run ends with its
-// message and status 1 and changes nothing, FOLDER.FD included.
+// message, a line on stderr that says where and why, and status 1, and
+// changes nothing, FOLDER.FD included.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -16,6 +17,7 @@ struct PermissionCase {
   std::string path;  // relative to the tree's root; "" is the root itself
   int mode;          // -1 removes the path
   std::string expected_out;
+  std::string expected_err;  // after "qorvin: "; "ROOT/" stands for the tree's root
 };
 
 void PrintTo(const PermissionCase& c, std::ostream* os) { *os << c.name; }
@@ -33,7 +35,9 @@ TEST_P(PermissionTest, EndsWithItsMessageAndChangesNothing) {
 
   EXPECT_EQ(run.exit_code, 1) << "signal " << run.signal;
   EXPECT_EQ(run.out, c.expected_out);
-  EXPECT_EQ(run.err, "");
+  std::string err = c.expected_err;
+  if (err.rfind("ROOT/", 0) == 0) err = tree.Path(err.substr(5));
+  EXPECT_EQ(run.err, "qorvin: " + err + "\n");
   EXPECT_EQ(SnapshotOf(tree), before) << "the failed run changed the tree";
   if (c.path != "FD") {
     EXPECT_TRUE(SameBytes(tree.Read(kFolder), kPreviousFolder));
@@ -42,20 +46,32 @@ TEST_P(PermissionTest, EndsWithItsMessageAndChangesNothing) {
 
 // Root reads and writes whatever it likes: these cases need another user,
 // which the tests become only when they run as root, or are already.
+const std::string kDenied = ": Permission denied";
+const std::string kMissing = ": No such file or directory";
 const PermissionCase kCases[] = {
-    {"StatusUnreadable", "BBS/STATUS.DAT", 0200, "Unable to access STATUS.DAT!\n"},
-    {"StatusDirectoryUnsearchable", "BBS", 0600, "Unable to access STATUS.DAT!\n"},
-    {"CurrentDirectoryClosed", "", 0000, "Unable to access STATUS.DAT!\n"},
-    {"ConfigUnreadable", "QORVIN.CFG", 0200, "Unable to locate QORVIN.CFG!\n"},
-    {"SetupUnreadable", "FD/SETUP.FD", 0200, "Unable to access SETUP.FD!\n"},
-    {"FolderDirectoryUnsearchable", "FD", 0600, "Unable to access SETUP.FD!\n"},
-    {"FolderDirectoryReadOnly", "FD", 0555, "Unable to create FOLDER.FD!\n"},
-    {"FolderFileReadOnly", kFolder, 0444, "Unable to create FOLDER.FD!\n"},
-    {"BoardsUnreadable", kBoards, 0200, "Unable to access MBOARDS.DAT!\n"},
-    {"BoardDirectoryUnsearchable", "BBS/DFILES", 0600, "Unable to access MBOARDS.DAT!\n"},
-    {"BoardDirectoryMissing", "BBS/DFILES", -1, "Unable to access MBOARDS.DAT!\n"},
-    {"FolderDirectoryMissing", "FD", -1, "Unable to access SETUP.FD!\n"},
-    {"BbsDirectoryMissing", "BBS", -1, "Unable to access STATUS.DAT!\n"},
+    {"StatusUnreadable", "BBS/STATUS.DAT", 0200, "Unable to access STATUS.DAT!\n",
+     "BBS/STATUS.DAT" + kDenied},
+    {"StatusDirectoryUnsearchable", "BBS", 0600, "Unable to access STATUS.DAT!\n",
+     "BBS/STATUS.DAT" + kDenied},
+    {"CurrentDirectoryClosed", "", 0000, "Unable to access STATUS.DAT!\n", "BBS" + kDenied},
+    {"ConfigUnreadable", "QORVIN.CFG", 0200, "Unable to locate QORVIN.CFG!\n",
+     "QORVIN.CFG" + kDenied},
+    {"SetupUnreadable", "FD/SETUP.FD", 0200, "Unable to access SETUP.FD!\n",
+     "ROOT/FD/SETUP.FD" + kDenied},
+    {"FolderDirectoryUnsearchable", "FD", 0600, "Unable to access SETUP.FD!\n",
+     "ROOT/FD/SETUP.FD" + kDenied},
+    {"FolderDirectoryReadOnly", "FD", 0555, "Unable to create FOLDER.FD!\n",
+     "ROOT/FD/FOLDER.FD" + kDenied},
+    {"FolderFileReadOnly", kFolder, 0444, "Unable to create FOLDER.FD!\n",
+     "ROOT/FD/FOLDER.FD" + kDenied},
+    {"BoardsUnreadable", kBoards, 0200, "Unable to access MBOARDS.DAT!\n",
+     "ROOT/BBS/DFILES/MBOARDS.DAT" + kDenied},
+    {"BoardDirectoryUnsearchable", "BBS/DFILES", 0600, "Unable to access MBOARDS.DAT!\n",
+     "ROOT/BBS/DFILES/MBOARDS.DAT" + kDenied},
+    {"BoardDirectoryMissing", "BBS/DFILES", -1, "Unable to access MBOARDS.DAT!\n",
+     "ROOT/BBS/DFILES" + kMissing},
+    {"FolderDirectoryMissing", "FD", -1, "Unable to access SETUP.FD!\n", "ROOT/FD" + kMissing},
+    {"BbsDirectoryMissing", "BBS", -1, "Unable to access STATUS.DAT!\n", "BBS" + kMissing},
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, PermissionTest, testing::ValuesIn(kCases),

@@ -102,17 +102,23 @@ TEST_P(RewriteTest, EachRunLeavesOldOrWholeNewFolder) {
     RunResult run = RunQorvinIn(tree, {"BBS"}, options);
     ASSERT_FALSE(run.timed_out) << "the run hung";
     ASSERT_EQ(run.signal, 0) << "the run crashed";
-    EXPECT_EQ(run.err, "");
     EXPECT_EQ(Listing(tree, "FD"), "FOLDER.FD SETUP.FD");
     std::string folder = tree.Read(kFolder);
     if (run.exit_code != 0) {
       EXPECT_EQ(run.exit_code, 1);
       EXPECT_EQ(run.out, kProgress + "Unable to read MBOARDS.DAT!\n");
+      // A record caught half written: the line names the file and says so
+      // ("shorter than one record (505 bytes)", "ends in a partial record
+      // (N of 505 bytes)").
+      EXPECT_EQ(run.err.rfind("qorvin: " + path + ": ", 0), 0u) << run.err;
+      EXPECT_NE(run.err.find("record ("), std::string::npos) << run.err;
+      EXPECT_EQ(run.err.find("505 bytes)\n"), run.err.size() - 11) << run.err;
       EXPECT_TRUE(SameBytes(folder, kPreviousFolder));
       continue;
     }
     ++successes;
     EXPECT_EQ(run.out, kDone);
+    EXPECT_EQ(run.err, "");
     ASSERT_EQ(folder.size() % 122, 0u);
     for (std::size_t at = 0; at < folder.size(); at += 122)
       ASSERT_EQ(records.count(folder.substr(at, 122)), 1u) << "a broken record at " << at;

@@ -13,11 +13,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "files/share_mode.h"
-#include "host/console_host.h"
-#include "host/console_memory.h"
-#include "host/dos_files.h"
 #include "host/process.h"
+#include "run/program_state.h"
 
 ScopedTempDir::ScopedTempDir() {
   char buffer[] = "/tmp/qorvin-test-XXXXXX";
@@ -67,16 +64,7 @@ std::string ListDirectory(const std::string& path) {
   return list;
 }
 
-void ResetProgramState() {
-  DosCloseAll();
-  DosResetFaults();
-  DosClearDrives();
-  DosPretendVersion(7);
-  OpenMode = 2;
-  LastDosError = 0;
-  MemoryConsoleReset();
-  SetEndByThrow(true);
-}
+void ResetProgramState() { ResetProgramForSteps(); }
 
 int ExitCodeOf(const std::function<void()>& step) {
   try {

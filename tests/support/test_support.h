@@ -21,8 +21,9 @@ bool PathExists(const std::string& path);
 // The names in a directory, sorted, without "." and "..".
 std::string ListDirectory(const std::string& path);
 
-// A clean slate: memory console, no faults, no drives, OpenMode 2, and the
-// program's end turned into a ProgramEnded exception.
+// A clean slate, the program's own reset: memory console, no faults, no
+// drives, OpenMode 2, no failure recorded, and the program's end turned
+// into a ProgramEnded exception.
 void ResetProgramState();
 
 // Runs `step`; returns the exit code it ended the program with, or -1 when

@@ -1,0 +1,23 @@
+// The reset of the program's state.
+#include "run/program_state.h"
+
+#include "files/share_mode.h"
+#include "host/console_memory.h"
+#include "host/dos_files.h"
+#include "host/process.h"
+#include "run/run_failure.h"
+#include "run/run_sequence.h"
+
+void ResetProgramForSteps() {
+  DosCloseAll();
+  DosResetFaults();
+  DosClearDrives();
+  DosPretendVersion(7);
+  OpenMode = 2;
+  LastDosError = 0;
+  ResetRunRecords();
+  ClearStepFailure();
+  MemoryConsoleReset();
+  SetEndByThrow(true);
+  SetEndDiagnostic("");
+}

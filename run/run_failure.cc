@@ -1,0 +1,41 @@
+// The failure record and its line.
+#include "run/run_failure.h"
+
+#include <cstdio>
+
+StepFailure TheStepFailure;
+
+std::string_view FailedStepName(FailedStep step) {
+  switch (step) {
+    case FailedStep::None: return "";
+    case FailedStep::ReadSystemStatus: return "ReadSystemStatus";
+    case FailedStep::ReadConfiguration: return "ReadConfiguration";
+    case FailedStep::ReadMailerSetup: return "ReadMailerSetup";
+    case FailedStep::ConvertBoards: return "ConvertBoards";
+  }
+  return "";
+}
+
+void NoteStepFailure(FailedStep step, std::string_view dos_path,
+                     std::string_view host_path, std::string_view reason) {
+  if (TheStepFailure.step != FailedStep::None) return;
+  TheStepFailure.step = step;
+  TheStepFailure.dos_path.assign(dos_path);
+  TheStepFailure.host_path.assign(host_path);
+  TheStepFailure.reason.assign(reason);
+}
+
+void ClearStepFailure() { TheStepFailure = StepFailure(); }
+
+std::size_t FormatFailureLine(const StepFailure& failure, char* out, std::size_t capacity) {
+  if (capacity == 0) return 0;
+  out[0] = 0;
+  if (failure.step == FailedStep::None) return 0;
+  std::string_view path = failure.host_path.empty() ? failure.dos_path.view()
+                                                    : failure.host_path.view();
+  std::string_view reason = failure.reason.empty() ? "failed" : failure.reason.view();
+  int n = std::snprintf(out, capacity, "qorvin: %.*s: %.*s", static_cast<int>(path.size()),
+                        path.data(), static_cast<int>(reason.size()), reason.data());
+  if (n < 0) return 0;
+  return static_cast<std::size_t>(n) < capacity ? static_cast<std::size_t>(n) : capacity - 1;
+}

@@ -1,0 +1,39 @@
+// Why a run ended as failed, recorded by the step that fails: the step, the
+// DOS path of its file, the host path it tried and the reason. qorvin
+// prints it as one line on stderr; qorvin-inspect reads it from here.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "text/str.h"
+
+enum class FailedStep : std::uint8_t {
+  None,  // nothing has failed
+  ReadSystemStatus,
+  ReadConfiguration,
+  ReadMailerSetup,
+  ConvertBoards,
+};
+
+std::string_view FailedStepName(FailedStep step);
+
+struct StepFailure {
+  FailedStep step = FailedStep::None;
+  Str<4095> dos_path;   // the path as the step handed it to the host layer
+  Str<4095> host_path;  // empty when the DOS path names no host file
+  Str<255> reason;      // "No such file or directory", "ambiguous: bbs, Bbs", ...
+};
+
+extern StepFailure TheStepFailure;
+
+// Records a failure of `step`. The first one of a run is kept: a close that
+// fails after a failed read must not hide why the read failed.
+void NoteStepFailure(FailedStep step, std::string_view dos_path,
+                     std::string_view host_path, std::string_view reason);
+void ClearStepFailure();
+
+// "qorvin: PATH: REASON", the host path or else the DOS path; empty when
+// nothing was recorded.
+std::size_t FormatFailureLine(const StepFailure& failure, char* out, std::size_t capacity);
