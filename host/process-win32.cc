@@ -5,7 +5,9 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "host/console_host.h"
 #include "host/dos_files.h"
@@ -17,6 +19,7 @@ namespace {
 constexpr UINT kExitInterrupted = 0xC000013A;
 
 bool end_by_throw = false;
+char end_diagnostic[8192];
 HANDLE main_thread = nullptr;
 volatile LONG result_in_place = 0;
 // Held by the program's thread over a step that must not be cut in two,
@@ -73,10 +76,20 @@ void HostCommandLine(int* argc, char*** argv) {
 
 void SetEndByThrow(bool by_throw) { end_by_throw = by_throw; }
 
+void SetEndDiagnostic(std::string_view line) {
+  std::size_t n = line.size() < sizeof end_diagnostic - 1 ? line.size() : sizeof end_diagnostic - 1;
+  std::memcpy(end_diagnostic, line.data(), n);
+  end_diagnostic[n] = 0;
+}
+
 void EndProgram(int exit_code) {
   DosCloseAll();
   HostConsoleFinish();
   if (end_by_throw) throw ProgramEnded{exit_code};
+  if (end_diagnostic[0] != 0) {
+    std::fflush(stdout);  // after the transcript, also where both are one file
+    std::fprintf(stderr, "%s\n", end_diagnostic);
+  }
   std::exit(exit_code);
 }
 
