@@ -16,8 +16,10 @@
 #include <cstring>
 #include <ctime>
 #include <cwchar>
+#include <string_view>
 
 #include "host/console_host.h"
+#include "host/console_keys.h"
 #include "host/console_terminal.h"
 #include "screen/console.h"
 #include "text/cp437.h"
@@ -39,17 +41,65 @@ constexpr short kAnsiOf[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CY
 constexpr short kVgaOf[16] = {16, 19, 34, 37, 124, 127, 130, 248,
                               240, 63, 83, 87, 203, 207, 227, 231};
 
-// DOS scan codes of the keys that have no character code.
-struct ScanKey {
+// The keys curses names, as PC keys with modifiers.
+struct CursesKey {
   int curses_key;
-  std::uint8_t scan;
+  PcKey key;
+  std::uint8_t modifiers;
 };
-constexpr ScanKey kScanKeys[] = {
-    {KEY_HOME, 71},  {KEY_UP, 72},    {KEY_PPAGE, 73}, {KEY_LEFT, 75},
-    {KEY_B2, 76},    {KEY_RIGHT, 77}, {KEY_END, 79},   {KEY_DOWN, 80},
-    {KEY_NPAGE, 81}, {KEY_IC, 82},    {KEY_DC, 83},    {KEY_BTAB, 15},
-    {KEY_A1, 71},    {KEY_A3, 73},    {KEY_C1, 79},    {KEY_C3, 81},
+constexpr CursesKey kCursesKeys[] = {
+    {KEY_UP, PcKey::Up, 0},
+    {KEY_DOWN, PcKey::Down, 0},
+    {KEY_LEFT, PcKey::Left, 0},
+    {KEY_RIGHT, PcKey::Right, 0},
+    {KEY_HOME, PcKey::Home, 0},
+    {KEY_END, PcKey::End, 0},
+    {KEY_PPAGE, PcKey::PageUp, 0},
+    {KEY_NPAGE, PcKey::PageDown, 0},
+    {KEY_IC, PcKey::Insert, 0},
+    {KEY_DC, PcKey::Delete, 0},
+    {KEY_B2, PcKey::Center, 0},
+    {KEY_A1, PcKey::Home, 0},
+    {KEY_A3, PcKey::PageUp, 0},
+    {KEY_C1, PcKey::End, 0},
+    {KEY_C3, PcKey::PageDown, 0},
+    {KEY_FIND, PcKey::Home, 0},  // as the VT220 family names them
+    {KEY_SELECT, PcKey::End, 0},
+    {KEY_BTAB, PcKey::Tab, kShiftKey},
+    {KEY_SR, PcKey::Up, kShiftKey},  // xterm's Shift+Up and Shift+Down
+    {KEY_SF, PcKey::Down, kShiftKey},
+    {KEY_SLEFT, PcKey::Left, kShiftKey},
+    {KEY_SRIGHT, PcKey::Right, kShiftKey},
+    {KEY_SHOME, PcKey::Home, kShiftKey},
+    {KEY_SEND, PcKey::End, kShiftKey},
+    {KEY_SPREVIOUS, PcKey::PageUp, kShiftKey},
+    {KEY_SNEXT, PcKey::PageDown, kShiftKey},
+    {KEY_SIC, PcKey::Insert, kShiftKey},
+    {KEY_SDC, PcKey::Delete, kShiftKey},
 };
+
+// Keys with modifiers that terminfo names as extensions, kLFT5 being
+// Ctrl+Left: the digit is 1 plus the modifier bits.
+struct ExtendedKey {
+  std::string_view name;
+  PcKey key;
+};
+constexpr ExtendedKey kExtendedKeys[] = {
+    {"kUP", PcKey::Up},      {"kDN", PcKey::Down},      {"kLFT", PcKey::Left},
+    {"kRIT", PcKey::Right},  {"kHOM", PcKey::Home},     {"kEND", PcKey::End},
+    {"kPRV", PcKey::PageUp}, {"kNXT", PcKey::PageDown}, {"kIC", PcKey::Insert},
+    {"kDC", PcKey::Delete},
+};
+
+// Function keys: terminfo numbers F1 to F12 alone, then with Shift from
+// F13, Ctrl from F25, Ctrl+Shift from F37, Alt from F49, Alt+Shift from F61.
+constexpr std::uint8_t kFunctionRowModifiers[] = {
+    0, kShiftKey, kCtrlKey, kCtrlKey | kShiftKey, kAltKey, kAltKey | kShiftKey};
+
+// What follows the ESC of one key arrives with it; an ESC alone for this
+// long (after curses' own wait) is the Esc key.
+constexpr int kEscapeWaitMs = 30;
+constexpr std::size_t kMaxSequence = 32;
 
 // What terminals send for these keys in either cursor-key mode, and what
 // the common emulators send when TERM names another one (xterm, rxvt, the
@@ -100,7 +150,10 @@ struct Terminal {
   bool repaint_all = true;
   bool cursor_visible = true;
   bool cursor_shown = true;  // as last told to the terminal
-  int scan_pending = -1;     // the second code of a key without a character
+  // Codes of keys already taken from curses, not yet read: a key without
+  // a character code is two, 0 and its scan code.
+  std::uint8_t queued[4] = {};
+  int queued_count = 0;
 
   // Written as they are with write(2) at the end, from a signal handler too.
   char reset[kResetBytes] = {};
@@ -140,6 +193,9 @@ void PrepareGlyphs() {
 
 void ChoosePalette() {
   term.palette = Palette::Mono;
+  // The user's wish for no colours, as NO_COLOR states it.
+  const char* no_color = std::getenv("NO_COLOR");
+  if (no_color != nullptr && no_color[0] != 0) return;
   if (!has_colors() || start_color() == ERR) return;
   // 128 pairs for 16 text colours on 8 backgrounds, counted from 1.
   if (COLORS >= 256 && COLOR_PAIRS > 128) term.palette = Palette::Full256;
@@ -296,13 +352,6 @@ void AppendMessageBytes(const char* bytes, std::size_t n) {
   term.message_length = length + n;  // after the bytes, for a signal handler
 }
 
-bool InputWaiting() {
-  pollfd p = {term.in_fd, POLLIN, 0};
-  if (poll(&p, 1, 0) <= 0 || (p.revents & POLLIN) == 0) return false;
-  int available = 0;
-  return ioctl(term.in_fd, FIONREAD, &available) == 0 && available > 0;
-}
-
 // Waits for input; false when none will ever come (end of input, hang-up).
 bool WaitForInput() {
   for (;;) {
@@ -322,45 +371,130 @@ bool WaitForInput() {
   }
 }
 
-int ScanCodeOf(int key) {
-  for (const ScanKey& k : kScanKeys)
-    if (k.curses_key == key) return k.scan;
-  // F1 to F10 are 59 to 68, F11 and F12 133 and 134; terminfo numbers the
-  // shifted ones from F13, the ones with Ctrl from F25, with Alt from F49.
-  struct FunctionRow {
-    int first;            // curses number of its F1
-    std::uint8_t f1, f11;  // DOS scan codes of its F1 and F11
-  };
-  constexpr FunctionRow kRows[] = {{1, 59, 133}, {13, 84, 135}, {25, 94, 137}, {49, 104, 139}};
-  for (const FunctionRow& row : kRows)
-    for (int n = 0; n < 12; ++n)
-      if (key == KEY_F(row.first + n))
-        return n < 10 ? row.f1 + n : row.f11 + (n - 10);
-  return -1;
+bool CursesKeyOf(int curses_key, PcKey& key, std::uint8_t& modifiers) {
+  for (const CursesKey& k : kCursesKeys)
+    if (k.curses_key == curses_key) {
+      key = k.key;
+      modifiers = k.modifiers;
+      return true;
+    }
+  for (int n = 1; n <= 63; ++n)
+    if (curses_key == KEY_F(n)) {
+      key = static_cast<PcKey>(static_cast<int>(PcKey::F1) + (n - 1) % 12);
+      modifiers = kFunctionRowModifiers[(n - 1) / 12];
+      return true;
+    }
+  const char* name = keyname(curses_key);
+  if (name == nullptr) return false;
+  std::string_view text(name);
+  for (const ExtendedKey& k : kExtendedKeys)
+    if (text.size() == k.name.size() + 1 && text.substr(0, k.name.size()) == k.name &&
+        text.back() >= '2' && text.back() <= '8') {
+      key = k.key;
+      modifiers = static_cast<std::uint8_t>((text.back() - '1') & 7);
+      return true;
+    }
+  return false;
 }
 
-// One key from curses without waiting: its DOS character code (0 for a key
-// that has none, its scan code then pending), -1 for no key, -2 for a key
-// that DOS would not see.
-int NextKey() {
-  wtimeout(stdscr, 0);
-  wint_t key = 0;
-  int kind = wget_wch(stdscr, &key);
-  if (kind == ERR) return -1;
-  if (kind == KEY_CODE_YES) {
-    int k = static_cast<int>(key);
-    if (k == KEY_BACKSPACE) return 8;
-    if (k == KEY_ENTER) return 13;
-    int scan = ScanCodeOf(k);
-    if (scan < 0) return -2;
-    term.scan_pending = scan;
-    return 0;
-  }
-  if (key == 127) return 8;  // the Backspace key of most terminals
-  if (key < 128) return static_cast<int>(key);
-  int code = Cp437FromUnicode(static_cast<char32_t>(key));
-  return code < 0 ? '?' : code;
+DosKey KeyOfCurses(int curses_key) {
+  if (curses_key == KEY_BACKSPACE) return DosKey{8, 0};
+  if (curses_key == KEY_ENTER) return DosKey{13, 0};
+  PcKey key;
+  std::uint8_t modifiers;
+  if (CursesKeyOf(curses_key, key, modifiers)) return DosKey{0, DosScanCode(key, modifiers)};
+  return DosKey{0, 0};  // still a key, with no DOS code
 }
+
+DosKey KeyOfCharacter(wint_t character) {
+  if (character == 127) return DosKey{8, 0};  // the Backspace key of most terminals
+  if (character < 128) return DosKey{static_cast<std::uint8_t>(character), 0};
+  int code = Cp437FromUnicode(static_cast<char32_t>(character));
+  return DosKey{static_cast<std::uint8_t>(code < 0 ? '?' : code), 0};
+}
+
+// One input from curses, waiting up to wait_ms (0 only looks).
+int ReadInput(int wait_ms, wint_t& input) {
+  wtimeout(stdscr, wait_ms);
+  return wget_wch(stdscr, &input);
+}
+
+void GiveBack(int kind, wint_t input) {
+  if (kind == KEY_CODE_YES) ungetch(static_cast<int>(input));
+  else unget_wch(static_cast<wchar_t>(input));
+}
+
+// The rest of a sequence that curses did not know, ESC [ or ESC O read.
+DosKey KeyOfSequence(char introducer) {
+  char bytes[kMaxSequence] = {27, introducer};
+  std::size_t n = 2;
+  while (n < kMaxSequence) {
+    std::size_t length = EscapeSequenceLength({bytes, n});
+    if (length != 0) {
+      if (length < n) {  // the last byte begins the next key
+        --n;
+        unget_wch(static_cast<wchar_t>(static_cast<unsigned char>(bytes[n])));
+      }
+      break;
+    }
+    wint_t input = 0;
+    int kind = ReadInput(kEscapeWaitMs, input);
+    if (kind == ERR) break;
+    if (kind == KEY_CODE_YES || input >= 128) {
+      GiveBack(kind, input);
+      break;
+    }
+    bytes[n++] = static_cast<char>(input);
+  }
+  return DosKeyOfSequence({bytes, n});
+}
+
+// ESC read: the Esc key alone, Alt with the key that follows at once, or
+// a sequence that curses did not know.
+DosKey KeyAfterEscape() {
+  wint_t next = 0;
+  int kind = ReadInput(kEscapeWaitMs, next);
+  if (kind == ERR) return DosKey{27, 0};
+  if (kind == KEY_CODE_YES) {
+    PcKey key;
+    std::uint8_t modifiers;
+    if (CursesKeyOf(static_cast<int>(next), key, modifiers))
+      return DosKey{0, DosScanCode(key, static_cast<std::uint8_t>(modifiers | kAltKey))};
+    return DosKey{0, 0};
+  }
+  if (next == '[' || next == 'O') return KeyOfSequence(static_cast<char>(next));
+  return DosKey{0, DosAltScanCode(next)};
+}
+
+void Queue(DosKey key) {
+  term.queued[term.queued_count++] = key.code;
+  if (key.code == 0) term.queued[term.queued_count++] = key.scan;
+}
+
+// Takes one key from curses into the queue, without waiting for one;
+// false when there was none.
+bool TakeKey() {
+  for (;;) {
+    wint_t input = 0;
+    int kind = ReadInput(0, input);
+    if (kind == ERR) return false;
+    if (kind == KEY_CODE_YES && input == KEY_RESIZE) continue;  // not a key
+    if (kind == KEY_CODE_YES) Queue(KeyOfCurses(static_cast<int>(input)));
+    else if (input == 27) Queue(KeyAfterEscape());
+    else Queue(KeyOfCharacter(input));
+    return true;
+  }
+}
+
+int Dequeue() {
+  int code = term.queued[0];
+  --term.queued_count;
+  for (int i = 0; i < term.queued_count; ++i) term.queued[i] = term.queued[i + 1];
+  return code;
+}
+
+// Keys typed and not read are meant for no one: the shell must not get them.
+void DiscardPendingInput() { tcflush(term.in_fd, TCIFLUSH); }
 
 }  // namespace
 
@@ -416,7 +550,7 @@ bool TerminalStart() {
   term.repaint_all = true;
   term.cursor_visible = !(TheConsole.cursor_start > TheConsole.cursor_end);
   term.cursor_shown = true;
-  term.scan_pending = -1;
+  term.queued_count = 0;
   term.message_length = 0;
   resized = 0;
   term.active = true;
@@ -432,6 +566,7 @@ void TerminalFinish() {
   delscreen(term.screen);
   term.screen = nullptr;
   if (term.have_modes) tcsetattr(term.tty_fd, TCSADRAIN, &term.saved_modes);
+  DiscardPendingInput();
   sigaction(SIGWINCH, &term.saved_winch, nullptr);
   if (term.own_input) std::fclose(term.input);
   term.input = nullptr;
@@ -445,6 +580,7 @@ void TerminalFinishFromSignal() {
   term.active = false;
   WriteAll(STDOUT_FILENO, term.reset, term.reset_length);
   if (term.have_modes) tcsetattr(term.tty_fd, TCSADRAIN, &term.saved_modes);
+  DiscardPendingInput();
   WriteMessages();
 }
 
@@ -480,22 +616,17 @@ void TerminalPause(unsigned milliseconds) {
 bool TerminalKeyPending() {
   if (!term.active) return false;
   Paint();
-  return term.scan_pending >= 0 || InputWaiting();
+  // What curses has already taken from the terminal counts as well.
+  if (term.queued_count == 0) TakeKey();
+  return term.queued_count > 0;
 }
 
 int TerminalReadKey() {
   if (!term.active) return -1;
   Paint();
-  if (term.scan_pending >= 0) {
-    int scan = term.scan_pending;
-    term.scan_pending = -1;
-    return scan;
-  }
-  for (;;) {
-    int key = NextKey();
-    if (key >= 0) return key;
-    if (key == -1 && !WaitForInput()) return -1;
-  }
+  while (term.queued_count == 0)
+    if (!TakeKey() && !WaitForInput()) return -1;
+  return Dequeue();
 }
 
 void TerminalCursorShape(std::uint8_t start_line, std::uint8_t end_line) {

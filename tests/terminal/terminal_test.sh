@@ -78,7 +78,7 @@ wait_for_row() { # wait_for_row SECONDS ROW TEXT: the row is exactly TEXT
 wait_for_end() { # wait_for_end SECONDS: the program has ended
   tries=$(($1 * 10))
   while [ $tries -gt 0 ]; do
-    [ -s "$DIR/status" ] && [ -s "$DIR/stty" ] && return 0
+    [ -e "$DIR/ended" ] && return 0
     sleep 0.1
     tries=$((tries - 1))
   done
@@ -103,6 +103,10 @@ expect_status() {
   status=$(cat "$DIR/status" 2>/dev/null)
   [ "$status" = "$1" ] || fail "exit status is \"$status\", not $1"
 }
+# Whatever the program left unread on the terminal reaches the shell.
+expect_nothing_leaked() {
+  [ -s "$DIR/leaked" ] && fail "the shell received: $(od -An -c "$DIR/leaked" | head -2)"
+}
 # The terminal as a shell wants it back: normal screen, cursor on, modes.
 expect_terminal_restored() {
   [ "$(pane '#{alternate_on}')" = 0 ] || fail "still on the alternate screen"
@@ -112,17 +116,23 @@ expect_terminal_restored() {
   done
 }
 
-# start NAME COLUMNS ROWS TERM LANG: a fresh sample tree, and the program
-# run in it in a new detached terminal of that size.
-start() {
+# select_case NAME: look at a case already started.
+select_case() {
   CASE=$1
   DIR="$WORK/$1"
+}
+# start NAME COLUMNS ROWS TERM LANG [NO_COLOR]: a fresh sample tree, and
+# the program run in it (with ARGS) in a new detached terminal of that size.
+ARGS=BBS
+start() {
+  select_case "$1"
   "$MAKE_TREE" "$DIR" >/dev/null || { fail "no sample tree"; return 1; }
   # The shell survives Ctrl-C (its trap is reset for the program) so that
-  # it can record the status; then it stays, as tmux drops the last output
-  # of a pane whose process has gone.
+  # it can record the status and the modes, then reads for 0.3 s what is
+  # left on the terminal, as the next command would; then it stays, as
+  # tmux drops the last output of a pane whose process has gone.
   tm new-session -d -s "$CASE" -x "$2" -y "$3" \
-    "cd '$DIR' && trap : INT; TERM=$4 LANG=$5 LC_ALL= '$QORVIN' BBS; echo \$? >status; stty -a >stty; exec sleep 100"
+    "cd '$DIR' && trap : INT; TERM=$4 LANG=$5 LC_ALL= NO_COLOR=${6-} '$QORVIN' $ARGS; echo \$? >status; stty -a >stty; stty -icanon min 0 time 3; dd bs=256 count=1 of=leaked 2>/dev/null; stty icanon; : >ended; exec sleep 100"
 }
 
 TOP=$(printf '╔%s╗' "$(repeat ═ 78)")
@@ -130,6 +140,21 @@ BANNER_TITLE='║                  MBOARDS.DAT To FOLDER.FD for K.Y.R. v2.6f1   
 PROGRESS='Converting MBOARDS.DAT to FOLDER.FD ... Done!'
 PROMPT='Any key = exit, <ESC> = pause, or wait for timeout....'
 SHADE=$(repeat ▓ 80)
+PAUSED=$(printf '▓▓%sAny key = exit%s▓▓' "$(repeat ' ' 30)" "$(repeat ' ' 32)")
+
+# The usage screen waits ten seconds and reads no key: keys typed then are
+# not for the shell, whether the program has the terminal as its standard
+# input or opened it itself. These run beside the cases below and are
+# looked at last.
+for input in terminal redirected; do
+  ARGS=
+  [ $input = redirected ] && ARGS='</dev/null'
+  start usage_$input 80 25 xterm-256color C.UTF-8
+  if wait_for 5 'The first parameter passed to this program'; then
+    tm send-keys -t "$CASE" Up Enter
+  fi
+done
+ARGS=BBS
 
 # A successful run on a 256-colour UTF-8 terminal: banner, progress line,
 # exit screen held with Esc, a key to end.
@@ -151,7 +176,6 @@ if wait_for 6 "$PROMPT"; then
   expect_colours 3 '38;5;231' '48;5;124' '48;5;16'  # white on red, black shadow
   expect_colours 22 '38;5;83'  # light green prompt
   tm send-keys -t "$CASE" Escape
-  PAUSED=$(printf '▓▓%sAny key = exit%s▓▓' "$(repeat ' ' 30)" "$(repeat ' ' 32)")
   if wait_for_row 3 22 "$PAUSED"; then
     # Held: nothing but another key ends it, not even a second that passes
     # with no key.
@@ -164,6 +188,7 @@ fi
 if wait_for_end 5 && wait_for_row 2 1 "$PROGRESS"; then
   expect_status 0
   expect_terminal_restored
+  expect_nothing_leaked  # the key that ended the pause
   screen | grep -qF '▓' && fail "the exit screen is still shown"
   size=$(wc -c <"$DIR/FD/FOLDER.FD" 2>/dev/null || echo 0)
   [ "$size" -gt 0 ] && [ $((size % 122)) -eq 0 ] || fail "FOLDER.FD holds $size bytes"
@@ -201,6 +226,80 @@ if wait_for 6 "$PROMPT"; then
     expect_terminal_restored
   fi
 fi
+
+# Keys that end the closing screen at once, each in a terminal of its own,
+# all at the same time: NAME TERM KEYS (for send-keys). A case named
+# paused_* presses Esc first and its key ends the pause. The key goes in
+# when the prompt shows and the screen would wait ten seconds from then,
+# so an end within eight seconds is the key's.
+cat >"$WORK/key_cases" <<'CASES'
+shift_left xterm-256color S-Left
+ctrl_home xterm-256color C-Home
+ctrl_page_up tmux-256color C-PageUp
+alt_x xterm-256color M-x
+shift_left_unknown_to_terminfo vt100 S-Left
+unknown_sequence xterm-256color -H 1b 5b 39 39 7e
+paused_up xterm-256color Up
+paused_alt_x vt100 M-x
+CASES
+# Colours off by NO_COLOR: the same screen, in bold and reverse only.
+expect_no_colours() { # expect_no_colours ROW
+  # 39 and 49 are the terminal's own default colours.
+  sgr=$(colour_row "$1" | grep -oE '\[[0-9;]*m' | tr -d '[m' | tr ';' '\n')
+  printf '%s\n' "$sgr" | grep -qE '^(3[0-8]|4[0-8]|9[0-7]|10[0-7])$' &&
+    fail "row $1 has colours despite NO_COLOR"
+  printf '%s\n' "$sgr" | grep -qx 7 || fail "row $1 is not in reverse video"
+}
+
+while read -r name term keys <&3; do
+  start "$name" 80 25 "$term" C.UTF-8
+done 3<"$WORK/key_cases"
+start no_color 80 25 xterm-256color C.UTF-8 1
+
+select_case no_color
+if wait_for 5 "$BANNER_TITLE"; then
+  expect_row 1 "$TOP"
+  expect_no_colours 1
+fi
+while read -r name term keys <&3; do
+  select_case "$name"
+  wait_for 6 "$PROMPT" || continue
+  case $name in
+    paused_*)
+      tm send-keys -t "$CASE" Escape
+      wait_for_row 3 22 "$PAUSED" || continue
+      ;;
+  esac
+  # shellcheck disable=SC2086 # the keys are words for send-keys
+  tm send-keys -t "$CASE" $keys
+done 3<"$WORK/key_cases"
+select_case no_color
+if wait_for 6 "$PROMPT"; then
+  expect_row 1 "$SHADE"
+  expect_no_colours 3
+  tm send-keys -t "$CASE" q
+fi
+
+while read -r name term keys <&3; do
+  select_case "$name"
+  # vt100 has no alternate screen: the messages follow what was drawn.
+  if wait_for_end 8 && wait_for 2 "$PROGRESS"; then
+    expect_status 0
+    expect_terminal_restored
+    expect_nothing_leaked
+  fi
+done 3<"$WORK/key_cases"
+select_case no_color
+wait_for_end 8 && expect_status 0
+
+for input in terminal redirected; do
+  select_case usage_$input
+  if wait_for_end 12; then
+    expect_status 2
+    expect_terminal_restored
+    expect_nothing_leaked
+  fi
+done
 
 [ "$FAILURES" -eq 0 ] || exit 1
 echo "terminal runs passed"
