@@ -11,8 +11,9 @@ int main(int argc, char** argv) {
   }
   try {
     std::string root = MakeSampleTree(argv[1]);
-    std::printf("Made a sample BBS tree of %d boards in %s; run: cd %s && qorvin BBS\n",
-                kSampleBoardCount, root.c_str(), root.c_str());
+    // The qorvin of this build, so the hint works before anything is installed.
+    std::printf("Made a sample BBS tree of %d boards in %s; run: cd %s && %s BBS\n",
+                kSampleBoardCount, root.c_str(), root.c_str(), QORVIN_BUILT_BINARY);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "make-sample-tree: %s\n", error.what());
     return 1;

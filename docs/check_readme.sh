@@ -1,0 +1,52 @@
+#!/bin/sh
+# Checks the README's first steps and its JSON examples:
+# - its first code block is exactly the demo and the test command that CI
+#   runs, and the install line comes before it, naming jq (the examples use
+#   it) and no GoogleTest mock library unless the build uses one;
+# - each `qorvin-inspect --json BBS | jq` example, run on the sample tree
+#   with a board title full of terminal controls, sends none to the terminal.
+#     check_readme.sh SOURCE_DIR MAKE_SAMPLE_TREE QORVIN_INSPECT
+set -eu
+source_dir=$1
+make_sample_tree=$2
+inspect=$(cd "$(dirname "$3")" && pwd)/$(basename "$3")
+readme=$source_dir/README.md
+fail() { echo "$*"; exit 1; }
+
+first_block=$(awk '/^```/ { if (on) exit; on = 1; next } on' "$readme")
+ci_command=$(sed -n "/^# The README's test command/{n;p;}" "$source_dir/.ci/run")
+expected=$(printf './demo\n%s' "$ci_command")
+[ "$first_block" = "$expected" ] ||
+  fail "README's first code block is not the demo and CI's test command:
+$first_block
+expected:
+$expected"
+
+before=$(awk '/^```/ { exit } { print }' "$readme")
+install=$(printf '%s\n' "$before" | tr '\n' ' ' | grep -o 'apt-get install [^`]*' || true)
+[ -n "$install" ] || fail "no apt-get install line before the first code block"
+case " $install " in *" jq "*) ;; *) fail "the install line lacks jq: $install" ;; esac
+if ! grep -rqi gmock --include=CMakeLists.txt "$source_dir"; then
+  case "$install" in *gmock*) fail "the install line names a mock library nothing uses: $install" ;; esac
+fi
+
+command -v jq >/dev/null 2>&1 || fail "no jq: install the jq package"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$make_sample_tree" "$work" >/dev/null
+# A board title of the same length with escape sequences and a bell in it.
+perl -0777 -pi -e 's/Local Chatter/\e[31mCha\atter/' "$work/BBS/DFILES/MBOARDS.DAT"
+# The examples' pipes hide the status of qorvin-inspect: it must work here.
+(cd "$work" && "$inspect" --json BBS >/dev/null) || fail "qorvin-inspect --json fails on the sample tree"
+examples=$(grep '^    qorvin-inspect --json BBS | jq' "$readme" | sed 's/^    qorvin-inspect//')
+[ -n "$examples" ] || fail "no qorvin-inspect --json examples in the README"
+printf '%s\n' "$examples" | while IFS= read -r example; do
+  output=$(cd "$work" && eval "\"\$inspect\"$example") || fail "failed: qorvin-inspect$example"
+  [ -n "$output" ] || fail "qorvin-inspect$example prints nothing"
+  if printf '%s' "$output" | LC_ALL=C grep -q '[[:cntrl:]]' ; then
+    # Newlines were split off by grep; anything left is a control.
+    fail "qorvin-inspect$example sends control characters to the terminal:
+$(printf '%s\n' "$output" | cat -v | LC_ALL=C grep '\^')"
+  fi
+done
+echo "README: first steps as CI runs them; the jq examples print no controls"
