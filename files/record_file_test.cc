@@ -1,0 +1,76 @@
+// Tests of the record files' paths and of what a failure leaves for the
+// failure record.
+#include "files/record_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "run/run_failure.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+TEST(JoinPathTest, JoinsWholeOrNotAtAll) {
+  PathText path;
+  ASSERT_TRUE(JoinPath(path, "C:\\BBS\\", "MBOARDS.DAT"));
+  EXPECT_EQ(path, std::string_view("C:\\BBS\\MBOARDS.DAT"));
+  std::string dir(PathText::capacity - 10, 'd');
+  ASSERT_TRUE(JoinPath(path, dir, "\\SETUP.FD"));
+  EXPECT_EQ(path.size(), PathText::capacity - 1);
+  ASSERT_TRUE(JoinPath(path, dir, "\\FOLDER.FD"));
+  EXPECT_EQ(path.size(), PathText::capacity);
+  EXPECT_FALSE(JoinPath(path, dir, "\\STATUS.DAT"));
+  EXPECT_TRUE(path.empty());
+}
+
+class RecordFileFailureTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetProgramState(); }
+  void TearDown() override { ResetProgramState(); }
+  ScopedTempDir dir;
+};
+
+// Reads records of 10 bytes until one fails; returns what was recorded.
+StepFailure ReadUntilFailure(const std::string& bytes) {
+  WriteFileBytes("R.DAT", bytes);
+  RecordFile file;
+  EXPECT_EQ(OpenRecordFile(file, "R.DAT", 10), 0);
+  char record[10];
+  while (ReadRecord(file, record) == 0) {
+  }
+  NoteRecordFileFailure(FailedStep::ConvertBoards, file);
+  CloseRecordFile(file);
+  return TheStepFailure;
+}
+
+TEST_F(RecordFileFailureTest, AShortReadSaysHowShort) {
+  struct Case {
+    std::string bytes;
+    std::string reason;
+  } cases[] = {
+      {"", "shorter than one record (10 bytes)"},
+      {"123456789", "shorter than one record (10 bytes)"},
+      {std::string(20, 'x') + "abc", "ends in a partial record (3 of 10 bytes)"},
+  };
+  for (const Case& c : cases) {
+    ResetProgramState();
+    StepFailure failure = ReadUntilFailure(c.bytes);
+    EXPECT_EQ(failure.step, FailedStep::ConvertBoards);
+    EXPECT_EQ(failure.dos_path, std::string_view("R.DAT"));
+    EXPECT_EQ(failure.host_path, std::string_view("R.DAT"));
+    EXPECT_EQ(failure.reason, std::string_view(c.reason)) << c.bytes.size() << " bytes";
+  }
+}
+
+TEST_F(RecordFileFailureTest, AFailedOpenKeepsTheHostsPathAndReason) {
+  RecordFile file;
+  ASSERT_NE(OpenRecordFile(file, "MISSING\\R.DAT", 10), 0);
+  NoteRecordFileFailure(FailedStep::ReadMailerSetup, file);
+  EXPECT_EQ(TheStepFailure.step, FailedStep::ReadMailerSetup);
+  EXPECT_EQ(TheStepFailure.dos_path, std::string_view("MISSING\\R.DAT"));
+  EXPECT_EQ(TheStepFailure.host_path, std::string_view("MISSING"));
+  EXPECT_EQ(TheStepFailure.reason, std::string_view("No such file or directory"));
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+// Tests of the one reset: whatever a run left behind, the next in-process
+// run starts as the program does.
+#include "run/program_state.h"
+
+#include <gtest/gtest.h>
+
+#include "files/share_mode.h"
+#include "host/console_memory.h"
+#include "host/dos_files.h"
+#include "host/process.h"
+#include "run/run_failure.h"
+#include "run/run_sequence.h"
+#include "screen/console.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+TEST(ProgramStateTest, ResetUndoesWhatAFailedRunLeft) {
+  ScopedTempDir dir;
+  ResetProgramForSteps();
+  WriteFileBytes("QORVIN.CFG", "DRIVE_C /somewhere\r\n");
+  TheDosFaults.read_fails_at = 7;
+  DosPretendVersion(2);
+  OpenMode = 0x40;
+  LastDosError = 5;
+  MemoryConsoleAddKey(10, 'x');
+  ASSERT_EQ(ExitCodeOf([] { RunSequence(1, "NOWHERE"); }), kExitFailure);
+  ASSERT_EQ(TheStepFailure.step, FailedStep::ReadSystemStatus);
+  ASSERT_FALSE(TheMemoryConsole.messages.empty());
+  ASSERT_FALSE(DosDriveRoot('C').empty());
+
+  ResetProgramForSteps();
+
+  EXPECT_EQ(TheStepFailure.step, FailedStep::None);
+  EXPECT_TRUE(TheStepFailure.dos_path.empty());
+  EXPECT_TRUE(DosDriveRoot('C').empty());
+  EXPECT_EQ(TheDosFaults.read_fails_at, 0);
+  EXPECT_EQ(TheDosFaults.opens, 0);
+  EXPECT_EQ(DosVersionMajor(), 7);
+  EXPECT_EQ(OpenMode, 2);
+  EXPECT_EQ(LastDosError, 0);
+  EXPECT_EQ(TheMemoryConsole.messages, "");
+  EXPECT_EQ(MemoryConsoleUnreadKeys(), 0);
+  EXPECT_EQ(TheConsole.text_color, 7);
+  EXPECT_EQ(TheConsole.background, 0);
+  // The end of a run is thrown, not the end of the test program.
+  EXPECT_EQ(ExitCodeOf([] { EndProgram(kExitFailure); }), kExitFailure);
+}
+
+}  // namespace
