@@ -68,43 +68,61 @@ void FolderJson(JsonWriter& w, const FolderRecord& folder, std::size_t index) {
 
 }  // namespace
 
-std::string DumpJson(const FileTypeInfo& info, const std::string& path, const std::string* bytes,
-                     const FileLayout& layout, const std::string& error) {
+bool DumpJson(const FileTypeInfo& info, const std::string& path, const HostReadFile* file,
+              const FileLayout& layout, const std::string& open_error, Output& out,
+              std::string* error) {
   JsonWriter w;
+  w.sink = &out;
   JsonBeginObject(w);
   JsonField(w, "schema", kJsonSchemaVersion);
   JsonField(w, "form", "file");
   JsonField(w, "type", info.word);
   JsonField(w, "path", HostToUtf8Text(path));
-  JsonFieldBool(w, "ok", error.empty() && layout.problem.empty());
   JsonKey(w, "error");
-  if (error.empty()) JsonNull(w);
-  else JsonString(w, HostToUtf8Text(error));
+  if (open_error.empty()) JsonNull(w);
+  else JsonString(w, HostToUtf8Text(open_error));
   JsonKey(w, "problem");
   if (layout.problem.empty()) JsonNull(w);
   else JsonString(w, layout.problem);
-  JsonField(w, "size", static_cast<std::int64_t>(bytes ? bytes->size() : 0));
+  JsonField(w, "size", static_cast<std::int64_t>(file ? file->size : 0));
   JsonField(w, "record_size", static_cast<std::int64_t>(info.record_size));
   JsonField(w, "trailing_bytes", static_cast<std::int64_t>(layout.trailing));
   JsonKey(w, "records");
   JsonBeginArray(w);
-  for (std::size_t i = 0; bytes && i < layout.records; ++i) {
-    JsonBeginObject(w);
-    switch (info.type) {
-      case DumpType::Status: StatusJson(w, RecordAt<SystemStatusRecord>(*bytes, i), i); break;
-      case DumpType::Setup: {
-        static MailerSetupRecord record;
-        record = RecordAt<MailerSetupRecord>(*bytes, 0);
-        SetupJson(w, record);
+  bool read = true;
+  if (file) {
+    RecordReader reader = ReadRecords(*file, info.record_size);
+    static MailerSetupRecord setup;
+    SystemStatusRecord status{};
+    BoardRecord board{};
+    FolderRecord folder{};
+    for (std::uint64_t i = 0; read && i < layout.records; ++i) {
+      switch (info.type) {
+        case DumpType::Status: read = NextRecordOf(reader, status); break;
+        case DumpType::Setup: read = NextRecordOf(reader, setup); break;
+        case DumpType::Boards: read = NextRecordOf(reader, board); break;
+        case DumpType::Folders: read = NextRecordOf(reader, folder); break;
+      }
+      if (!read) {
+        *error = reader.error;
         break;
       }
-      case DumpType::Boards: BoardJson(w, RecordAt<BoardRecord>(*bytes, i), i); break;
-      case DumpType::Folders: FolderJson(w, RecordAt<FolderRecord>(*bytes, i), i); break;
+      JsonBeginObject(w);
+      switch (info.type) {
+        case DumpType::Status: StatusJson(w, status, i); break;
+        case DumpType::Setup: SetupJson(w, setup); break;
+        case DumpType::Boards: BoardJson(w, board, i); break;
+        case DumpType::Folders: FolderJson(w, folder, i); break;
+      }
+      JsonEndObject(w);
     }
-    JsonEndObject(w);
   }
   JsonEndArray(w);
+  // Whether the file can be relied on is known only once it has been read.
+  JsonKey(w, "read_error");
+  if (read) JsonNull(w);
+  else JsonString(w, HostToUtf8Text(*error));
+  JsonFieldBool(w, "ok", open_error.empty() && read && layout.problem.empty());
   JsonEndObject(w);
-  return w.out;
+  return read;
 }
-

@@ -3,12 +3,15 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 
 #include "inspect/escape.h"
+#include "host/host_fs.h"
 #include "inspect/file_dump.h"
+#include "inspect/output.h"
 
 struct FileTypeInfo {
   DumpType type;
@@ -30,16 +33,33 @@ struct FileLayout {
 
 FileLayout LayOutFile(const FileTypeInfo& info, std::size_t size);
 
-// Record `index` of the file, copied out of its bytes.
+// The file's records read in order, a block at a time.
+struct RecordReader {
+  const HostReadFile* file = nullptr;
+  std::size_t record_size = 0;
+  std::uint64_t next = 0;  // index of the next record to hand out
+  std::string block;
+  std::uint64_t block_first = 0;  // index of block's first record
+  std::size_t block_records = 0;
+  std::string error;  // why a record could not be read
+};
+
+RecordReader ReadRecords(const HostReadFile& file, std::size_t record_size);
+// Copies the next record into `record`; false with `error` set when it
+// cannot be read (it was there when the file was opened).
+bool NextRecord(RecordReader& reader, void* record);
+
 template <typename Record>
-Record RecordAt(const std::string& bytes, std::size_t index) {
-  Record record{};
-  std::memcpy(record.bytes, bytes.data() + index * sizeof record.bytes, sizeof record.bytes);
-  return record;
+bool NextRecordOf(RecordReader& reader, Record& record) {
+  return NextRecord(reader, record.bytes);
 }
 
-std::string DumpText(const FileTypeInfo& info, const std::string& path, const std::string& bytes,
-                     const FileLayout& layout, OutputCharset charset);
-// `bytes` is null when the file could not be read, `error` saying why.
-std::string DumpJson(const FileTypeInfo& info, const std::string& path, const std::string* bytes,
-                     const FileLayout& layout, const std::string& error);
+// The dump of a file, written as it is read; false when a record could
+// not be read (the error is in the reader).
+bool DumpText(const FileTypeInfo& info, const std::string& path, const HostReadFile& file,
+              const FileLayout& layout, OutputCharset charset, Output& out,
+              std::string* error);
+// `file` is null when the file could not be opened, `error` saying why.
+bool DumpJson(const FileTypeInfo& info, const std::string& path, const HostReadFile* file,
+              const FileLayout& layout, const std::string& open_error, Output& out,
+              std::string* error);

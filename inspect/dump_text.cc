@@ -8,21 +8,21 @@
 #include "inspect/board_terms.h"
 #include "inspect/dump_layout.h"
 #include "inspect/folder_fields.h"
+#include "inspect/wrap.h"
 
 namespace {
 
 struct Dump {
-  std::string out;
+  Output* out;
   OutputCharset charset;
 };
 
-void Line(Dump& t, std::string_view text = "") {
-  t.out += text;
-  t.out += '\n';
+void Line(Dump& t, std::string_view text = "", std::size_t continuation = 4) {
+  OutputWrite(*t.out, WrapLine(text, continuation));
 }
 
 void Field(Dump& t, std::string_view label, std::string_view value) {
-  Line(t, "  " + PadToWidth(label, 20) + std::string(value));
+  Line(t, "  " + PadToWidth(label, 20) + std::string(value), 22);
 }
 
 std::string Quoted(const Dump& t, std::string_view cp437) {
@@ -109,30 +109,41 @@ void FolderText(Dump& t, const FolderRecord& folder, std::size_t index) {
 
 }  // namespace
 
-std::string DumpText(const FileTypeInfo& info, const std::string& path, const std::string& bytes,
-                     const FileLayout& layout, OutputCharset charset) {
-  Dump t{"", charset};
-  Line(t, VisibleHost(path, charset) + ": " + std::string(info.file_name) + ", " +
-              std::to_string(bytes.size()) + " bytes, " + std::to_string(layout.records) +
+bool DumpText(const FileTypeInfo& info, const std::string& path, const HostReadFile& file,
+              const FileLayout& layout, OutputCharset charset, Output& out,
+              std::string* error) {
+  Dump t{&out, charset};
+  Line(t, HostWord(VisibleHost(path, charset)) + ": " + std::string(info.file_name) + ", " +
+              std::to_string(file.size) + " bytes, " + std::to_string(layout.records) +
               " record(s) of " + std::to_string(info.record_size) + " bytes");
   if (layout.trailing > 0)
     Line(t, std::to_string(layout.trailing) + " bytes after the last record" +
                 (info.type == DumpType::Setup ? " (not read by qorvin)" : ""));
   if (!layout.problem.empty()) Line(t, "qorvin would stop with: " + layout.problem);
-  for (std::size_t i = 0; i < layout.records; ++i) {
+  RecordReader reader = ReadRecords(file, info.record_size);
+  static MailerSetupRecord setup;  // 14 KB: kept off the stack
+  SystemStatusRecord status{};
+  BoardRecord board{};
+  FolderRecord folder{};
+  for (std::uint64_t i = 0; i < layout.records; ++i) {
+    bool read = false;
+    switch (info.type) {
+      case DumpType::Status: read = NextRecordOf(reader, status); break;
+      case DumpType::Setup: read = NextRecordOf(reader, setup); break;
+      case DumpType::Boards: read = NextRecordOf(reader, board); break;
+      case DumpType::Folders: read = NextRecordOf(reader, folder); break;
+    }
+    if (!read) {
+      *error = reader.error;
+      return false;
+    }
     Line(t);
     switch (info.type) {
-      case DumpType::Status: StatusText(t, RecordAt<SystemStatusRecord>(bytes, i), i); break;
-      case DumpType::Setup: {
-        static MailerSetupRecord record;  // 14 KB: kept off the stack
-        record = RecordAt<MailerSetupRecord>(bytes, 0);
-        SetupText(t, record);
-        break;
-      }
-      case DumpType::Boards: BoardText(t, RecordAt<BoardRecord>(bytes, i), i); break;
-      case DumpType::Folders: FolderText(t, RecordAt<FolderRecord>(bytes, i), i); break;
+      case DumpType::Status: StatusText(t, status, i); break;
+      case DumpType::Setup: SetupText(t, setup); break;
+      case DumpType::Boards: BoardText(t, board, i); break;
+      case DumpType::Folders: FolderText(t, folder, i); break;
     }
   }
-  return t.out;
+  return true;
 }
-

@@ -1,12 +1,14 @@
 // Reading one of the four files and laying out its fields.
 #include "inspect/file_dump.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "files/board_record.h"
 #include "files/folder_record.h"
 #include "files/mailer_setup.h"
 #include "files/system_status.h"
 #include "inspect/dump_layout.h"
-#include "inspect/host_file.h"
 #include "text/string_helpers.h"
 
 namespace {
@@ -67,16 +69,54 @@ std::optional<DumpType> DumpTypeOfWord(std::string_view word) {
 
 std::string_view DumpTypeWord(DumpType type) { return DumpTypeInfo(type).word; }
 
-DumpResult DumpFile(const std::string& path, DumpType type, bool json,
-                    OutputCharset charset) {
-  const FileTypeInfo& info = DumpTypeInfo(type);
-  std::string bytes, error;
-  if (!ReadHostFile(path, &bytes, &error)) {
-    if (json) return {DumpJson(info, path, nullptr, FileLayout(), error), "", 1};
-    return {"", "qorvin-inspect: " + VisibleHost(path, charset) + ": " + error + "\n", 1};
+RecordReader ReadRecords(const HostReadFile& file, std::size_t record_size) {
+  RecordReader reader;
+  reader.file = &file;
+  reader.record_size = record_size;
+  return reader;
+}
+
+bool NextRecord(RecordReader& r, void* record) {
+  if (r.next >= r.block_first + r.block_records) {
+    // Whole records only, about 64 KiB at a time (one record at least).
+    std::size_t count = std::max<std::size_t>(1, 65536 / r.record_size);
+    r.block.resize(count * r.record_size);
+    std::size_t delivered = 0;
+    if (!HostReadAt(*r.file, r.next * r.record_size, r.block.data(), r.block.size(),
+                    &delivered, &r.error))
+      return false;
+    r.block_first = r.next;
+    r.block_records = delivered / r.record_size;
+    if (r.block_records == 0) {
+      r.error = "the file became shorter while it was read";
+      return false;
+    }
   }
-  FileLayout layout = LayOutFile(info, bytes.size());
+  std::memcpy(record, r.block.data() + (r.next - r.block_first) * r.record_size,
+              r.record_size);
+  ++r.next;
+  return true;
+}
+
+DumpResult DumpFile(const std::string& path, DumpType type, bool json,
+                    OutputCharset charset, Output& out) {
+  const FileTypeInfo& info = DumpTypeInfo(type);
+  HostReadFile file;
+  std::string error;
+  if (!HostOpenForReading(path, &file, &error)) {
+    if (json) {
+      DumpJson(info, path, nullptr, FileLayout(), error, out, &error);
+      return {"", 1};
+    }
+    return {"qorvin-inspect: " + VisibleHost(path, charset) + ": " + error + "\n", 1};
+  }
+  FileLayout layout = LayOutFile(info, file.size);
   int exit_code = layout.problem.empty() ? 0 : 1;
-  if (json) return {DumpJson(info, path, &bytes, layout, ""), "", exit_code};
-  return {DumpText(info, path, bytes, layout, charset), "", exit_code};
+  std::string read_error;
+  bool read = json ? DumpJson(info, path, &file, layout, "", out, &read_error)
+                   : DumpText(info, path, file, layout, charset, out, &read_error);
+  HostCloseRead(&file);
+  if (!read)
+    return {"qorvin-inspect: " + VisibleHost(path, charset) + ": " + read_error + "\n", 1};
+  return {"", exit_code};
 }

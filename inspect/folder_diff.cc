@@ -2,44 +2,161 @@
 #include "inspect/folder_diff.h"
 
 #include <algorithm>
-#include <map>
+#include <cstring>
 
 #include "text/string_helpers.h"
 
+namespace {
+
+constexpr std::size_t kBlockRecords = 1024;
+constexpr std::uint32_t kNumberBaseBit = std::uint32_t{1} << (kBitNumberBase - 1);
+
+bool HasNumberKey(const FolderRecord& folder) {
+  return (FolderBehaviourFlags(folder) & kNumberBaseBit) != 0;
+}
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+
+// Orders keys as FolderKey's texts would sort, without making them.
+int CompareKeys(const FolderRecord& a, const FolderRecord& b) {
+  bool a_number = HasNumberKey(a), b_number = HasNumberKey(b);
+  if (a_number != b_number) return a_number ? -1 : 1;
+  if (a_number) return int{FolderBoardNumber(a)} - int{FolderBoardNumber(b)};
+  std::string_view x = FolderMessagePath(a), y = FolderMessagePath(b);
+  for (std::size_t i = 0; i < x.size() && i < y.size(); ++i) {
+    auto cx = static_cast<unsigned char>(Upper(x[i]));
+    auto cy = static_cast<unsigned char>(Upper(y[i]));
+    if (cx != cy) return cx < cy ? -1 : 1;
+  }
+  return x.size() == y.size() ? 0 : x.size() < y.size() ? -1 : 1;
+}
+
+const FolderRecord& NewAt(const FolderMatcher& m, std::uint32_t index) {
+  return FolderListAt(*m.new_folders, std::size_t{index} + 1);
+}
+
+}  // namespace
+
+void FolderListAdd(FolderList& list, const FolderRecord& folder) {
+  if (list.size % kBlockRecords == 0)
+    list.blocks.push_back(std::make_unique<FolderRecord[]>(kBlockRecords));
+  list.blocks.back()[list.size % kBlockRecords] = folder;
+  ++list.size;
+}
+
+const FolderRecord& FolderListAt(const FolderList& list, std::size_t position) {
+  std::size_t i = position - 1;
+  return list.blocks[i / kBlockRecords][i % kBlockRecords];
+}
+
 std::string FolderKey(const FolderRecord& folder) {
-  constexpr std::uint32_t kNumberBaseBit = std::uint32_t{1} << (kBitNumberBase - 1);
-  if (FolderBehaviourFlags(folder) & kNumberBaseBit)
-    return "board " + std::to_string(FolderBoardNumber(folder));
+  if (HasNumberKey(folder)) return "board " + std::to_string(FolderBoardNumber(folder));
   // DOS paths know no case: C:\MSG\Net1 and C:\MSG\NET1 are one directory.
   return "path " + std::string(UpperCase(FolderMessagePath(folder)).view());
 }
 
+void BeginFolderMatch(FolderMatcher& m, const FolderList& new_folders) {
+  m.new_folders = &new_folders;
+  std::size_t n = new_folders.size;
+  m.by_key.resize(n);
+  for (std::size_t i = 0; i < n; ++i) m.by_key[i] = static_cast<std::uint32_t>(i);
+  // Equal keys stay in file order, so that the first old pairs with the first new.
+  std::sort(m.by_key.begin(), m.by_key.end(), [&](std::uint32_t a, std::uint32_t b) {
+    int order = CompareKeys(NewAt(m, a), NewAt(m, b));
+    return order != 0 ? order < 0 : a < b;
+  });
+  m.taken.assign(n, 0);
+  m.match = FolderMatch();
+  m.match.old_of_new.assign(n, 0);
+  m.match.change_of_new.assign(n, FolderChange::Added);
+}
+
+void MatchOldFolder(FolderMatcher& m, const FolderRecord& old_folder) {
+  FolderMatch& match = m.match;
+  std::size_t old_index = match.old_matched.size();
+  const FolderList& news = *m.new_folders;
+  if (old_index >= news.size ||
+      std::memcmp(FolderListAt(news, old_index + 1).bytes, old_folder.bytes,
+                  kFolderRecordSize) != 0)
+    match.same_bytes = false;
+
+  auto first = std::lower_bound(
+      m.by_key.begin(), m.by_key.end(), old_folder,
+      [&](std::uint32_t n, const FolderRecord& key) { return CompareKeys(NewAt(m, n), key) < 0; });
+  std::size_t group = static_cast<std::size_t>(first - m.by_key.begin());
+  std::size_t next = group + (group < m.taken.size() ? m.taken[group] : 0);
+  if (next >= m.by_key.size() || CompareKeys(NewAt(m, m.by_key[next]), old_folder) != 0) {
+    match.old_matched.push_back(false);
+    ++match.removed;
+    return;
+  }
+  ++m.taken[group];
+  std::uint32_t n = m.by_key[next];
+  match.old_matched.push_back(true);
+  match.old_of_new[n] = static_cast<std::uint32_t>(old_index + 1);
+  bool same_fields = ChangedFields(old_folder, NewAt(m, n)).empty();
+  FolderChange change = !same_fields ? FolderChange::Changed
+                        : n == old_index ? FolderChange::Unchanged
+                                         : FolderChange::Moved;
+  match.change_of_new[n] = change;
+}
+
+FolderMatch EndFolderMatch(FolderMatcher& m, std::size_t trailing_bytes) {
+  FolderMatch match = std::move(m.match);
+  if (match.old_matched.size() != m.new_folders->size || trailing_bytes > 0)
+    match.same_bytes = false;
+  for (FolderChange change : match.change_of_new) {
+    switch (change) {
+      case FolderChange::Added: ++match.added; break;
+      case FolderChange::Unchanged: ++match.unchanged; break;
+      case FolderChange::Moved: ++match.moved; break;
+      case FolderChange::Changed: ++match.changed; break;
+    }
+  }
+  m = FolderMatcher();
+  return match;
+}
+
+std::vector<FolderField> ChangedFields(const FolderRecord& was, const FolderRecord& now) {
+  std::vector<FolderField> fields;
+  for (FolderField field : kFolderFields)
+    if (!FolderFieldEqual(field, was, now)) fields.push_back(field);
+  return fields;
+}
+
+std::string ChangeCountLine(const FolderMatch& match) {
+  return std::to_string(match.added) + " added, " + std::to_string(match.removed) +
+         " removed, " + std::to_string(match.changed) + " changed, " +
+         std::to_string(match.moved) + " moved, " + std::to_string(match.unchanged) +
+         " unchanged";
+}
+
 FolderDiff DiffFolders(const std::vector<FolderRecord>& old_folders,
                        const std::vector<FolderRecord>& new_folders) {
-  // Old positions by key, in file order; each match takes the first left.
-  std::map<std::string, std::vector<int>> unmatched;
-  for (int i = static_cast<int>(old_folders.size()); i-- > 0;)
-    unmatched[FolderKey(old_folders[i])].push_back(i);
+  FolderList news;
+  for (const FolderRecord& folder : new_folders) FolderListAdd(news, folder);
+  FolderMatcher matcher;
+  BeginFolderMatch(matcher, news);
+  for (const FolderRecord& folder : old_folders) MatchOldFolder(matcher, folder);
+  FolderMatch match = EndFolderMatch(matcher, 0);
 
   FolderDiff diff;
-  for (int n = 0; n < static_cast<int>(new_folders.size()); ++n) {
-    auto found = unmatched.find(FolderKey(new_folders[n]));
-    if (found == unmatched.end() || found->second.empty()) {
-      diff.added.push_back(n + 1);
-      continue;
+  for (std::size_t n = 0; n < news.size; ++n) {
+    int position = static_cast<int>(n + 1);
+    std::uint32_t old_position = match.old_of_new[n];
+    switch (match.change_of_new[n]) {
+      case FolderChange::Added: diff.added.push_back(position); break;
+      case FolderChange::Unchanged: ++diff.unchanged; break;
+      case FolderChange::Moved:
+      case FolderChange::Changed:
+        diff.changed.push_back(
+            {static_cast<int>(old_position), position,
+             ChangedFields(old_folders[old_position - 1], new_folders[n])});
+        break;
     }
-    int o = found->second.back();
-    found->second.pop_back();
-    ChangedFolder change{o + 1, n + 1, {}};
-    for (FolderField field : kFolderFields)
-      if (!FolderFieldEqual(field, old_folders[o], new_folders[n]))
-        change.fields.push_back(field);
-    if (change.fields.empty() && o == n) ++diff.unchanged;
-    else diff.changed.push_back(change);
   }
-  for (const auto& [key, positions] : unmatched)
-    for (int o : positions) diff.removed.push_back(o + 1);
-  std::sort(diff.removed.begin(), diff.removed.end());
+  for (std::size_t o = 0; o < match.old_matched.size(); ++o)
+    if (!match.old_matched[o]) diff.removed.push_back(static_cast<int>(o + 1));
   return diff;
 }
 

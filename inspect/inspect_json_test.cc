@@ -42,7 +42,7 @@ TEST(InspectJson, HoldsTheSameFactsAsTheInspectionAndTheRun) {
   WriteFileBytes(boards_path, boards);
 
   ResetProgramState();
-  TreeFacts facts = InspectTree("BBS");
+  TreeFacts facts = InspectTree("BBS", nullptr, /*keep_boards=*/true);
   ASSERT_FALSE(facts.failure);
 
   QorvinRun inspect = RunInspect(dir.path, {"--json", "BBS"});

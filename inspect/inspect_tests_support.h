@@ -25,6 +25,14 @@ inline std::string FolderImage(const std::vector<FolderRecord>& records) {
   return bytes;
 }
 
+inline std::vector<FolderRecord> FolderRecords(const FolderList& list) {
+  std::vector<FolderRecord> records;
+  for (std::size_t n = 1; n <= list.size; ++n) records.push_back(FolderListAt(list, n));
+  return records;
+}
+
+inline std::string FolderImage(const FolderList& list) { return FolderImage(FolderRecords(list)); }
+
 // "+3 -2 ~1>1[title] =4": added new positions, removed old positions,
 // changed old>new with the fields, and the count unchanged.
 inline std::string DiffSummary(const FolderDiff& diff) {

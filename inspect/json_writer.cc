@@ -10,6 +10,14 @@ void NewLine(JsonWriter& w) {
   w.out.append(2 * w.has_value.size(), ' ');
 }
 
+constexpr std::size_t kFlushSize = 64 * 1024;
+
+void HandOn(JsonWriter& w) {
+  if (!w.sink) return;
+  OutputWrite(*w.sink, w.out);
+  w.out.clear();
+}
+
 // Before any value: the comma and line break that separate it from the one
 // before, unless it follows its key.
 void BeforeValue(JsonWriter& w) {
@@ -17,6 +25,7 @@ void BeforeValue(JsonWriter& w) {
     w.after_key = false;
     return;
   }
+  if (w.out.size() >= kFlushSize) HandOn(w);
   if (w.has_value.empty()) return;
   if (w.has_value.back()) w.out.push_back(',');
   w.has_value.back() = true;
@@ -34,7 +43,10 @@ void Close(JsonWriter& w, char bracket) {
   w.has_value.pop_back();
   if (had_value) NewLine(w);
   w.out.push_back(bracket);
-  if (w.has_value.empty()) w.out.push_back('\n');
+  if (w.has_value.empty()) {
+    w.out.push_back('\n');
+    HandOn(w);
+  }
 }
 
 }  // namespace

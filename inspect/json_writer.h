@@ -1,5 +1,7 @@
 // A small JSON writer: values appended to a string, indented two blanks,
 // commas and nesting kept track of; strings escaped, keys in the order given.
+// With a sink, the text is handed on in pieces as it grows and once the
+// outermost value is closed, so a long document is never held whole.
 #pragma once
 
 #include <cstdint>
@@ -7,11 +9,14 @@
 #include <string_view>
 #include <vector>
 
+#include "inspect/output.h"
+
 struct JsonWriter {
   std::string out;
   // One entry per open object or array: whether a value is already in it.
   std::vector<bool> has_value;
   bool after_key = false;
+  Output* sink = nullptr;
 };
 
 void JsonBeginObject(JsonWriter& w);

@@ -4,18 +4,37 @@
 #include <string>
 #include <vector>
 
+#include "host/host_fs.h"
 #include "host/process.h"
 #include "inspect/escape.h"
 #include "inspect/file_dump.h"
 #include "inspect/options.h"
+#include "inspect/output.h"
 #include "inspect/tree_facts.h"
-#include "inspect/tree_json.h"
-#include "inspect/tree_report.h"
+#include "inspect/tree_output.h"
 #include "run/abort_run.h"
 
 namespace {
 
-void Print(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+// 0 when FOLDER.FD already holds what a run would write, 3 when a run
+// would change it, 1 when the run would fail.
+int CheckTree(const std::string& dir) {
+  TreeFacts facts = InspectTree(dir);
+  if (facts.failure) return kExitFailure;
+  return facts.match && facts.match->same_bytes ? kExitSuccess : kExitWouldChange;
+}
+
+int ReportTree(const InspectOptions& o, OutputCharset charset, Output& out) {
+  TreeReport report = o.json ? JsonTreeReport(out) : TextTreeReport(out, charset);
+  TreeFacts facts = InspectTree(o.dir, &report);
+  OutputFinish(out);
+  if (!report.reread_error.empty()) {
+    std::fprintf(stderr, "qorvin-inspect: FOLDER.FD: %s\n",
+                 VisibleHost(report.reread_error, charset).c_str());
+    return kExitFailure;
+  }
+  return facts.failure ? kExitFailure : kExitSuccess;
+}
 
 }  // namespace
 
@@ -24,27 +43,34 @@ int main(int argc, char** argv) {
   HostCommandLine(&argc, &argv);
   std::vector<std::string> arguments(argv + 1, argv + argc);
   ParsedOptions parsed = ParseOptions(arguments);
+  const InspectOptions& o = parsed.options;
+  OutputCharset charset = o.charset ? *o.charset
+                          : HostLocaleIsUtf8() ? OutputCharset::Utf8
+                                               : OutputCharset::Ascii;
   if (!parsed.error.empty()) {
-    std::string error = VisibleHost(parsed.error, OutputCharset::Utf8);
+    std::string error = VisibleHost(parsed.error, charset);
     std::fprintf(stderr, "qorvin-inspect: %s\nTry 'qorvin-inspect --help'.\n", error.c_str());
     return kExitUsage;
   }
-  const InspectOptions& o = parsed.options;
+  Output out = OutputToFile(stdout);
   switch (o.mode) {
-    case InspectMode::Help: Print(kInspectUsage); return kExitSuccess;
+    case InspectMode::Help:
+      OutputWrite(out, kInspectUsage);
+      OutputFinish(out);
+      return kExitSuccess;
     case InspectMode::Version:
-      Print("qorvin-inspect (" + std::string(ProgramName) + ") " + std::string(ProgramVersion) +
-            "\n");
+      OutputWrite(out, "qorvin-inspect (" + std::string(ProgramName) + ") " +
+                           std::string(ProgramVersion) + "\n");
+      OutputFinish(out);
       return kExitSuccess;
     case InspectMode::File: {
-      DumpResult dump = DumpFile(o.file, *o.type, o.json, o.charset);
-      Print(dump.out);
+      DumpResult dump = DumpFile(o.file, *o.type, o.json, charset, out);
+      OutputFinish(out);
       std::fputs(dump.err.c_str(), stderr);
       return dump.exit_code;
     }
+    case InspectMode::Check: return CheckTree(o.dir);
     case InspectMode::Tree: break;
   }
-  TreeFacts facts = InspectTree(o.dir);
-  Print(o.json ? TreeReportJson(facts) : TreeReportText(facts, o.charset));
-  return facts.failure ? kExitFailure : kExitSuccess;
+  return ReportTree(o, charset, out);
 }

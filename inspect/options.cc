@@ -1,9 +1,15 @@
-// Parsing the command line: options in any order, one operand.
+// Parsing the command line: options in any order and in either form
+// (--file PATH, --file=PATH), one operand.
 #include "inspect/options.h"
 
+#include <getopt.h>
+
+#include <string_view>
+
 const char kInspectUsage[] =
-    "Usage: qorvin-inspect [--json] [--ascii] DIR\n"
-    "       qorvin-inspect [--json] [--ascii] --file PATH [--type TYPE]\n"
+    "Usage: qorvin-inspect [--json] [--ascii | --utf8] DIR\n"
+    "       qorvin-inspect [--json] [--ascii | --utf8] --file PATH [--type TYPE]\n"
+    "       qorvin-inspect --check DIR\n"
     "       qorvin-inspect --help | --version\n"
     "\n"
     "Shows what `qorvin DIR` would do, without writing anything: the settings\n"
@@ -16,58 +22,117 @@ const char kInspectUsage[] =
     "  --file PATH   dump STATUS.DAT, SETUP.FD, MBOARDS.DAT or FOLDER.FD field by\n"
     "                field; the type comes from the file's name (any case)\n"
     "  --type TYPE   status, setup, boards or folders, for a file named otherwise\n"
+    "  --check       print nothing; exit 0 when FOLDER.FD is what qorvin would\n"
+    "                write, 3 when a run would change it, 1 when qorvin would fail\n"
     "  --json        write JSON (schema in qorvin-inspect(1))\n"
-    "  --ascii       show code page 437 text with ASCII stand-ins, not UTF-8\n"
+    "  --ascii       show code page 437 text with ASCII stand-ins\n"
+    "  --utf8        show it as UTF-8 (the default when the locale is UTF-8)\n"
     "  --help        show this text\n"
     "  --version     show the version\n"
     "\n"
-    "Exit status: 0 fine, 1 qorvin would fail or a file cannot be read, 2 usage.\n";
+    "Exit status: 0 fine, 1 qorvin would fail or a file cannot be read, 2 usage,\n"
+    "3 (--check) a run would change FOLDER.FD.\n";
+
+namespace {
+
+enum OptionCode { kFile = 'f', kType = 't', kJson = 'j', kAscii = 'a', kUtf8 = 'u',
+                  kCheck = 'c', kHelp = 'h', kVersion = 'V' };
+
+const option kLongOptions[] = {
+    {"file", required_argument, nullptr, kFile},  {"type", required_argument, nullptr, kType},
+    {"json", no_argument, nullptr, kJson},        {"ascii", no_argument, nullptr, kAscii},
+    {"utf8", no_argument, nullptr, kUtf8},        {"check", no_argument, nullptr, kCheck},
+    {"help", no_argument, nullptr, kHelp},        {"version", no_argument, nullptr, kVersion},
+    {nullptr, 0, nullptr, 0},
+};
+
+// A word holds at least one character above the blank: qorvin passes over
+// arguments of blanks and control characters only.
+bool IsWord(const std::string& argument) {
+  for (char c : argument)
+    if (static_cast<unsigned char>(c) > ' ') return true;
+  return false;
+}
+
+// Whether "--name" (or an abbreviation of it) is the long option `code`.
+bool NamesOption(const std::string& word, int code) {
+  std::string_view name = std::string_view(word).substr(2);
+  for (const option& o : kLongOptions)
+    if (o.name && o.val == code && std::string_view(o.name).substr(0, name.size()) == name)
+      return true;
+  return false;
+}
+
+}  // namespace
 
 ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
   ParsedOptions parsed;
   InspectOptions& o = parsed.options;
-  std::vector<std::string> operands;
-  bool file_given = false, type_given = false, only_operands = false;
   auto fail = [&](std::string error) {
     parsed.error = std::move(error);
     return parsed;
   };
 
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const std::string& a = arguments[i];
-    if (only_operands || a.empty() || a[0] != '-' || a == "-") {
-      operands.push_back(a);
-    } else if (a == "--") {
-      only_operands = true;
-    } else if (a == "--help" || a == "-h") {
-      o.mode = InspectMode::Help;
-      return parsed;
-    } else if (a == "--version") {
-      o.mode = InspectMode::Version;
-      return parsed;
-    } else if (a == "--json") {
-      o.json = true;
-    } else if (a == "--ascii") {
-      o.charset = OutputCharset::Ascii;
-    } else if (a == "--file" || a == "--type") {
-      if (i + 1 == arguments.size()) return fail(a + " needs a value");
-      const std::string& value = arguments[++i];
-      if (a == "--file") {
+  // getopt_long wants writable words; it may reorder them.
+  std::vector<std::string> words = arguments;
+  std::string program = "qorvin-inspect";
+  std::vector<char*> argv{program.data()};
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  int argc = static_cast<int>(argv.size() - 1);
+
+  bool file_given = false, type_given = false, check = false, help = false, version = false;
+  optind = 0;  // a fresh scan every time
+  opterr = 0;  // the messages are ours
+  for (;;) {
+    int code = getopt_long(argc, argv.data(), ":h", kLongOptions, nullptr);
+    if (code == -1) break;
+    std::string current = optind > 0 && optind <= argc ? argv[optind - 1] : "";
+    switch (code) {
+      case kHelp: help = true; break;
+      case kVersion: version = true; break;
+      case kJson: o.json = true; break;
+      case kAscii: o.charset = OutputCharset::Ascii; break;
+      case kUtf8: o.charset = OutputCharset::Utf8; break;
+      case kCheck: check = true; break;
+      case kFile:
         if (file_given) return fail("--file given twice");
         file_given = true;
-        o.file = value;
-      } else {
+        o.file = optarg;
+        break;
+      case kType:
         if (type_given) return fail("--type given twice");
         type_given = true;
-        o.type = DumpTypeOfWord(value);
-        if (!o.type) return fail("unknown --type '" + value + "' (status, setup, boards, folders)");
+        o.type = DumpTypeOfWord(optarg);
+        if (!o.type)
+          return fail("unknown --type '" + std::string(optarg) +
+                      "' (status, setup, boards, folders)");
+        break;
+      case ':': return fail(current.substr(0, current.find('=')) + " needs a value");
+      default: {
+        std::string name = current.substr(0, current.find('='));
+        if (optopt == 0) return fail("unknown option '" + name + "'");
+        if (name.rfind("--", 0) == 0 && NamesOption(name, optopt))
+          return fail("option '" + name + "' takes no value");
+        return fail(std::string("unknown option '-") + static_cast<char>(optopt) + "'");
       }
-    } else {
-      return fail("unknown option '" + a + "'");
     }
   }
+  if (help) {
+    o.mode = InspectMode::Help;
+    return parsed;
+  }
+  if (version) {
+    o.mode = InspectMode::Version;
+    return parsed;
+  }
+
+  std::vector<std::string> operands;
+  for (int i = optind; i < argc; ++i)
+    if (IsWord(argv[i])) operands.emplace_back(argv[i]);
 
   if (file_given) {
+    if (check) return fail("--check goes with DIR, not --file");
     if (!operands.empty()) return fail("--file takes no DIR");
     o.mode = InspectMode::File;
     if (!o.type) o.type = DumpTypeOfName(o.file);
@@ -76,10 +141,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
   }
   if (type_given) return fail("--type goes with --file");
   if (operands.size() != 1) return fail("give exactly one DIR, the directory of STATUS.DAT");
-  // qorvin takes only runs of characters above the blank as a word.
-  if (operands[0].find_first_not_of(" \t\n\r\v\f") == std::string::npos)
-    return fail("DIR is blank");
-  o.mode = InspectMode::Tree;
+  o.mode = check ? InspectMode::Check : InspectMode::Tree;
   o.dir = operands[0];
   return parsed;
 }

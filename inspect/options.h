@@ -8,15 +8,16 @@
 #include "inspect/escape.h"
 #include "inspect/file_dump.h"
 
-enum class InspectMode : unsigned char { Tree, File, Help, Version };
+enum class InspectMode : unsigned char { Tree, File, Help, Version, Check };
 
 struct InspectOptions {
   InspectMode mode = InspectMode::Tree;
-  std::string dir;   // Tree: the argument qorvin would be given
+  std::string dir;   // Tree, Check: the argument qorvin would be given
   std::string file;  // File: the host path of the file to dump
   std::optional<DumpType> type;  // File: from --type, else from the name
   bool json = false;
-  OutputCharset charset = OutputCharset::Utf8;
+  // The character set asked for; without --ascii or --utf8, the locale's.
+  std::optional<OutputCharset> charset;
 };
 
 struct ParsedOptions {
@@ -28,3 +29,6 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments);
 
 // The --help text.
 extern const char kInspectUsage[];
+
+// Exit status of --check when a run would change FOLDER.FD.
+constexpr int kExitWouldChange = 3;

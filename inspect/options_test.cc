@@ -10,13 +10,14 @@ std::string Summary(const std::vector<std::string>& arguments) {
   ParsedOptions p = ParseOptions(arguments);
   if (!p.error.empty()) return "error: " + p.error;
   const InspectOptions& o = p.options;
-  const char* modes[] = {"tree", "file", "help", "version"};
+  const char* modes[] = {"tree", "file", "help", "version", "check"};
   std::string s = modes[static_cast<int>(o.mode)];
-  if (o.mode == InspectMode::Tree) s += " " + o.dir;
+  if (o.mode == InspectMode::Tree || o.mode == InspectMode::Check) s += " " + o.dir;
   if (o.mode == InspectMode::File)
     s += " " + o.file + " " + std::string(DumpTypeWord(*o.type));
   if (o.json) s += " json";
   if (o.charset == OutputCharset::Ascii) s += " ascii";
+  if (o.charset == OutputCharset::Utf8) s += " utf8";
   return s;
 }
 
@@ -36,6 +37,19 @@ TEST(ParseOptions, ReadsEveryForm) {
       {{"--file", "/a/setup.fd"}, "file /a/setup.fd setup"},
       {{"--type", "setup", "--file", "copy.bin"}, "file copy.bin setup"},
       {{"--file", "FOLDER.FD", "--type", "boards"}, "file FOLDER.FD boards"},
+      // The joined forms of the options that take a value.
+      {{"--file=x/mboards.dat"}, "file x/mboards.dat boards"},
+      {{"--type=setup", "--file=copy.bin", "--json"}, "file copy.bin setup json"},
+      {{"--file=a=b/FOLDER.FD"}, "file a=b/FOLDER.FD folders"},
+      // The last of --ascii and --utf8 counts; neither leaves it to the locale.
+      {{"--ascii", "--utf8", "BBS"}, "tree BBS utf8"},
+      {{"--utf8", "--ascii", "BBS"}, "tree BBS ascii"},
+      {{"--check", "BBS"}, "check BBS"},
+      {{"BBS", "--check"}, "check BBS"},
+      // Words of blanks or control characters are no words, as for qorvin.
+      {{"BBS", ""}, "tree BBS"},
+      {{"", "BBS", " \t", "\x01"}, "tree BBS"},
+      {{"C:\\My BBS"}, "tree C:\\My BBS"},
   };
   for (const auto& [arguments, expected] : cases)
     EXPECT_EQ(Summary(arguments), expected) << expected;
@@ -45,9 +59,17 @@ TEST(ParseOptions, RefusesWhatItCannotDo) {
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{}, "give exactly one DIR"},
       {{"A", "B"}, "give exactly one DIR"},
-      {{"  "}, "DIR is blank"},
+      {{"  "}, "give exactly one DIR"},
+      {{"", "\t"}, "give exactly one DIR"},
       {{"--bogus", "BBS"}, "unknown option '--bogus'"},
+      {{"BBS", "--bogus=1"}, "unknown option '--bogus'"},
+      {{"-x", "BBS"}, "unknown option '-x'"},
+      {{"-V"}, "unknown option '-V'"},
+      {{"--json=yes", "BBS"}, "option '--json' takes no value"},
       {{"--file"}, "--file needs a value"},
+      {{"BBS", "--type"}, "--type needs a value"},
+      {{"--check", "--file", "STATUS.DAT"}, "--check goes with DIR"},
+      {{"--check"}, "give exactly one DIR"},
       {{"--file", "notes.txt"}, "cannot tell the type"},
       {{"--file", "a.bin", "--type", "mail"}, "unknown --type 'mail'"},
       {{"--file", "STATUS.DAT", "BBS"}, "--file takes no DIR"},

@@ -1,12 +1,6 @@
 // Gathering the facts of a tree with the converter's own steps.
 #include "inspect/tree_facts.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <climits>
-#include <cstdlib>
-
 #include "convert/map_board_to_folder.h"
 #include "files/mailer_setup.h"
 #include "files/record_file.h"
@@ -15,7 +9,7 @@
 #include "host/console_memory.h"
 #include "host/dos_files.h"
 #include "host/process.h"
-#include "inspect/host_file.h"
+#include "inspect/tree_output.h"
 #include "run/abort_run.h"
 #include "screen/console.h"
 #include "text/string_helpers.h"
@@ -23,9 +17,9 @@
 namespace {
 
 std::string Resolve(std::string_view dos_path, bool for_create, std::uint16_t* status) {
-  static char host[PATH_MAX + 1024];
+  static char host[kHostPathCapacity];
   *status = DosResolvePath(dos_path, for_create, host, sizeof host);
-  return AbsoluteHostPath(host);
+  return HostAbsolutePath(host);
 }
 
 std::string Joined(std::string_view dir, std::string_view name) {
@@ -40,75 +34,10 @@ void AddPath(TreeFacts& facts, std::string role, std::string dos_path, bool for_
   facts.paths.push_back(std::move(fact));
 }
 
-// Whether the pass could make its new FOLDER.FD, asked without making it:
-// the name resolves, is no directory, and its directory takes new files.
+// Whether the pass could make its new FOLDER.FD, asked without making it.
 std::uint16_t ProbeFolderCreate(const PathFact& fact) {
   if (fact.status != 0) return fact.status;
-  std::string target = fact.host_path;
-  if (char* real = realpath(target.c_str(), nullptr)) {
-    target = real;
-    std::free(real);
-  }
-  struct stat st;
-  if (stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return kDosAccessDenied;
-  std::string dir = target.substr(0, target.rfind('/') + 1);
-  if (dir.empty()) dir = ".";
-  if (access(dir.c_str(), W_OK | X_OK) != 0) return kDosAccessDenied;
-  return 0;
-}
-
-// The pass of ConvertBoards up to its writes: the same opens, the same loop
-// and selection, one folder buffer reused without clearing.
-void PredictConversion(TreeFacts& facts) {
-  const ConverterSettings& settings = facts.settings;
-  RecordFile boards;
-  OpenBoardFile(settings, boards);
-
-  PathFact folder_file{"", Joined(settings.FolderPath, "\\FOLDER.FD"), "", 0, true};
-  folder_file.host_path = Resolve(folder_file.dos_path, true, &folder_file.status);
-  if (ProbeFolderCreate(folder_file) != 0) {
-    ConsoleWriteLine(kCannotCreateFolders);
-    facts.failure = RunFailure{RunStep::ConvertBoards, "", folder_file.host_path};
-    EndFailedRun();
-  }
-
-  FolderRecord folder{};
-  BoardRecord board{};
-  for (int record = 1; ReadNextBoard(boards, board); ++record) {
-    BoardFact fact;
-    fact.record = record;
-    fact.board = board;
-    fact.verdict = JudgeBoard(board, settings);
-    if (fact.verdict == BoardVerdict::Converted) {
-      MapBoardToFolder(folder, board, settings);
-      facts.new_folders.push_back(folder);
-      fact.folder_position = static_cast<int>(facts.new_folders.size());
-      fact.folder = folder;
-      if (!FolderMessagePath(folder).empty())
-        fact.message_path_host =
-            Resolve(FolderMessagePath(folder), false, &fact.message_path_status);
-    }
-    facts.boards.push_back(fact);
-  }
-  if (CloseRecordFile(boards) != 0) AbortRun(kCannotCloseBoards);
-  facts.boards_read = true;
-}
-
-void ReadOldFolderFile(TreeFacts& facts) {
-  std::uint16_t status = 0;
-  std::string host =
-      Resolve(Joined(facts.settings.FolderPath, "\\FOLDER.FD"), false, &status);
-  FolderFileFact& old_file = facts.old_file;
-  if (status != 0) return;  // no FOLDER.FD yet: every folder is new
-  old_file.present = true;
-  std::string bytes;
-  if (!ReadHostFile(host, &bytes, &old_file.error)) return;
-  std::size_t whole = bytes.size() / kFolderRecordSize;
-  old_file.folders.resize(whole);
-  for (std::size_t i = 0; i < whole; ++i)
-    std::memcpy(old_file.folders[i].bytes, bytes.data() + i * kFolderRecordSize,
-                kFolderRecordSize);
-  old_file.trailing_bytes = bytes.size() % kFolderRecordSize;
+  return HostProbeCreate(fact.host_path);
 }
 
 void NoteDrives(TreeFacts& facts) {
@@ -137,7 +66,95 @@ void NotePaths(TreeFacts& facts) {
   }
 }
 
-void RunSteps(TreeFacts& facts, RunStep& step) {
+// What comes before the boards: known once the pass is about to read them,
+// or once the run has stopped before.
+void WriteHead(TreeFacts& facts, TreeReport* report) {
+  if (facts.paths_noted) return;
+  facts.paths_noted = true;
+  NoteDrives(facts);
+  NotePaths(facts);
+  if (report) ReportHead(*report, facts);
+}
+
+void NoteBoard(TreeFacts& facts, TreeReport* report, bool keep_boards, BoardFact& fact) {
+  if (fact.verdict == BoardVerdict::Converted && !FolderMessagePath(fact.folder).empty())
+    fact.message_path_host =
+        Resolve(FolderMessagePath(fact.folder), false, &fact.message_path_status);
+  if (report) ReportBoard(*report, facts, fact);
+  if (keep_boards) facts.boards.push_back(fact);
+}
+
+// The pass of ConvertBoards up to its writes: the same opens, the same loop
+// and selection, one folder buffer reused without clearing.
+void PredictConversion(TreeFacts& facts, TreeReport* report, bool keep_boards) {
+  const ConverterSettings& settings = facts.settings;
+  RecordFile boards;
+  OpenBoardFile(settings, boards);
+
+  PathFact folder_file{"", Joined(settings.FolderPath, "\\FOLDER.FD"), "", 0, true};
+  folder_file.host_path = Resolve(folder_file.dos_path, true, &folder_file.status);
+  if (ProbeFolderCreate(folder_file) != 0) {
+    ConsoleWriteLine(kCannotCreateFolders);
+    facts.failure = RunFailure{RunStep::ConvertBoards, "", folder_file.host_path};
+    EndFailedRun();
+  }
+
+  WriteHead(facts, report);
+  FolderRecord folder{};
+  BoardRecord board{};
+  BoardFact fact;
+  while (ReadNextBoard(boards, board)) {
+    fact.record = static_cast<int>(++facts.board_records);
+    fact.board = board;
+    fact.verdict = JudgeBoard(board, settings);
+    fact.folder_position = 0;
+    fact.message_path_host.clear();
+    fact.message_path_status = 0;
+    if (fact.verdict == BoardVerdict::Converted) {
+      MapBoardToFolder(folder, board, settings);
+      FolderListAdd(facts.new_folders, folder);
+      fact.folder_position = static_cast<int>(facts.new_folders.size);
+      fact.folder = folder;
+    }
+    NoteBoard(facts, report, keep_boards, fact);
+  }
+  if (CloseRecordFile(boards) != 0) AbortRun(kCannotCloseBoards);
+  facts.boards_read = true;
+}
+
+// Reads the FOLDER.FD in use a block at a time and matches it against the
+// new folders; its records are read back later only where the report
+// shows them.
+void MatchOldFolderFile(TreeFacts& facts) {
+  std::uint16_t status = 0;
+  std::string host =
+      Resolve(Joined(facts.settings.FolderPath, "\\FOLDER.FD"), false, &status);
+  FolderFileFact& old_file = facts.old_file;
+  if (status != 0) return;  // no FOLDER.FD yet: every folder is new
+  old_file.present = true;
+  if (!HostOpenForReading(host, &old_file.file, &old_file.error)) return;
+
+  FolderMatcher matcher;
+  BeginFolderMatch(matcher, facts.new_folders);
+  static FolderRecord block[512];
+  std::uint64_t offset = 0;
+  for (;;) {
+    std::size_t delivered = 0;
+    if (!HostReadAt(old_file.file, offset, block, sizeof block, &delivered, &old_file.error))
+      return;
+    std::size_t whole = delivered / kFolderRecordSize;
+    for (std::size_t i = 0; i < whole; ++i) MatchOldFolder(matcher, block[i]);
+    old_file.folders += whole;
+    offset += whole * kFolderRecordSize;
+    if (delivered < sizeof block) {
+      old_file.trailing_bytes = delivered % kFolderRecordSize;
+      break;
+    }
+  }
+  facts.match = EndFolderMatch(matcher, old_file.trailing_bytes);
+}
+
+void RunSteps(TreeFacts& facts, RunStep& step, TreeReport* report, bool keep_boards) {
   ReadDriveMappings();
   step = RunStep::ReadSystemStatus;
   ReadSystemStatus(facts.status_dir, facts.status);
@@ -151,7 +168,7 @@ void RunSteps(TreeFacts& facts, RunStep& step) {
   ReadMailerSetup(facts.settings);
   facts.setup_read = true;
   step = RunStep::ConvertBoards;
-  PredictConversion(facts);
+  PredictConversion(facts, report, keep_boards);
 }
 
 }  // namespace
@@ -166,7 +183,18 @@ std::string_view RunStepName(RunStep step) {
   return "";
 }
 
-TreeFacts InspectTree(std::string_view argument) {
+bool ReadOldFolder(const TreeFacts& facts, std::uint64_t position, FolderRecord* folder,
+                   std::string* error) {
+  std::size_t delivered = 0;
+  if (!HostReadAt(facts.old_file.file, (position - 1) * kFolderRecordSize, folder->bytes,
+                  kFolderRecordSize, &delivered, error))
+    return false;
+  if (delivered == kFolderRecordSize) return true;
+  *error = "the file became shorter while it was read";
+  return false;
+}
+
+TreeFacts InspectTree(std::string_view argument, TreeReport* report, bool keep_boards) {
   DosCloseAll();
   DosClearDrives();
   SetShareMode(ReadWriteCompatible);
@@ -176,20 +204,22 @@ TreeFacts InspectTree(std::string_view argument) {
   TreeFacts facts;
   facts.argument = argument;
   facts.status_dir = UpperCase(argument).view();
-  facts.current_dir = AbsoluteHostPath(".");
+  facts.current_dir = HostAbsolutePath(".");
   RunStep step = RunStep::ReadSystemStatus;
   try {
-    RunSteps(facts, step);
+    RunSteps(facts, step, report, keep_boards);
   } catch (const ProgramEnded&) {
     // A probe that found the failure itself has named its path already.
     bool unmapped = std::string_view(DosLastFailureReason()) == kDosDriveNotMapped;
     std::string host_path = facts.failure ? facts.failure->host_path
                             : unmapped    ? ""
-                                          : AbsoluteHostPath(DosLastHostPath());
+                                          : HostAbsolutePath(DosLastHostPath());
     facts.failure = RunFailure{step, TheMemoryConsole.messages, host_path};
   }
-  NoteDrives(facts);
-  NotePaths(facts);
-  if (!facts.failure) ReadOldFolderFile(facts);
+  WriteHead(facts, report);
+  if (report) ReportBoardsEnd(*report, facts);
+  if (!facts.failure) MatchOldFolderFile(facts);
+  if (report) ReportTail(*report, facts);
+  HostCloseRead(&facts.old_file.file);
   return facts;
 }

@@ -15,6 +15,8 @@
 #include "files/converter_settings.h"
 #include "files/folder_record.h"
 #include "files/system_status.h"
+#include "host/host_fs.h"
+#include "inspect/folder_diff.h"
 
 // The steps of a run, in their order.
 enum class RunStep : std::uint8_t {
@@ -46,12 +48,13 @@ struct BoardFact {
   std::uint16_t message_path_status = 0;
 };
 
-// The FOLDER.FD that a run would replace.
+// The FOLDER.FD that a run would replace, read a record at a time.
 struct FolderFileFact {
   bool present = false;
   std::string error;  // why it could not be read, when present
-  std::vector<FolderRecord> folders;
+  std::uint64_t folders = 0;  // whole records
   std::size_t trailing_bytes = 0;  // after the last whole record
+  HostReadFile file;  // open while the report reads records back
 };
 
 struct RunFailure {
@@ -59,6 +62,8 @@ struct RunFailure {
   std::string messages;   // the lines exactly as a headless qorvin prints them
   std::string host_path;  // the file the step looked at
 };
+
+struct TreeReport;
 
 struct TreeFacts {
   std::string argument;    // as given
@@ -69,16 +74,29 @@ struct TreeFacts {
   std::optional<RunFailure> failure;
   bool status_read = false, config_read = false, setup_read = false,
        boards_read = false;
+  bool paths_noted = false;  // drives and paths, once the pass is about to read
   SystemStatusRecord status{};
   BoardDirChoice board_dir_choice = BoardDirChoice::BoardListDir;
   ConverterSettings settings;
   std::vector<std::pair<char, std::string>> drives;  // DRIVE_ lines taken
   std::vector<PathFact> paths;
-  std::vector<BoardFact> boards;
-  std::vector<FolderRecord> new_folders;  // byte for byte what qorvin writes
+  std::int64_t board_records = 0;  // read from MBOARDS.DAT
+  FolderList new_folders;  // byte for byte what qorvin writes
   FolderFileFact old_file;
+  // Against the FOLDER.FD in use, when the run would succeed and it could be read.
+  std::optional<FolderMatch> match;
+  // Only when asked for: every board's facts (a report writes them as it
+  // goes and keeps none).
+  std::vector<BoardFact> boards;
 };
 
-// Runs the reading steps of `qorvin argument` in the current directory.
+// Runs the reading steps of `qorvin argument` in the current directory and
+// writes the report as the facts become known (none without a report).
 // Never writes a file; starts the memory console and ends steps by throw.
-TreeFacts InspectTree(std::string_view argument);
+TreeFacts InspectTree(std::string_view argument, TreeReport* report = nullptr,
+                      bool keep_boards = false);
+
+// An old folder by position from 1, read back from the FOLDER.FD in use;
+// false with the error when the read fails.
+bool ReadOldFolder(const TreeFacts& facts, std::uint64_t position, FolderRecord* folder,
+                   std::string* error);

@@ -29,7 +29,7 @@ void CheckAgreesWithRun(const std::string& root, const std::string& argument,
                         const std::string& what) {
   ResetProgramState();
   auto before = SnapshotTree(root);
-  TreeFacts facts = InspectTree(argument);
+  TreeFacts facts = InspectTree(argument, nullptr, /*keep_boards=*/true);
   ASSERT_FALSE(facts.failure) << what << ": " << facts.failure->messages;
   EXPECT_EQ(SnapshotTree(root), before) << what << ": inspecting changed the tree";
 
@@ -192,10 +192,11 @@ TEST(InspectTree, PartialBoardFileStillShowsTheBoardsBeforeTheFault) {
     f[kBoardsPath] += std::string(100, 'x');
   });
   ResetProgramState();
-  TreeFacts facts = InspectTree("BBS");
+  TreeFacts facts = InspectTree("BBS", nullptr, /*keep_boards=*/true);
   ASSERT_TRUE(facts.failure);
   EXPECT_FALSE(facts.boards_read);
   EXPECT_EQ(facts.boards.size(), 4u);
+  EXPECT_EQ(facts.board_records, 4);
 }
 
 TEST(InspectTree, DiffAgainstTheOldFolderFdNamesExactlyTheChanges) {
@@ -270,9 +271,21 @@ TEST(InspectTree, DiffAgainstTheOldFolderFdNamesExactlyTheChanges) {
     TreeFacts facts = InspectTree("BBS");
     ASSERT_FALSE(facts.failure) << c.what;
     ASSERT_TRUE(facts.old_file.present) << c.what;
-    EXPECT_EQ(FolderImage(facts.old_file.folders), old_image) << c.what;
-    EXPECT_EQ(DiffSummary(DiffFolders(facts.old_file.folders, facts.new_folders)), c.expected)
+    EXPECT_EQ(facts.old_file.folders * kFolderRecordSize, old_image.size()) << c.what;
+    FolderDiff diff = DiffFolders(FolderRecords(old_image), FolderRecords(facts.new_folders));
+    EXPECT_EQ(DiffSummary(diff), c.expected) << c.what;
+    // The match the report is written from counts the same changes.
+    ASSERT_TRUE(facts.match) << c.what;
+    std::size_t moved = 0;
+    for (const ChangedFolder& changed : diff.changed) moved += changed.fields.empty();
+    EXPECT_EQ(ChangeCountLine(*facts.match),
+              std::to_string(diff.added.size()) + " added, " +
+                  std::to_string(diff.removed.size()) + " removed, " +
+                  std::to_string(diff.changed.size() - moved) + " changed, " +
+                  std::to_string(moved) + " moved, " + std::to_string(diff.unchanged) +
+                  " unchanged")
         << c.what;
+    EXPECT_EQ(facts.match->same_bytes, c.mutate == nullptr) << c.what;
     // Inspecting wrote nothing; the run then writes what was foreseen.
     EXPECT_EQ(ReadFileBytes(dir.path + "/" + kFolderPath), old_image) << c.what;
     ASSERT_EQ(RunQorvin(dir.path, {"BBS"}).exit_code, 0) << c.what;

@@ -1,5 +1,6 @@
 // Writing the tree report as JSON.
 #include "inspect/tree_json.h"
+#include "inspect/tree_output.h"
 
 #include "files/mailer_setup.h"
 #include "inspect/board_terms.h"
@@ -139,22 +140,46 @@ void Board(JsonWriter& w, const BoardFact& b, const ConverterSettings& s) {
   JsonEndObject(w);
 }
 
-void Boards(JsonWriter& w, const TreeFacts& f) {
-  JsonKey(w, "boards");
-  JsonBeginArray(w);
-  for (const BoardFact& b : f.boards) Board(w, b, f.settings);
-  JsonEndArray(w);
-}
-
-void FolderSummary(JsonWriter& w, const FolderRecord& folder, int position) {
+void FolderSummary(JsonWriter& w, const FolderRecord& folder, std::uint64_t position) {
   JsonBeginObject(w);
-  JsonField(w, "position", position);
+  JsonField(w, "position", static_cast<std::int64_t>(position));
   Cp437Field(w, "key", FolderKey(folder));
   Cp437Field(w, "title", FolderTitle(folder));
   JsonEndObject(w);
 }
 
-void Changes(JsonWriter& w, const TreeFacts& f) {
+// A record of the FOLDER.FD in use read back for the changes.
+bool OldFolder(TreeReport& r, const TreeFacts& f, std::uint64_t position,
+               FolderRecord* folder) {
+  std::string error;
+  if (ReadOldFolder(f, position, folder, &error)) return true;
+  if (r.reread_error.empty()) r.reread_error = error;
+  return false;
+}
+
+void ChangedFolderJson(JsonWriter& w, const FolderRecord& was, const FolderRecord& now,
+                       std::uint32_t old_position, std::size_t new_position) {
+  JsonBeginObject(w);
+  Cp437Field(w, "key", FolderKey(now));
+  JsonField(w, "old_position", static_cast<std::int64_t>(old_position));
+  JsonField(w, "new_position", static_cast<std::int64_t>(new_position));
+  JsonKey(w, "fields");
+  JsonBeginArray(w);
+  for (FolderField field : ChangedFields(was, now)) {
+    JsonBeginObject(w);
+    JsonField(w, "field", FolderFieldName(field));
+    JsonKey(w, "old");
+    FolderFieldJson(w, field, was);
+    JsonKey(w, "new");
+    FolderFieldJson(w, field, now);
+    JsonEndObject(w);
+  }
+  JsonEndArray(w);
+  JsonEndObject(w);
+}
+
+void Changes(TreeReport& r, const TreeFacts& f) {
+  JsonWriter& w = r.json;
   JsonKey(w, "old_folder_file");
   if (f.failure) {
     JsonNull(w);
@@ -164,7 +189,7 @@ void Changes(JsonWriter& w, const TreeFacts& f) {
     JsonKey(w, "error");
     if (f.old_file.error.empty()) JsonNull(w);
     else JsonString(w, HostToUtf8Text(f.old_file.error));
-    JsonField(w, "folders", static_cast<std::int64_t>(f.old_file.folders.size()));
+    JsonField(w, "folders", static_cast<std::int64_t>(f.old_file.folders));
     JsonField(w, "trailing_bytes", static_cast<std::int64_t>(f.old_file.trailing_bytes));
     JsonEndObject(w);
   }
@@ -173,42 +198,38 @@ void Changes(JsonWriter& w, const TreeFacts& f) {
     JsonNull(w);
     return;
   }
-  FolderDiff diff = DiffFolders(f.old_file.folders, f.new_folders);
+  // Without a FOLDER.FD yet, every folder is added.
+  FolderMatch none;
+  if (!f.match) {
+    none.change_of_new.assign(f.new_folders.size, FolderChange::Added);
+    none.old_of_new.assign(f.new_folders.size, 0);
+  }
+  const FolderMatch& m = f.match ? *f.match : none;
   JsonBeginObject(w);
   JsonField(w, "match", "board_number_or_message_path");
   JsonKey(w, "added");
   JsonBeginArray(w);
-  for (int n : diff.added) FolderSummary(w, f.new_folders[n - 1], n);
+  for (std::size_t n = 1; n <= f.new_folders.size; ++n)
+    if (m.change_of_new[n - 1] == FolderChange::Added)
+      FolderSummary(w, FolderListAt(f.new_folders, n), n);
   JsonEndArray(w);
   JsonKey(w, "removed");
   JsonBeginArray(w);
-  for (int o : diff.removed) FolderSummary(w, f.old_file.folders[o - 1], o);
+  FolderRecord was{};
+  for (std::uint64_t o = 1; o <= m.old_matched.size(); ++o)
+    if (!m.old_matched[o - 1] && OldFolder(r, f, o, &was)) FolderSummary(w, was, o);
   JsonEndArray(w);
   JsonKey(w, "changed");
   JsonBeginArray(w);
-  for (const ChangedFolder& c : diff.changed) {
-    const FolderRecord& was = f.old_file.folders[c.old_position - 1];
-    const FolderRecord& now = f.new_folders[c.new_position - 1];
-    JsonBeginObject(w);
-    Cp437Field(w, "key", FolderKey(now));
-    JsonField(w, "old_position", c.old_position);
-    JsonField(w, "new_position", c.new_position);
-    JsonKey(w, "fields");
-    JsonBeginArray(w);
-    for (FolderField field : c.fields) {
-      JsonBeginObject(w);
-      JsonField(w, "field", FolderFieldName(field));
-      JsonKey(w, "old");
-      FolderFieldJson(w, field, was);
-      JsonKey(w, "new");
-      FolderFieldJson(w, field, now);
-      JsonEndObject(w);
-    }
-    JsonEndArray(w);
-    JsonEndObject(w);
+  for (std::size_t n = 1; n <= f.new_folders.size; ++n) {
+    FolderChange change = m.change_of_new[n - 1];
+    if (change != FolderChange::Moved && change != FolderChange::Changed) continue;
+    std::uint32_t o = m.old_of_new[n - 1];
+    if (OldFolder(r, f, o, &was))
+      ChangedFolderJson(w, was, FolderListAt(f.new_folders, n), o, n);
   }
   JsonEndArray(w);
-  JsonField(w, "unchanged", diff.unchanged);
+  JsonField(w, "unchanged", static_cast<std::int64_t>(m.unchanged));
   JsonEndObject(w);
 }
 
@@ -235,12 +256,11 @@ void Failure(JsonWriter& w, const TreeFacts& f) {
 
 }  // namespace
 
-std::string TreeReportJson(const TreeFacts& facts) {
-  JsonWriter w;
+void JsonHead(TreeReport& r, const TreeFacts& facts) {
+  JsonWriter& w = r.json;
   JsonBeginObject(w);
   JsonField(w, "schema", kJsonSchemaVersion);
   JsonField(w, "form", "tree");
-  JsonFieldBool(w, "ok", !facts.failure);
   HostField(w, "argument", facts.argument);
   Cp437Field(w, "status_dir", facts.status_dir);
   HostField(w, "current_dir", facts.current_dir);
@@ -249,11 +269,25 @@ std::string TreeReportJson(const TreeFacts& facts) {
   BoardDirectory(w, facts);
   Paths(w, facts);
   Setup(w, facts);
-  JsonField(w, "board_records", static_cast<std::int64_t>(facts.boards.size()));
-  JsonField(w, "folder_count", static_cast<std::int64_t>(facts.new_folders.size()));
-  Boards(w, facts);
-  Changes(w, facts);
+  JsonKey(w, "boards");
+  JsonBeginArray(w);
+}
+
+void JsonBoard(TreeReport& r, const TreeFacts& facts, const BoardFact& b) {
+  Board(r.json, b, facts.settings);
+}
+
+void JsonBoardsEnd(TreeReport& r, const TreeFacts& facts) {
+  JsonWriter& w = r.json;
+  JsonEndArray(w);
+  JsonField(w, "board_records", facts.board_records);
+  JsonField(w, "folder_count", static_cast<std::int64_t>(facts.new_folders.size));
+}
+
+void JsonTail(TreeReport& r, const TreeFacts& facts) {
+  JsonWriter& w = r.json;
+  Changes(r, facts);
   Failure(w, facts);
+  JsonFieldBool(w, "ok", !facts.failure);
   JsonEndObject(w);
-  return w.out;
 }

@@ -1,10 +1,4 @@
-// The report of a tree as JSON; docs/inspect-json.md describes the schema.
+// The version of the JSON layout that docs/inspect-json.md describes.
 #pragma once
 
-#include <string>
-
-#include "inspect/tree_facts.h"
-
 inline constexpr int kJsonSchemaVersion = 1;
-
-std::string TreeReportJson(const TreeFacts& facts);

@@ -1,34 +1,37 @@
-// Writing the tree report as text.
-#include "inspect/tree_report.h"
-
+// Writing the tree report as text, every line within 80 columns.
 #include "files/mailer_setup.h"
 #include "inspect/board_terms.h"
 #include "inspect/folder_diff.h"
 #include "inspect/folder_fields.h"
+#include "inspect/tree_output.h"
+#include "inspect/wrap.h"
 
 namespace {
 
-struct Report {
-  std::string out;
-  OutputCharset charset;
-};
+using Report = TreeReport;
+
+constexpr std::size_t kItemWidth = 20;
+constexpr std::size_t kPathWidth = 32;
+constexpr std::size_t kDetailIndent = 9;
+constexpr std::size_t kDetailLabelWidth = 11;
 
 std::string Dos(const Report& r, std::string_view text) {
   return "\"" + VisibleCp437(text, r.charset) + "\"";
 }
 
 std::string Host(const Report& r, std::string_view text) {
-  return VisibleHost(text, r.charset);
+  return HostWord(VisibleHost(text, r.charset));
 }
 
-void Line(Report& r, std::string_view text = "") {
-  r.out += text;
-  r.out += '\n';
+// One line; continuation lines start at column `continuation`.
+void Line(Report& r, std::string_view text = "", std::size_t continuation = 4) {
+  OutputWrite(*r.out, WrapLine(text, continuation));
 }
 
 // "  label      value", the labels in one column.
-void Item(Report& r, std::string_view label, std::string_view value, int width = 20) {
-  Line(r, "  " + PadToWidth(label, width) + std::string(value));
+void Item(Report& r, std::string_view label, std::string_view value,
+          std::size_t width = kItemWidth) {
+  Line(r, "  " + PadToWidth(label, width) + std::string(value), 2 + width);
 }
 
 std::string OnOff(bool on) { return on ? "on" : "off"; }
@@ -78,14 +81,26 @@ void BoardDirectory(Report& r, const TreeFacts& f) {
   Line(r);
 }
 
+// The alternate board directory is looked at only when STATUS.DAT asks for
+// it and BoardListDir has no MBOARDS.DAT; otherwise its state is no concern.
+bool AlternateUnused(const TreeFacts& f) {
+  if (!UseAltBoardListDir(f.status)) return true;
+  return f.config_read && f.board_dir_choice == BoardDirChoice::BoardListDirHasFile;
+}
+
+std::string PathState(const TreeFacts& f, const PathFact& p) {
+  if (p.role == "MBOARDS.DAT in AltBoardListDir" && AlternateUnused(f)) return "not used";
+  std::string state = DosStatusText(p.status);
+  if (p.for_create) state = p.status == 0 ? "can be written" : "cannot be written: " + state;
+  return state;
+}
+
 void Paths(Report& r, const TreeFacts& f) {
   Line(r, "Paths (DOS path, then the host path it resolves to)");
   for (const PathFact& p : f.paths) {
-    std::string state = DosStatusText(p.status);
-    if (p.for_create) state = p.status == 0 ? "can be written" : "cannot be written: " + state;
-    Item(r, p.role, Dos(r, p.dos_path), 32);
+    Item(r, p.role, Dos(r, p.dos_path), kPathWidth);
     std::string host = p.host_path.empty() ? "no host path" : Host(r, p.host_path);
-    Item(r, "", host + "  (" + state + ")", 32);
+    Item(r, "", host + "  (" + PathState(f, p) + ")", kPathWidth);
   }
   Line(r);
 }
@@ -102,7 +117,8 @@ void Setup(Report& r, const TreeFacts& f) {
       continue;
     }
     Line(r, "    line " + PadToWidth(std::to_string(n), 3) + "index " +
-                PadToWidth(std::to_string(n - 1), 3) + Dos(r, s.Origins[n]));
+                PadToWidth(std::to_string(n - 1), 3) + Dos(r, s.Origins[n]),
+         8);
   }
   if (empty > 0) Line(r, "    " + std::to_string(empty) + " empty lines");
   std::string slots;
@@ -143,17 +159,31 @@ std::string PasswordText(const BoardFact& b, const ConverterSettings& s) {
   return s.IncludePassword ? "none" : "not stored: INCLUDE_PASSWORD is off";
 }
 
+// Where the mail processor would find the folder's messages. A directory
+// that is not there yet is the mail processor's concern, not the run's.
+std::string MessagePathHostText(const Report& r, const BoardFact& b) {
+  switch (b.message_path_status) {
+    case 0: return Host(r, b.message_path_host) + "  (found)";
+    case kDosFileNotFound:
+    case kDosPathNotFound:
+      return "not there yet: " + Host(r, b.message_path_host) +
+             " is missing (qorvin does not need it)";
+    case kDosInvalidDrive: return "its drive has no DRIVE_ line (qorvin does not need it)";
+    default:
+      return Host(r, b.message_path_host) + "  (" + DosStatusText(b.message_path_status) + ")";
+  }
+}
+
 void FolderDetails(Report& r, const BoardFact& b, const ConverterSettings& s) {
   auto detail = [&](std::string_view label, const std::string& value) {
-    Line(r, "         " + PadToWidth(label, 11) + value);
+    Line(r, std::string(kDetailIndent, ' ') + PadToWidth(label, kDetailLabelWidth) + value,
+         kDetailIndent + kDetailLabelWidth);
   };
   if (BaseType(b.board) == kNumberBase)
     detail("board", std::to_string(FolderBoardNumber(b.folder)));
   else
     detail("path", Dos(r, FolderMessagePath(b.folder)));
-  if (!b.message_path_host.empty())
-    detail("", Host(r, b.message_path_host) + "  (" + DosStatusText(b.message_path_status) +
-                   ")");
+  if (!FolderMessagePath(b.folder).empty()) detail("", MessagePathHostText(r, b));
   detail("origin", OriginText(r, b, s));
   detail("address", AddressText(r, b, s));
   std::uint32_t flags = FolderBehaviourFlags(b.folder);
@@ -163,32 +193,11 @@ void FolderDetails(Report& r, const BoardFact& b, const ConverterSettings& s) {
   detail("user bits", FolderFieldText(FolderField::UserBits, b.folder, r.charset));
 }
 
-void Boards(Report& r, const TreeFacts& f) {
-  if (f.boards.empty() && !f.boards_read) return;
-  if (f.boards_read)
-    Line(r, "Boards: " + std::to_string(f.boards.size()) + " records in MBOARDS.DAT, " +
-                std::to_string(f.new_folders.size()) + " become folders");
-  else
-    Line(r, "Boards read before the run would stop: " + std::to_string(f.boards.size()));
-  Line(r, "  Rec  Kind       Base       " + PadToWidth("Title", 42) + "Becomes");
-  for (const BoardFact& b : f.boards) {
-    std::string title = VisibleCp437(BoardTitle(b.board, f.settings), r.charset);
-    std::string kind = std::to_string(BoardKind(b.board)) + " " +
-                       std::string(KindName(BoardKind(b.board)));
-    std::string base = std::to_string(BaseType(b.board)) + " " +
-                       std::string(BaseTypeName(BaseType(b.board)));
-    std::string outcome = b.verdict == BoardVerdict::Converted
-                              ? "folder " + std::to_string(b.folder_position)
-                              : "left out: " + VerdictReason(b.verdict, b.board);
-    std::string number = std::to_string(b.record);
-    Line(r, "  " + std::string(3 - std::min<std::size_t>(3, number.size()), ' ') + number +
-                "  " + PadToWidth(kind, 11) + PadToWidth(base, 11) + PadToWidth(title, 42) +
-                outcome);
-    std::string raw = VisibleCp437(BoardName(b.board), r.charset);
-    if (raw != title) Line(r, "         " + PadToWidth("raw name", 11) + "\"" + raw + "\"");
-    if (b.verdict == BoardVerdict::Converted) FolderDetails(r, b, f.settings);
-  }
-  Line(r);
+void BoardTableHead(Report& r) {
+  if (r.boards_shown) return;
+  r.boards_shown = true;
+  Line(r, "Boards of MBOARDS.DAT");
+  Line(r, "  Rec  Kind       Base       Title");
 }
 
 std::string FolderLabel(const Report& r, const FolderRecord& folder) {
@@ -196,47 +205,66 @@ std::string FolderLabel(const Report& r, const FolderRecord& folder) {
          ")";
 }
 
+void ChangedLines(Report& r, const FolderRecord& was, const FolderRecord& now,
+                  std::uint32_t old_position, std::size_t new_position) {
+  std::vector<FolderField> fields = ChangedFields(was, now);
+  std::string moved =
+      old_position == new_position ? "" : ", was folder " + std::to_string(old_position);
+  Line(r, std::string(fields.empty() ? "  moved  " : "  changed") + "  folder " +
+              std::to_string(new_position) + " " + FolderLabel(r, now) + moved);
+  for (FolderField field : fields)
+    Line(r, "             " + std::string(FolderFieldName(field)) + ": " +
+                FolderFieldText(field, was, r.charset) + " -> " +
+                FolderFieldText(field, now, r.charset),
+         17);
+}
+
+// A record of the FOLDER.FD in use read back for its line; false after the
+// line that says it could not be.
+bool OldFolder(Report& r, const TreeFacts& f, std::uint64_t position, FolderRecord* folder) {
+  std::string error;
+  if (ReadOldFolder(f, position, folder, &error)) return true;
+  Line(r, "  old folder " + std::to_string(position) + " cannot be read again: " + error);
+  if (r.reread_error.empty()) r.reread_error = error;
+  return false;
+}
+
 void Changes(Report& r, const TreeFacts& f) {
   if (f.failure) return;
   const FolderFileFact& old_file = f.old_file;
   if (!old_file.present) {
-    Line(r, "No FOLDER.FD yet: all " + std::to_string(f.new_folders.size()) +
+    Line(r, "No FOLDER.FD yet: all " + std::to_string(f.new_folders.size) +
                 " folders are new.");
     return;
   }
-  if (!old_file.error.empty()) {
+  if (!f.match) {
     Line(r, "The FOLDER.FD in use cannot be read (" + old_file.error +
                 "); it would be replaced.");
     return;
   }
-  Line(r, "Changes against the FOLDER.FD in use (" +
-              std::to_string(old_file.folders.size()) + " folders; matched by board " +
-              "number or message path)");
+  const FolderMatch& m = *f.match;
+  Line(r, "Changes against the FOLDER.FD in use (" + std::to_string(old_file.folders) +
+              " folders; matched by board number or message path)");
   if (old_file.trailing_bytes > 0)
     Line(r, "  its last " + std::to_string(old_file.trailing_bytes) +
                 " bytes are no whole record and are not compared");
-  FolderDiff diff = DiffFolders(old_file.folders, f.new_folders);
-  if (DiffIsEmpty(diff)) Line(r, "  none: the same folders, in the same order");
-  for (int n : diff.added)
-    Line(r, "  added    folder " + std::to_string(n) + " " +
-                FolderLabel(r, f.new_folders[n - 1]));
-  for (int o : diff.removed)
-    Line(r, "  removed  old folder " + std::to_string(o) + " " +
-                FolderLabel(r, old_file.folders[o - 1]));
-  for (const ChangedFolder& c : diff.changed) {
-    const FolderRecord& was = old_file.folders[c.old_position - 1];
-    const FolderRecord& now = f.new_folders[c.new_position - 1];
-    std::string moved = c.old_position == c.new_position
-                            ? ""
-                            : ", was folder " + std::to_string(c.old_position);
-    Line(r, std::string(c.fields.empty() ? "  moved  " : "  changed") + "  folder " +
-                std::to_string(c.new_position) + " " + FolderLabel(r, now) + moved);
-    for (FolderField field : c.fields)
-      Line(r, "             " + std::string(FolderFieldName(field)) + ": " +
-                  FolderFieldText(field, was, r.charset) + " -> " +
-                  FolderFieldText(field, now, r.charset));
+  FolderRecord was{};
+  for (std::size_t n = 1; n <= f.new_folders.size; ++n)
+    if (m.change_of_new[n - 1] == FolderChange::Added)
+      Line(r, "  added    folder " + std::to_string(n) + " " +
+                  FolderLabel(r, FolderListAt(f.new_folders, n)));
+  for (std::uint64_t o = 1; o <= m.old_matched.size(); ++o)
+    if (!m.old_matched[o - 1] && OldFolder(r, f, o, &was))
+      Line(r, "  removed  old folder " + std::to_string(o) + " " + FolderLabel(r, was));
+  for (std::size_t n = 1; n <= f.new_folders.size; ++n) {
+    FolderChange change = m.change_of_new[n - 1];
+    if (change != FolderChange::Moved && change != FolderChange::Changed) continue;
+    std::uint32_t o = m.old_of_new[n - 1];
+    if (OldFolder(r, f, o, &was)) ChangedLines(r, was, FolderListAt(f.new_folders, n), o, n);
   }
-  Line(r, "  " + std::to_string(diff.unchanged) + " folders unchanged");
+  if (m.added + m.removed + m.changed + m.moved == 0)
+    Line(r, "  none: the same folders, in the same order");
+  Line(r, "  " + ChangeCountLine(m));
 }
 
 // What the lookup of the failed step's path found, from the path list.
@@ -257,24 +285,60 @@ void Failure(Report& r, const TreeFacts& f) {
     messages = end == std::string_view::npos ? "" : messages.substr(end + 1);
   }
   if (f.failure->host_path.empty())
-    Line(r, "host path: none (the DOS path names a drive without a DRIVE_ line)");
+    Line(r, "host path: none (the DOS path names a drive without a DRIVE_ line)", 11);
   else
-    Line(r, "host path: " + Host(r, f.failure->host_path) + FailedPathState(f));
+    Line(r, "host path: " + Host(r, f.failure->host_path) + FailedPathState(f), 11);
 }
 
 }  // namespace
 
-std::string TreeReportText(const TreeFacts& facts, OutputCharset charset) {
-  Report r{"", charset};
-  Line(r, "What `qorvin " + VisibleHost(facts.argument, charset) + "` would do, run in " +
-              Host(r, facts.current_dir));
+void TextHead(Report& r, const TreeFacts& f) {
+  Line(r, "What `qorvin " + Host(r, f.argument) + "` would do, run in " +
+              Host(r, f.current_dir));
   Line(r);
-  Settings(r, facts);
-  BoardDirectory(r, facts);
-  Paths(r, facts);
-  Setup(r, facts);
-  Boards(r, facts);
-  Changes(r, facts);
-  Failure(r, facts);
-  return r.out;
+  Settings(r, f);
+  BoardDirectory(r, f);
+  Paths(r, f);
+  Setup(r, f);
+}
+
+void TextBoard(Report& r, const TreeFacts& f, const BoardFact& b) {
+  BoardTableHead(r);
+  std::string title = VisibleCp437(BoardTitle(b.board, f.settings), r.charset);
+  std::string kind =
+      std::to_string(BoardKind(b.board)) + " " + std::string(KindName(BoardKind(b.board)));
+  std::string base =
+      std::to_string(BaseType(b.board)) + " " + std::string(BaseTypeName(BaseType(b.board)));
+  std::string number = std::to_string(b.record);
+  if (number.size() < 3) number.insert(0, 3 - number.size(), ' ');
+  Line(r, "  " + number + "  " + PadToWidth(kind, 11) + PadToWidth(base, 11) + title,
+       kDetailIndent);
+  auto detail = [&](std::string_view label, const std::string& value) {
+    Line(r, std::string(kDetailIndent, ' ') + PadToWidth(label, kDetailLabelWidth) + value,
+         kDetailIndent + kDetailLabelWidth);
+  };
+  if (b.verdict == BoardVerdict::Converted)
+    detail("becomes", "folder " + std::to_string(b.folder_position));
+  else
+    detail("left out", VerdictReason(b.verdict, b.board));
+  std::string raw = VisibleCp437(BoardName(b.board), r.charset);
+  if (raw != title) detail("raw name", "\"" + raw + "\"");
+  if (b.verdict == BoardVerdict::Converted) FolderDetails(r, b, f.settings);
+}
+
+void TextBoardsEnd(Report& r, const TreeFacts& f) {
+  if (!f.boards_read && !r.boards_shown) return;
+  BoardTableHead(r);
+  if (f.boards_read)
+    Line(r, "  " + std::to_string(f.board_records) + " records in MBOARDS.DAT, " +
+                std::to_string(f.new_folders.size) + " become folders");
+  else
+    Line(r, "  " + std::to_string(f.board_records) +
+                " records read before the run would stop");
+  Line(r);
+}
+
+void TextTail(Report& r, const TreeFacts& f) {
+  Changes(r, f);
+  Failure(r, f);
 }

@@ -1,0 +1,89 @@
+// HOST LAYER. The companion tool's host calls on POSIX systems.
+#include "host/host_fs.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+
+#include "host/dos_files.h"
+
+bool HostOpenForReading(const std::string& path, HostReadFile* file, std::string* error) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) {
+    *error = std::strerror(errno);
+    return false;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    *error = "not a regular file";
+    return false;
+  }
+  file->handle = fd;
+  file->size = static_cast<std::uint64_t>(st.st_size);
+  return true;
+}
+
+bool HostReadAt(const HostReadFile& file, std::uint64_t offset, void* buffer,
+                std::size_t count, std::size_t* delivered, std::string* error) {
+  auto* out = static_cast<char*>(buffer);
+  std::size_t done = 0;
+  while (done < count) {
+    ssize_t n = pread(static_cast<int>(file.handle), out + done, count - done,
+                      static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      *error = std::strerror(errno);
+      *delivered = done;
+      return false;
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  *delivered = done;
+  return true;
+}
+
+void HostCloseRead(HostReadFile* file) {
+  if (file->handle >= 0) close(static_cast<int>(file->handle));
+  file->handle = -1;
+}
+
+std::string HostAbsolutePath(std::string_view path) {
+  if (path.empty() || path[0] == '/') return std::string(path);
+  char* cwd = getcwd(nullptr, 0);
+  std::string absolute = cwd ? cwd : ".";
+  std::free(cwd);
+  if (path == ".") return absolute;
+  if (path.substr(0, 2) == "./") path.remove_prefix(2);
+  return absolute + (absolute.back() == '/' ? "" : "/") + std::string(path);
+}
+
+std::uint16_t HostProbeCreate(const std::string& host_path) {
+  std::string target = host_path;
+  if (char* real = realpath(target.c_str(), nullptr)) {
+    target = real;
+    std::free(real);
+  }
+  struct stat st;
+  if (stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return kDosAccessDenied;
+  std::string dir = target.substr(0, target.rfind('/') + 1);
+  if (dir.empty()) dir = ".";
+  if (access(dir.c_str(), W_OK | X_OK) != 0) return kDosAccessDenied;
+  return 0;
+}
+
+bool HostLocaleIsUtf8() {
+  if (std::setlocale(LC_CTYPE, "") == nullptr) return false;
+  const char* codeset = nl_langinfo(CODESET);
+  bool utf8 = codeset != nullptr &&
+              (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+  std::setlocale(LC_CTYPE, "C");
+  return utf8;
+}

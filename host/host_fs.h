@@ -1,0 +1,39 @@
+// HOST LAYER. What the companion tool asks of the host beyond the DOS file
+// services: reading a file without locking or waiting on it, absolute
+// paths, whether a file could be created, and the locale's character set.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Room for any host path DosResolvePath gives back.
+constexpr std::size_t kHostPathCapacity = 8192;
+
+// A file open for reading: a regular file only, so that a FIFO or device in
+// its place is refused rather than waited on.
+struct HostReadFile {
+  std::intptr_t handle = -1;
+  std::uint64_t size = 0;  // when it was opened
+};
+
+// True with the file open; false with a short reason ("No such file or
+// directory", "not a regular file").
+bool HostOpenForReading(const std::string& path, HostReadFile* file, std::string* error);
+// Reads up to `count` bytes at `offset`; fewer only at the end of the file.
+bool HostReadAt(const HostReadFile& file, std::uint64_t offset, void* buffer,
+                std::size_t count, std::size_t* delivered, std::string* error);
+void HostCloseRead(HostReadFile* file);
+
+// The path made absolute against the current directory (not resolved
+// further: links and case stay as they are).
+std::string HostAbsolutePath(std::string_view path);
+
+// Whether a new file could be put at `host_path` by this user: 0, or the
+// DOS status the create would give (5 when the name is no regular file or
+// its directory takes no new files).
+std::uint16_t HostProbeCreate(const std::string& host_path);
+
+// True when the user's locale (LC_ALL, LC_CTYPE, LANG) writes UTF-8.
+bool HostLocaleIsUtf8();

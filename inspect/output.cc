@@ -1,0 +1,40 @@
+// Writing the report, every write checked.
+#include "inspect/output.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+[[noreturn]] void FailWrite(int error) {
+  std::fprintf(stderr, "qorvin-inspect: write error: %s\n",
+               std::strerror(error != 0 ? error : EIO));
+  // The rest of the report cannot reach its reader either.
+  std::_Exit(1);
+}
+
+}  // namespace
+
+Output OutputToFile(std::FILE* file) { return Output{file, nullptr}; }
+Output OutputToText(std::string* text) { return Output{nullptr, text}; }
+Output OutputDiscarded() { return Output{}; }
+
+void OutputWrite(Output& out, std::string_view bytes) {
+  if (out.text) out.text->append(bytes);
+  if (!out.file || bytes.empty()) return;
+  errno = 0;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), out.file) != bytes.size() ||
+      std::ferror(out.file))
+    FailWrite(errno);
+}
+
+void OutputFinish(Output& out) {
+  if (!out.file) return;
+  errno = 0;
+  if (std::fflush(out.file) != 0 || std::ferror(out.file)) FailWrite(errno);
+  std::FILE* file = out.file;
+  out.file = nullptr;
+  errno = 0;
+  if (std::fclose(file) != 0) FailWrite(errno);
+}

@@ -1,0 +1,19 @@
+// Lines of the text report fitted to 80 columns: a line too long is broken
+// at blanks onto continuation lines indented as the caller says. A host
+// path is never broken: marked by HostWord, it moves whole to the next line
+// and, longer than a line, stands alone on a line of its own.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+constexpr std::size_t kReportColumns = 80;
+
+// The visible text of a host path (see escape.h) made one unbreakable word:
+// its blanks are kept but not broken at.
+std::string HostWord(std::string_view visible);
+
+// The line, or its pieces, each ending in a newline; the marks of HostWord
+// become plain blanks again.
+std::string WrapLine(std::string_view text, std::size_t continuation_indent);
