@@ -1,0 +1,309 @@
+// Tests of the built qorvin-inspect as scripts and terminals meet it: lost
+// output, the locale, 80 columns, --check and its statuses, the change
+// count, the lines that must not look like failures, and bad options.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <sstream>
+
+#include "inspect/escape.h"
+#include "inspect/inspect_tests_support.h"
+#include "inspect/run_inspect_for_tests.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The program under a shell: environment settings in front, a redirection
+// of standard output behind.
+QorvinRun RunInspectInShell(const std::string& dir, const std::string& env,
+                            const std::vector<std::string>& args,
+                            const std::string& redirect = "") {
+  std::string line = "exec env " + env + " \"$0\"";
+  for (std::size_t i = 0; i < args.size(); ++i) line += " \"$" + std::to_string(i + 1) + "\"";
+  line += " " + redirect;
+  std::vector<std::string> words = {"-c", line, QORVIN_INSPECT_BINARY};
+  words.insert(words.end(), args.begin(), args.end());
+  return RunProgram("/bin/sh", dir, words);
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Runs of blanks and line breaks as one blank, so that wrapped text can be
+// looked for whole.
+std::string Flattened(const std::string& text) {
+  std::string flat;
+  for (char c : text) {
+    bool blank = c == ' ' || c == '\n';
+    if (blank && (flat.empty() || flat.back() == ' ')) continue;
+    flat.push_back(blank ? ' ' : c);
+  }
+  return flat;
+}
+
+TEST(InspectOutput, AFailedWriteIsAnErrorNotSuccess) {
+  ScopedTempDir dir;
+  WriteTree(dir.path, StandardTree(dir.path));
+  const std::vector<std::string> forms[] = {
+      {"BBS"}, {"--json", "BBS"}, {"--file", kBoardsPath}, {"--json", "--file", kStatusPath},
+      {"--help"}, {"--version"},
+  };
+  for (const std::vector<std::string>& args : forms) {
+    QorvinRun full = RunInspectInShell(dir.path, "", args, ">/dev/full");
+    EXPECT_EQ(full.exit_code, 1) << args[0];
+    EXPECT_EQ(full.err, "qorvin-inspect: write error: No space left on device\n") << args[0];
+    QorvinRun null = RunInspectInShell(dir.path, "", args, ">/dev/null");
+    EXPECT_EQ(null.exit_code, 0) << args[0] << ": " << null.err;
+    EXPECT_EQ(null.err, "") << args[0];
+  }
+}
+
+TEST(InspectOutput, FollowsTheLocalesCharacterSetUnlessTold) {
+  ScopedTempDir dir;
+  TreeFiles files = StandardTree(dir.path);
+  FixtureBoard board = NetOneBoard();
+  board.name = "Caf\x82 \xC4\xC4";  // é and two box lines in code page 437
+  files[kBoardsPath] = Boards({board});
+  WriteTree(dir.path, files);
+  const std::string utf8_title = "Caf\xC3\xA9 \xE2\x94\x80\xE2\x94\x80";
+  const std::string ascii_title = VisibleCp437(board.name, OutputCharset::Ascii);
+  ASSERT_NE(ascii_title, utf8_title);
+
+  struct Case {
+    std::string env;
+    std::vector<std::string> args;
+    bool utf8;
+  };
+  const Case cases[] = {
+      {"LC_ALL=C", {"BBS"}, false},
+      {"-u LC_ALL -u LC_CTYPE LANG=C.UTF-8", {"BBS"}, true},
+      {"LC_ALL=C.UTF-8", {"BBS"}, true},
+      {"-u LC_ALL -u LC_CTYPE -u LANG", {"BBS"}, false},
+      {"LC_ALL=C", {"--utf8", "BBS"}, true},
+      {"LC_ALL=C.UTF-8", {"--ascii", "BBS"}, false},
+      {"LC_ALL=C", {"--file", kBoardsPath}, false},
+      {"LC_ALL=C.UTF-8", {"--file", kBoardsPath}, true},
+  };
+  for (const Case& c : cases) {
+    QorvinRun run = RunInspectInShell(dir.path, c.env, c.args);
+    std::string what = c.env + " " + c.args[0];
+    ASSERT_EQ(run.exit_code, 0) << what << ": " << run.err;
+    EXPECT_EQ(run.out.find(c.utf8 ? utf8_title : ascii_title) != std::string::npos, true)
+        << what;
+    bool all_ascii = true;
+    for (char ch : run.out) all_ascii &= static_cast<unsigned char>(ch) < 0x80;
+    EXPECT_EQ(all_ascii, !c.utf8) << what;
+  }
+  // JSON is UTF-8 whatever the locale.
+  QorvinRun json = RunInspectInShell(dir.path, "LC_ALL=C", {"--json", "BBS"});
+  EXPECT_NE(json.out.find(utf8_title), std::string::npos);
+}
+
+TEST(InspectOutput, EveryLineFitsEightyColumnsAndNothingIsLost) {
+  ScopedTempDir dir;
+  // A root deep enough that its host paths are longer than a line.
+  const std::string deep = std::string(50, 'd');
+  std::string root = dir.path + "/" + deep + "/with blanks " + std::string(30, 'e');
+  fs::create_directories(root);
+  TreeFiles files = StandardTree(root);
+  std::vector<FixtureBoard> boards;
+  FixtureBoard controls = NetOneBoard();
+  controls.name = std::string(64, '\x01');  // 128 columns as ^A
+  controls.message_path = "C:\\" + std::string(60, 'M');
+  boards.push_back(controls);
+  FixtureBoard long_origin = NetOneBoard();
+  long_origin.name = "Programmers' Corner: C, Pascal and Assembler Talk, every day";
+  long_origin.origin_line = std::string(30, 'o') + " " + std::string(44, 'p');
+  long_origin.message_path = "C:\\MSG\\WITH SPACES\\AND MORE";
+  boards.push_back(long_origin);
+  FixtureBoard odd = NetOneBoard();
+  odd.base_type = 7;
+  boards.push_back(odd);
+  files[kBoardsPath] = Boards(boards);
+  WriteTree(root, files);
+  ASSERT_EQ(RunQorvin(root, {"BBS"}).exit_code, 0);
+  // And a change, so that the changes are shown field by field.
+  boards[1].name = "Renamed " + std::string(38, 'r');
+  WriteTree(root, {{kBoardsPath, Boards(boards)}});
+
+  const std::vector<std::string> forms[] = {
+      {"BBS"}, {"--ascii", "BBS"}, {"--file", kBoardsPath}, {"--file", kFolderPath},
+      {"--file", kSetupPath}, {"--file", kStatusPath},
+  };
+  for (const std::vector<std::string>& args : forms) {
+    QorvinRun run = RunInspect(root, args);
+    ASSERT_EQ(run.exit_code, 0) << args[0] << ": " << run.err;
+    for (const std::string& line : Lines(run.out)) {
+      if (DisplayWidth(line) <= 80) continue;
+      // Only a host path may be wider, and then alone on its line.
+      EXPECT_EQ(line.rfind(root, 0), 0u) << args.back() << ": " << line;
+      EXPECT_EQ(line.find("  "), std::string::npos) << args.back() << ": " << line;
+      EXPECT_EQ(line.find(" (", root.size()), std::string::npos) << args.back() << ": " << line;
+    }
+  }
+  QorvinRun report = RunInspect(root, {"BBS"});
+  std::string flat = Flattened(report.out);
+  std::string unbroken;
+  for (char c : report.out)
+    if (c != ' ' && c != '\n') unbroken.push_back(c);
+  EXPECT_NE(unbroken.find("\"" + VisibleCp437(controls.name, OutputCharset::Utf8) + "\""),
+            std::string::npos);
+  EXPECT_NE(flat.find("(the board's: \"" + long_origin.origin_line + "\")"), std::string::npos);
+  EXPECT_NE(flat.find("Programmers' Corner: C, Pascal and Assem"), std::string::npos);
+  EXPECT_NE(flat.find("left out base type 7 is not converted (only 1 path, 2 number)"),
+            std::string::npos);
+  EXPECT_NE(flat.find("title: \"Programmers' Corner: C, Pascal and Assem\" -> \"Renamed " +
+                      std::string(32, 'r') + "\""),
+            std::string::npos)
+      << report.out;
+  // A host path is never broken, even where it holds blanks.
+  for (const std::string& line : Lines(report.out))
+    if (line.find(deep) != std::string::npos)
+      EXPECT_NE(line.find(root), std::string::npos) << line;
+}
+
+// --check: nothing printed, and the status says what a run would do; the
+// run then does just that.
+TEST(InspectCheck, StatusSaysWhetherARunWouldChangeFolderFd) {
+  using Prepare = std::function<void(const std::string& root)>;
+  auto board_file = [](std::vector<FixtureBoard> boards) {
+    return [boards](const std::string& root) { WriteTree(root, {{kBoardsPath, Boards(boards)}}); };
+  };
+  struct Case {
+    const char* what;
+    Prepare prepare;  // after a first run
+    int status;
+  };
+  FixtureBoard renamed = NetOneBoard();
+  renamed.name = "Renamed";
+  const Case cases[] = {
+      {"FOLDER.FD as a run writes it", nullptr, 0},
+      {"no FOLDER.FD yet", [](const std::string& root) { fs::remove(root + "/" + kFolderPath); },
+       3},
+      {"a board renamed",
+       board_file({renamed, LocalBoard(), NetTwoBoard(), RetiredBoard()}), 3},
+      {"two boards swapped",
+       board_file({NetTwoBoard(), LocalBoard(), NetOneBoard(), RetiredBoard()}), 3},
+      {"bytes after the last record",
+       [](const std::string& root) {
+         WriteFileBytes(root + "/" + kFolderPath,
+                        ReadFileBytes(root + "/" + kFolderPath) + "x");
+       },
+       3},
+      {"other bytes after a text's zero",
+       [](const std::string& root) {
+         std::string image = ReadFileBytes(root + "/" + kFolderPath);
+         image[kTitleOffset + 40] ^= 0x55;
+         WriteFileBytes(root + "/" + kFolderPath, image);
+       },
+       3},
+      {"SETUP.FD missing", [](const std::string& root) { fs::remove(root + "/" + kSetupPath); },
+       1},
+  };
+  for (const Case& c : cases) {
+    ScopedTempDir dir;
+    WriteTree(dir.path, StandardTree(dir.path));
+    ASSERT_EQ(RunQorvin(dir.path, {"BBS"}).exit_code, 0);
+    if (c.prepare) c.prepare(dir.path);
+    auto before = SnapshotTree(dir.path);
+    QorvinRun check = RunInspect(dir.path, {"--check", "BBS"});
+    EXPECT_EQ(check.exit_code, c.status) << c.what << ": " << check.err;
+    EXPECT_EQ(check.out, "") << c.what;
+    EXPECT_EQ(check.err, "") << c.what;
+    EXPECT_EQ(SnapshotTree(dir.path), before) << c.what;
+
+    QorvinRun run = RunQorvin(dir.path, {"BBS"});
+    EXPECT_EQ(run.exit_code, c.status == 1 ? 1 : 0) << c.what;
+    bool changed = SnapshotTree(dir.path) != before;
+    EXPECT_EQ(changed, c.status == 3) << c.what;
+  }
+  QorvinRun usage = RunInspect(".", {"--check"});
+  EXPECT_EQ(usage.exit_code, 2);
+  EXPECT_EQ(usage.out, "");
+}
+
+TEST(InspectReport, ChangesEndWithTheirCounts) {
+  ScopedTempDir dir;
+  WriteTree(dir.path, StandardTree(dir.path));
+  ASSERT_EQ(RunQorvin(dir.path, {"BBS"}).exit_code, 0);
+  FixtureBoard renamed = NetOneBoard();
+  renamed.name = "Renamed";
+  FixtureBoard added = NetOneBoard();
+  added.message_path = "C:\\MSG\\ADDED";
+  WriteTree(dir.path,
+            {{kBoardsPath, Boards({added, renamed, LocalBoard(), RetiredBoard()})}});
+  QorvinRun report = RunInspect(dir.path, {"BBS"});
+  ASSERT_EQ(report.exit_code, 0) << report.err;
+  EXPECT_TRUE(EndsWith(report.out, "\n  1 added, 1 removed, 1 changed, 0 moved, 0 unchanged\n"))
+      << report.out;
+
+  WriteTree(dir.path, StandardTree(dir.path));
+  report = RunInspect(dir.path, {"BBS"});
+  EXPECT_TRUE(EndsWith(report.out,
+                       "  none: the same folders, in the same order\n"
+                       "  0 added, 0 removed, 0 changed, 0 moved, 2 unchanged\n"))
+      << report.out;
+}
+
+TEST(InspectReport, WhatDoesNotMatterDoesNotLookLikeAFailure) {
+  ScopedTempDir dir;
+  TreeFiles files = StandardTree(dir.path);
+  FixtureBoard missing = NetOneBoard();
+  missing.message_path = "C:\\NOWHERE\\NET1";
+  files[kBoardsPath] = Boards({missing});
+  files.erase("BBS/ALT/MBOARDS.DAT");
+  WriteTree(dir.path, files);
+  QorvinRun report = RunInspect(dir.path, {"BBS"});
+  ASSERT_EQ(report.exit_code, 0) << report.err;
+  // The alternate board directory is not asked for.
+  EXPECT_NE(Flattened(report.out).find(" " + dir.path + "/BBS/ALT (not used) "),
+            std::string::npos)
+      << report.out;
+  // The missing message directory, said once, as what it is.
+  EXPECT_NE(Flattened(report.out).find("not there yet: " + dir.path + "/NOWHERE is missing"),
+            std::string::npos)
+      << report.out;
+  EXPECT_EQ(report.out.find("not found"), std::string::npos) << report.out;
+
+  // Asked for and taken, the alternate is a path like any other.
+  ScopedTempDir alt;
+  files = StandardTree(alt.path);
+  FixtureStatus status = TreeStatus();
+  status.use_alt = 1;
+  files[kStatusPath] = StatusDatImage(status);
+  files["BBS/ALT/MBOARDS.DAT"] = files[kBoardsPath];
+  files.erase(kBoardsPath);
+  WriteTree(alt.path, files);
+  report = RunInspect(alt.path, {"BBS"});
+  EXPECT_NE(Flattened(report.out).find(alt.path + "/BBS/ALT/MBOARDS.DAT (found)"),
+            std::string::npos)
+      << report.out;
+}
+
+TEST(InspectOptions, AnUnknownOptionGetsTwoLinesAndStatusTwo) {
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--x"}, "--x"},
+      {{"BBS", "--bogus=1"}, "--bogus"},
+      {{"-q", "BBS"}, "-q"},
+  };
+  for (const auto& [args, name] : cases) {
+    QorvinRun run = RunInspect(".", args);
+    EXPECT_EQ(run.exit_code, 2) << name;
+    EXPECT_EQ(run.out, "") << name;
+    EXPECT_EQ(run.err, "qorvin-inspect: unknown option '" + name +
+                           "'\nTry 'qorvin-inspect --help'.\n");
+  }
+  ScopedTempDir dir;
+  WriteTree(dir.path, StandardTree(dir.path));
+  QorvinRun joined = RunInspect(dir.path, {"--json", "--file=" + std::string(kBoardsPath)});
+  EXPECT_EQ(joined.exit_code, 0) << joined.err;
+  EXPECT_EQ(joined.out, RunInspect(dir.path, {"--json", "--file", kBoardsPath}).out);
+}
+
+}  // namespace

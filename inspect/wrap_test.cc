@@ -1,0 +1,44 @@
+// Tests of fitting report lines to 80 columns.
+#include "inspect/wrap.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string Repeat(const std::string& piece, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+TEST(WrapLine, BreaksAtBlanksAndNeverBreaksAHostPath) {
+  const std::string words = Repeat("word ", 20);  // 100 columns
+  const std::string path = "/srv/bbs/with blanks/" + std::string(54, 'p');  // 75 columns
+  struct Case {
+    const char* what;
+    std::string text;
+    std::size_t continuation;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"short line as it is", "  label   value", 10, "  label   value\n"},
+      {"empty line", "", 4, "\n"},
+      {"broken at the last blank that fits", "  " + words, 6,
+       "  " + Repeat("word ", 14) + "word\n      word word word word word\n"},
+      {"alignment blanks kept on the first line", "  a" + std::string(20, ' ') + words, 23,
+       "  a" + std::string(20, ' ') + Repeat("word ", 10) + "word\n" + std::string(23, ' ') +
+           "word word word word word word word word word\n"},
+      {"a host path moves whole, blanks and all", "  see " + HostWord(path) + " here", 4,
+       "  see\n    " + path + "\n    here\n"},
+      {"a host path wider than a line stands alone", "  at " + HostWord(path + path) + " (x)",
+       4, "  at\n" + path + path + "\n    (x)\n"},
+      {"a blank-less word wider than a line is cut", std::string(100, 'x'), 4,
+       std::string(80, 'x') + "\n    " + std::string(20, 'x') + "\n"},
+      {"columns counted in characters, not bytes",
+       Repeat("\xC3\xA9", 60) + " " + Repeat("\xC3\xA9", 30), 2,
+       Repeat("\xC3\xA9", 60) + "\n  " + Repeat("\xC3\xA9", 30) + "\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WrapLine(c.text, c.continuation), c.expected) << c.what;
+}
+
+}  // namespace
