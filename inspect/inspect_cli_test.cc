@@ -163,9 +163,11 @@ TEST(InspectOutput, EveryLineFitsEightyColumnsAndNothingIsLost) {
             std::string::npos)
       << report.out;
   // A host path is never broken, even where it holds blanks.
-  for (const std::string& line : Lines(report.out))
-    if (line.find(deep) != std::string::npos)
+  for (const std::string& line : Lines(report.out)) {
+    if (line.find(deep) != std::string::npos) {
       EXPECT_NE(line.find(root), std::string::npos) << line;
+    }
+  }
 }
 
 // --check: nothing printed, and the status says what a run would do; the
