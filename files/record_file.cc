@@ -24,8 +24,8 @@ void NoteShortRead(RecordFile& file, std::size_t got) {
     std::snprintf(text, sizeof text, "shorter than one record (%u bytes)",
                   static_cast<unsigned>(file.record_size));
   else
-    std::snprintf(text, sizeof text, "ends in a partial record (%zu of %u bytes)", got,
-                  static_cast<unsigned>(file.record_size));
+    std::snprintf(text, sizeof text, "ends in a partial record (%u of %u bytes)",
+                  static_cast<unsigned>(got), static_cast<unsigned>(file.record_size));
   file.short_read.assign(text);
 }
 
