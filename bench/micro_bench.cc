@@ -61,18 +61,30 @@ BoardRecord FullBoard() {
   return board;
 }
 
+// The tables are prepared once, as the pass does.
 void BM_MapBoardToFolder(benchmark::State& state) {
-  ConverterSettings settings = FullSettings();
+  static MappingTables tables;
+  PrepareMapping(FullSettings(), tables);
   BoardRecord board = FullBoard();
   FolderRecord folder = {};
   for (auto _ : state) {
-    MapBoardToFolder(folder, board, settings);
+    MapBoardToFolder(folder, board, tables);
     benchmark::DoNotOptimize(folder.bytes);
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_MapBoardToFolder);
+
+void BM_PrepareMapping(benchmark::State& state) {
+  ConverterSettings settings = FullSettings();
+  static MappingTables tables;
+  for (auto _ : state) {
+    PrepareMapping(settings, tables);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_PrepareMapping);
 
 void BM_BoardIsConverted(benchmark::State& state) {
   ConverterSettings settings = FullSettings();

@@ -14,6 +14,7 @@ namespace {
 // is reused without clearing, as the mail processor's own tools do.
 BoardRecord board;
 FolderRecord folder;
+MappingTables tables;
 
 constexpr FailedStep kStep = FailedStep::ConvertBoards;
 
@@ -70,6 +71,7 @@ bool ReadNextBoard(RecordFile& boards, BoardRecord& board) {
 void ConvertBoards(const ConverterSettings& settings) {
   board = BoardRecord();
   folder = FolderRecord();
+  PrepareMapping(settings, tables);
   RecordFile boards;
   OpenBoardFile(settings, boards);
 
@@ -84,7 +86,7 @@ void ConvertBoards(const ConverterSettings& settings) {
   ConsoleWrite("Converting MBOARDS.DAT to FOLDER.FD ... ");
   while (ReadNextBoard(boards, board)) {
     if (!BoardIsConverted(board, settings)) continue;
-    MapBoardToFolder(folder, board, settings);
+    MapBoardToFolder(folder, board, tables);
     if (WriteRecord(folders, folder.bytes) != 0) FailWriting(folders);
   }
   // Writes are buffered: the last of them reach the disk only here.

@@ -1,17 +1,16 @@
 // The board-to-folder mapping.
 #include "convert/map_board_to_folder.h"
 
+#include <bit>
 #include <cstring>
 
 #include "convert/password_crc.h"
 #include "files/little_endian.h"
 #include "screen/console.h"
-#include "text/string_helpers.h"
 
 namespace {
 
 constexpr std::size_t kTitleMax = 40;
-constexpr std::size_t kOriginCompared = 61;
 
 constexpr std::array<std::uint32_t, 33> MakeBitMasks() {
   std::array<std::uint32_t, 33> masks{};
@@ -28,38 +27,36 @@ void ChangeBits(void* field, std::uint32_t mask, bool on) {
   std::memcpy(field, &value, sizeof value);
 }
 
-char FoldCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
 
-// UpperCase(a) == UpperCase(b), without building either.
-bool EqualUpperCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (FoldCase(a[i]) != FoldCase(b[i])) return false;
-  return true;
+// The first of eight characters that is a colour code, or 8. The test has
+// no carry between bytes, so that it is exact in either byte order.
+std::size_t FirstCodeInWord(std::uint64_t word) {
+  std::uint64_t zeros = word ^ (kOnes * 3);  // a zero byte where a 3 was
+  std::uint64_t marks = ~(((zeros & ~kHighBits) + ~kHighBits) | zeros) & kHighBits;
+  if (marks == 0) return 8;
+  if constexpr (std::endian::native == std::endian::little)
+    return static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+  else
+    return static_cast<std::size_t>(std::countl_zero(marks)) / 8;
 }
 
-// The last of the 20 origin lines that equals the board's, ignoring case.
-std::uint8_t FindOrigin(const BoardRecord& board, const ConverterSettings& settings) {
-  Str<75> origin = OriginLine(board);
-  if (origin.empty()) return 0;
-  std::string_view key = origin.view().substr(0, kOriginCompared);
-  std::uint8_t index = 0;
-  for (int i = 1; i <= 20; ++i)
-    if (!settings.Origins[i].empty() && EqualUpperCase(settings.Origins[i], key))
-      index = static_cast<std::uint8_t>(i - 1);
-  return index;
+// The position of the first character 3 from `from` on, or the text's end.
+std::size_t NextColorCode(std::string_view text, std::size_t from) {
+  for (; text.size() - from >= 8; from += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + from, sizeof word);
+    std::size_t at = FirstCodeInWord(word);
+    if (at < 8) return from + at;
+  }
+  while (from < text.size() && text[from] != 3) ++from;
+  return from;
 }
 
-// The last of the 11 addresses that equals the board's, character for
-// character.
-std::uint8_t FindAddress(const BoardRecord& board, const ConverterSettings& settings) {
-  if (!HasAddress(board)) return 0;
-  Text address = FormatAddress(AddressZone(board), AddressNet(board),
-                               AddressNode(board), AddressPoint(board));
-  std::uint8_t index = 0;
-  for (int i = 0; i <= 10; ++i)
-    if (settings.Addresses[i] == address) index = static_cast<std::uint8_t>(i);
-  return index;
+void CopyRun(char* to, const char* from, std::size_t count) {
+  for (; count >= 8; count -= 8, to += 8, from += 8) std::memcpy(to, from, 8);
+  for (std::size_t i = 0; i < count; ++i) to[i] = from[i];
 }
 
 }  // namespace
@@ -76,33 +73,47 @@ void SetBit(int n, bool on, int size, void* field) {
   else ChangeBits<std::uint32_t>(field, mask, on);
 }
 
+std::size_t StripColorCodesInto(std::string_view text, char* out, std::size_t room) {
+  // Names hold few codes: the runs between them are copied whole.
+  std::size_t count = 0, from = 0;
+  while (from < text.size() && count < room) {
+    std::size_t code = NextColorCode(text, from);
+    std::size_t run = code - from < room - count ? code - from : room - count;
+    CopyRun(out + count, text.data() + from, run);
+    count += run;
+    from = code + 2;  // the code and the character after it
+  }
+  return count;
+}
+
 Text StripColorCodes(std::string_view text) {
   Text result;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == 3) ++i;  // the code and the character after it
-    else result.push_back(text[i]);
-  }
+  result.len = static_cast<std::uint16_t>(
+      StripColorCodesInto(text, result.chars, Text::capacity));
   return result;
 }
 
+void PrepareMapping(const ConverterSettings& settings, MappingTables& tables) {
+  PrepareOrigins(settings, tables.origins);
+  PrepareAddresses(settings, tables.addresses);
+  tables.user_bits = 0;
+  for (int i = 1; i <= 10; ++i)
+    if (settings.UserPresent[i]) SetBit(i, true, 4, &tables.user_bits);
+  tables.include_password = settings.IncludePassword;
+}
+
 void MapBoardToFolder(FolderRecord& folder, const BoardRecord& board,
-                      const ConverterSettings& settings) {
+                      const MappingTables& tables) {
   std::uint8_t base_type = BaseType(board);
   std::uint8_t kind = BoardKind(board);
 
-  folder.bytes[kFolderMessagePathOffset] = 0;
-  Str<64> path = MessagePath(board);
-  if (base_type == kPathBase && !path.empty())
-    PutZeroTerminated(folder, kFolderMessagePathOffset, path);
+  std::string_view path = base_type == kPathBase ? MessagePathView(board) : "";
+  PutZeroTerminated(folder, kFolderMessagePathOffset, path);
 
-  folder.bytes[kTitleOffset] = 0;
-  Str<64> name = BoardName(board);
-  if (!name.empty()) {
-    Text title = StripColorCodes(name);
-    PutZeroTerminated(folder, kTitleOffset, title.view().substr(0, kTitleMax));
-  }
+  char* title = reinterpret_cast<char*>(folder.bytes + kTitleOffset);
+  title[StripColorCodesInto(BoardNameView(board), title, kTitleMax)] = 0;
 
-  folder.bytes[kOriginIndexOffset] = FindOrigin(board, settings);
+  folder.bytes[kOriginIndexOffset] = LookUpOrigin(tables.origins, OriginLineView(board));
 
   std::uint32_t flags = 0;
   if (base_type == kNumberBase) SetBit(kBitNumberBase, true, 4, &flags);
@@ -114,17 +125,24 @@ void MapBoardToFolder(FolderRecord& folder, const BoardRecord& board,
   PutU32(folder.bytes, kBehaviourFlagsOffset, flags);
 
   std::uint32_t checksum = kNoPassword;
-  Str<16> password = BoardPassword(board);
-  if (settings.IncludePassword && !password.empty()) checksum = PasswordCrc(password);
+  std::string_view password = BoardPasswordView(board);
+  if (tables.include_password && !password.empty()) checksum = PasswordCrc(password);
   PutU32(folder.bytes, kPasswordChecksumOffset, checksum);
 
-  std::uint32_t users = 0;
-  for (int i = 1; i <= 10; ++i)
-    if (settings.UserPresent[i]) SetBit(i, true, 4, &users);
-  PutU32(folder.bytes, kUserBitsOffset, users);
+  PutU32(folder.bytes, kUserBitsOffset, tables.user_bits);
 
-  folder.bytes[kAddressIndexOffset] = FindAddress(board, settings);
+  folder.bytes[kAddressIndexOffset] =
+      HasAddress(board) ? LookUpAddress(tables.addresses, AddressZone(board), AddressNet(board),
+                                        AddressNode(board), AddressPoint(board))
+                        : 0;
 
   std::uint16_t number = base_type == kNumberBase ? BoardNumber(board) : 0;
   PutU16(folder.bytes, kFolderBoardNumberOffset, number);
+}
+
+void MapBoardToFolder(FolderRecord& folder, const BoardRecord& board,
+                      const ConverterSettings& settings) {
+  MappingTables tables;
+  PrepareMapping(settings, tables);
+  MapBoardToFolder(folder, board, tables);
 }

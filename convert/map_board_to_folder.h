@@ -4,13 +4,28 @@
 #include <cstdint>
 #include <string_view>
 
+#include "convert/setup_lookup.h"
 #include "files/board_record.h"
 #include "files/converter_settings.h"
 #include "files/folder_record.h"
 #include "text/str.h"
 
+// What the mapping takes from the settings, prepared once for a pass.
+struct MappingTables {
+  OriginTable origins;
+  AddressTable addresses;
+  std::uint32_t user_bits;
+  bool include_password;
+};
+
+void PrepareMapping(const ConverterSettings& settings, MappingTables& tables);
+
 // Fills offsets 106 to 121 in full and the two texts up to their zeros;
 // every other byte of the buffer stays as it was.
+void MapBoardToFolder(FolderRecord& folder, const BoardRecord& board,
+                      const MappingTables& tables);
+// The same for a single board: prepares the tables for it alone, which
+// costs several boards' mappings; a pass prepares them once.
 void MapBoardToFolder(FolderRecord& folder, const BoardRecord& board,
                       const ConverterSettings& settings);
 
@@ -19,3 +34,6 @@ void SetBit(int n, bool on, int size, void* field);
 
 // The text without the BBS's colour codes: character 3 and the one after it.
 Text StripColorCodes(std::string_view text);
+// The same into `out`, stopping once `room` characters are written; returns
+// how many were. No other byte of `out` is touched.
+std::size_t StripColorCodesInto(std::string_view text, char* out, std::size_t room);

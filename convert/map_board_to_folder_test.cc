@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <algorithm>
 #include <initializer_list>
+#include <random>
 #include <string>
 
 #include "host/console_memory.h"
@@ -170,6 +172,30 @@ TEST(MapBoardToFolderTest, TitleLosesItsColourCodesBeforeTheCut) {
     FolderRecord folder = Map(fields);
     EXPECT_EQ(ZeroTerminated(folder, 65), c.title) << c.what;
     EXPECT_EQ(folder.bytes[65 + c.title.size()], 0) << c.what;
+  }
+}
+
+// The title is written in place: over generated names full of codes, its
+// field holds the stripped name cut to 40 and its zero, and nothing more.
+TEST(MapBoardToFolderTest, TitleFieldOverGeneratedNames) {
+  std::mt19937 random(7);
+  for (int round = 0; round < 3000; ++round) {
+    std::string name;
+    std::size_t length = random() % 65;
+    for (std::size_t i = 0; i < length; ++i) name.push_back("\x03\x03" "ab7"[random() % 5]);
+    std::string stripped;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+      if (name[i] == 3) ++i;
+      else stripped.push_back(name[i]);
+    }
+    std::string field(41, '\xAA');
+    std::size_t kept = std::min<std::size_t>(stripped.size(), 40);
+    field.replace(0, kept + 1, stripped.substr(0, kept) + '\0');
+    BoardFields fields;
+    fields.name = name;
+    FolderRecord folder = Map(fields);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(folder.bytes + 65), 41), field)
+        << "round " << round;
   }
 }
 

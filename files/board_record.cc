@@ -6,11 +6,15 @@
 namespace {
 
 template <std::size_t N>
-Str<N> TextAt(const BoardRecord& board, std::size_t offset) {
+std::string_view ViewAt(const BoardRecord& board, std::size_t offset) {
   std::size_t length = board.bytes[offset];
   if (length > N) length = N;
-  return Str<N>(std::string_view(
-      reinterpret_cast<const char*>(board.bytes + offset + 1), length));
+  return {reinterpret_cast<const char*>(board.bytes + offset + 1), length};
+}
+
+template <std::size_t N>
+Str<N> TextAt(const BoardRecord& board, std::size_t offset) {
+  return Str<N>(ViewAt<N>(board, offset));
 }
 
 }  // namespace
@@ -22,6 +26,19 @@ Str<64> MessagePath(const BoardRecord& board) {
 Str<75> OriginLine(const BoardRecord& board) { return TextAt<75>(board, kOriginLineOffset); }
 Str<16> BoardPassword(const BoardRecord& board) {
   return TextAt<16>(board, kBoardPasswordOffset);
+}
+
+std::string_view BoardNameView(const BoardRecord& board) {
+  return ViewAt<64>(board, kBoardNameOffset);
+}
+std::string_view MessagePathView(const BoardRecord& board) {
+  return ViewAt<64>(board, kBoardMessagePathOffset);
+}
+std::string_view OriginLineView(const BoardRecord& board) {
+  return ViewAt<75>(board, kOriginLineOffset);
+}
+std::string_view BoardPasswordView(const BoardRecord& board) {
+  return ViewAt<16>(board, kBoardPasswordOffset);
 }
 
 std::uint8_t BoardKind(const BoardRecord& board) { return board.bytes[kBoardKindOffset]; }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "text/str.h"
 
@@ -42,6 +43,12 @@ Str<64> BoardName(const BoardRecord& board);
 Str<64> MessagePath(const BoardRecord& board);
 Str<75> OriginLine(const BoardRecord& board);
 Str<16> BoardPassword(const BoardRecord& board);
+// The same texts as views into the record, cut the same way, for the
+// per-board work that copies each of them once.
+std::string_view BoardNameView(const BoardRecord& board);
+std::string_view MessagePathView(const BoardRecord& board);
+std::string_view OriginLineView(const BoardRecord& board);
+std::string_view BoardPasswordView(const BoardRecord& board);
 
 std::uint8_t BoardKind(const BoardRecord& board);
 std::uint8_t BaseType(const BoardRecord& board);
