@@ -38,9 +38,11 @@ std::string VerdictReason(BoardVerdict verdict, const BoardRecord& board) {
   return "";
 }
 
-std::string BoardTitle(const BoardRecord& board, const ConverterSettings& settings) {
+std::string BoardTitle(const BoardRecord& board, const ConverterSettings&) {
+  // The title comes from the board alone: empty tables serve.
+  static const MappingTables kNoTables{};
   FolderRecord scratch{};
-  MapBoardToFolder(scratch, board, settings);
+  MapBoardToFolder(scratch, board, kNoTables);
   return std::string(FolderTitle(scratch));
 }
 

@@ -100,6 +100,8 @@ void PredictConversion(TreeFacts& facts, TreeReport* report, bool keep_boards) {
   }
 
   WriteHead(facts, report);
+  static MappingTables tables;  // prepared once, as the pass does
+  PrepareMapping(settings, tables);
   FolderRecord folder{};
   BoardRecord board{};
   BoardFact fact;
@@ -111,7 +113,7 @@ void PredictConversion(TreeFacts& facts, TreeReport* report, bool keep_boards) {
     fact.message_path_host.clear();
     fact.message_path_status = 0;
     if (fact.verdict == BoardVerdict::Converted) {
-      MapBoardToFolder(folder, board, settings);
+      MapBoardToFolder(folder, board, tables);
       FolderListAdd(facts.new_folders, folder);
       fact.folder_position = static_cast<int>(facts.new_folders.size);
       fact.folder = folder;
