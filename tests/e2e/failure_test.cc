@@ -218,6 +218,29 @@ TEST(E2eLongPaths, TooLongForTheHostFailsItsStep) {
   EXPECT_EQ(SnapshotTree(dir.path), before);
 }
 
+// On a terminal the line comes once the screen is given back: after the
+// last escape sequence of the screen, so the shell's own screen shows it.
+TEST(E2eDiagnostic, ComesAfterTheTerminalIsGivenBack) {
+  if (access("/usr/bin/script", X_OK) != 0) GTEST_SKIP() << "script(1) is not installed";
+  ScopedTempDir dir;
+  TreeFiles files = StandardTree(dir.path);
+  files.erase(kSetupPath);
+  WriteTree(dir.path, files);
+  std::filesystem::create_directories(std::filesystem::path(dir.path) / "FD");
+
+  // script(1) gives the run a terminal; both outputs reach it.
+  QorvinRun run = RunProgram(
+      "/usr/bin/script",
+      dir.path, {"-qec", std::string("TERM=xterm exec ") + QORVIN_BINARY + " BBS", "/dev/null"});
+  if (run.out.find("\x1b[") == std::string::npos) GTEST_SKIP() << "no terminal: " << run.out;
+
+  EXPECT_EQ(run.exit_code, 1);
+  const std::string line = "qorvin: " + dir.path + "/FD/SETUP.FD: No such file or directory\r\n";
+  ASSERT_GE(run.out.size(), line.size());
+  EXPECT_EQ(run.out.substr(run.out.size() - line.size()), line);
+  EXPECT_LT(run.out.rfind('\x1b'), run.out.size() - line.size());
+}
+
 // A FOLDER.FD that is not a file cannot be replaced.
 TEST(E2eFolderFile, ThatIsADirectoryCannotBeCreated) {
   ScopedTempDir dir;
