@@ -26,7 +26,7 @@ void Field(Dump& t, std::string_view label, std::string_view value) {
 }
 
 std::string Quoted(const Dump& t, std::string_view cp437) {
-  return "\"" + VisibleCp437(cp437, t.charset) + "\"";
+  return std::string("\"").append(VisibleCp437(cp437, t.charset)).append("\"");
 }
 
 std::string LengthNote(std::uint8_t length_byte, std::size_t maximum) {
@@ -101,7 +101,7 @@ void FolderText(Dump& t, const FolderRecord& folder, std::size_t index) {
     std::string value = FolderFieldText(field, folder, t.charset);
     if (field == FolderField::BehaviourFlags) {
       std::string_view meaning = BehaviourFlagsMeaning(FolderBehaviourFlags(folder));
-      if (!meaning.empty()) value += " " + std::string(meaning);
+      if (!meaning.empty()) value.append(" ").append(meaning);
     }
     Field(t, FolderFieldName(field), value);
   }

@@ -37,12 +37,13 @@ inline std::string FolderImage(const FolderList& list) { return FolderImage(Fold
 // changed old>new with the fields, and the count unchanged.
 inline std::string DiffSummary(const FolderDiff& diff) {
   std::string s;
-  for (int n : diff.added) s += "+" + std::to_string(n) + " ";
-  for (int o : diff.removed) s += "-" + std::to_string(o) + " ";
+  for (int n : diff.added) s.append("+").append(std::to_string(n)).append(" ");
+  for (int o : diff.removed) s.append("-").append(std::to_string(o)).append(" ");
   for (const ChangedFolder& c : diff.changed) {
-    s += "~" + std::to_string(c.old_position) + ">" + std::to_string(c.new_position) + "[";
+    s.append("~").append(std::to_string(c.old_position)).append(">")
+        .append(std::to_string(c.new_position)).append("[");
     for (std::size_t i = 0; i < c.fields.size(); ++i)
-      s += (i ? "," : "") + std::string(FolderFieldName(c.fields[i]));
+      s.append(i ? "," : "").append(FolderFieldName(c.fields[i]));
     s += "] ";
   }
   return s + "=" + std::to_string(diff.unchanged);

@@ -16,7 +16,7 @@ constexpr std::size_t kDetailIndent = 9;
 constexpr std::size_t kDetailLabelWidth = 11;
 
 std::string Dos(const Report& r, std::string_view text) {
-  return "\"" + VisibleCp437(text, r.charset) + "\"";
+  return std::string("\"").append(VisibleCp437(text, r.charset)).append("\"");
 }
 
 std::string Host(const Report& r, std::string_view text) {

@@ -68,8 +68,9 @@ inline bool SameRect(const Rect& a, const Rect& b) {
 }
 
 inline std::string RectText(const Rect& r) {
-  return "(" + std::to_string(r.x1) + ", " + std::to_string(r.y1) + ", " +
-         std::to_string(r.x2) + ", " + std::to_string(r.y2) + ")";
+  return std::string("(").append(std::to_string(r.x1)).append(", ")
+      .append(std::to_string(r.y1)).append(", ").append(std::to_string(r.x2))
+      .append(", ").append(std::to_string(r.y2)).append(")");
 }
 
 // Fills every cell with `glyph` in the given colours, as a screen that the

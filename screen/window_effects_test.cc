@@ -38,8 +38,9 @@ struct Box {
             static_cast<std::uint8_t>(x2), static_cast<std::uint8_t>(y2)};
   }
   std::string Text() const {
-    return "(" + std::to_string(x1) + ", " + std::to_string(y1) + ", " +
-           std::to_string(x2) + ", " + std::to_string(y2) + ")";
+    return std::string("(").append(std::to_string(x1)).append(", ")
+        .append(std::to_string(y1)).append(", ").append(std::to_string(x2))
+        .append(", ").append(std::to_string(y2)).append(")");
   }
 };
 

@@ -19,7 +19,7 @@ TEST(FaultsDescriptors, EveryMixOfClosedStandardDescriptorsWritesTheSameFolder) 
     for (int fd = 0; fd < 3; ++fd) {
       if ((mask & (1 << fd)) == 0) continue;
       options.closed_fds.push_back(fd);
-      closed += " " + std::to_string(fd);
+      closed.append(" ").append(std::to_string(fd));
     }
     SCOPED_TRACE("closed:" + closed);
     FaultTree tree(boards);

@@ -80,7 +80,7 @@ struct Terminal {
 
   // The pane's shell runs qorvin as its one child.
   pid_t ProgramPid() const {
-    pid_t shell = static_cast<pid_t>(std::stol("0" + Format("#{pane_pid}")));
+    pid_t shell = static_cast<pid_t>(std::stol(std::string("0").append(Format("#{pane_pid}"))));
     DIR* proc = opendir("/proc");
     pid_t found = 0;
     while (dirent* entry = proc ? readdir(proc) : nullptr) {
