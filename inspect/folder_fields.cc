@@ -5,7 +5,9 @@
 
 namespace {
 
-std::string Quoted(std::string_view visible) { return "\"" + std::string(visible) + "\""; }
+std::string Quoted(std::string_view visible) {
+  return std::string("\"").append(visible).append("\"");
+}
 
 std::int64_t NumberOf(FolderField field, const FolderRecord& folder) {
   switch (field) {
@@ -86,7 +88,7 @@ std::vector<int> SetBitNumbers(std::uint32_t value) {
 
 std::string BitNumbersText(std::uint32_t value) {
   std::string text;
-  for (int n : SetBitNumbers(value)) text += (text.empty() ? "" : ",") + std::to_string(n);
+  for (int n : SetBitNumbers(value)) text.append(text.empty() ? "" : ",").append(std::to_string(n));
   return text.empty() ? "none" : text;
 }
 
