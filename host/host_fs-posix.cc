@@ -74,7 +74,7 @@ std::uint16_t HostProbeCreate(const std::string& host_path) {
   struct stat st;
   if (stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return kDosAccessDenied;
   std::string dir = target.substr(0, target.rfind('/') + 1);
-  if (dir.empty()) dir = ".";
+  if (dir.empty()) dir.assign(1, '.');
   if (access(dir.c_str(), W_OK | X_OK) != 0) return kDosAccessDenied;
   return 0;
 }

@@ -123,7 +123,7 @@ void Setup(Report& r, const TreeFacts& f) {
   if (empty > 0) Line(r, "    " + std::to_string(empty) + " empty lines");
   std::string slots;
   for (int n = 1; n <= kUserCount; ++n)
-    if (s.UserPresent[n]) slots += (slots.empty() ? "" : ",") + std::to_string(n);
+    if (s.UserPresent[n]) slots.append(slots.empty() ? "" : ",").append(std::to_string(n));
   Item(r, "User slots in use", slots.empty() ? "none" : slots);
   Line(r, "  Addresses");
   for (int k = 0; k < kAddressCount; ++k)
