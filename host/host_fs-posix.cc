@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/dos_files.h"
 
 bool HostOpenForReading(const std::string& path, HostReadFile* file, std::string* error) {
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
@@ -63,20 +62,6 @@ std::string HostAbsolutePath(std::string_view path) {
   if (path == ".") return absolute;
   if (path.substr(0, 2) == "./") path.remove_prefix(2);
   return absolute + (absolute.back() == '/' ? "" : "/") + std::string(path);
-}
-
-std::uint16_t HostProbeCreate(const std::string& host_path) {
-  std::string target = host_path;
-  if (char* real = realpath(target.c_str(), nullptr)) {
-    target = real;
-    std::free(real);
-  }
-  struct stat st;
-  if (stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return kDosAccessDenied;
-  std::string dir = target.substr(0, target.rfind('/') + 1);
-  if (dir.empty()) dir.assign(1, '.');
-  if (access(dir.c_str(), W_OK | X_OK) != 0) return kDosAccessDenied;
-  return 0;
 }
 
 bool HostLocaleIsUtf8() {

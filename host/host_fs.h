@@ -1,6 +1,6 @@
 // HOST LAYER. What the companion tool asks of the host beyond the DOS file
 // services: reading a file without locking or waiting on it, absolute
-// paths, whether a file could be created, and the locale's character set.
+// paths, and the locale's character set.
 #pragma once
 
 #include <cstddef>
@@ -29,11 +29,6 @@ void HostCloseRead(HostReadFile* file);
 // The path made absolute against the current directory (not resolved
 // further: links and case stay as they are).
 std::string HostAbsolutePath(std::string_view path);
-
-// Whether a new file could be put at `host_path` by this user: 0, or the
-// DOS status the create would give (5 when the name is no regular file or
-// its directory takes no new files).
-std::uint16_t HostProbeCreate(const std::string& host_path);
 
 // True when the user's locale (LC_ALL, LC_CTYPE, LANG) writes UTF-8.
 bool HostLocaleIsUtf8();

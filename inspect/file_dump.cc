@@ -4,21 +4,28 @@
 #include <algorithm>
 #include <cstring>
 
+#include "convert/convert_boards.h"
 #include "files/board_record.h"
 #include "files/folder_record.h"
 #include "files/mailer_setup.h"
 #include "files/system_status.h"
 #include "inspect/dump_layout.h"
+#include "run/abort_run.h"
 #include "text/string_helpers.h"
 
 namespace {
 
+// The readers' own words, without the bells that ring on the screen.
+constexpr std::string_view WithoutBells(std::string_view message) {
+  return message.substr(0, kBells.size()) == kBells ? message.substr(kBells.size()) : message;
+}
+
 constexpr FileTypeInfo kTypes[] = {
     {DumpType::Status, "STATUS.DAT", "status", kSystemStatusSize,
-     "Unable to read STATUS.DAT!"},
-    {DumpType::Setup, "SETUP.FD", "setup", kMailerSetupSize, "Unable to read SETUP.FD!"},
+     WithoutBells(kCannotReadStatus)},
+    {DumpType::Setup, "SETUP.FD", "setup", kMailerSetupSize, WithoutBells(kCannotReadSetup)},
     {DumpType::Boards, "MBOARDS.DAT", "boards", kBoardRecordSize,
-     "Unable to read MBOARDS.DAT!"},
+     WithoutBells(kCannotReadBoards)},
     {DumpType::Folders, "FOLDER.FD", "folders", kFolderRecordSize, ""},
 };
 

@@ -6,6 +6,8 @@
 
 #include <string_view>
 
+#include "run/command_line.h"
+
 const char kInspectUsage[] =
     "Usage: qorvin-inspect [--json] [--ascii | --utf8] DIR\n"
     "       qorvin-inspect [--json] [--ascii | --utf8] --file PATH [--type TYPE]\n"
@@ -45,14 +47,6 @@ const option kLongOptions[] = {
     {"help", no_argument, nullptr, kHelp},        {"version", no_argument, nullptr, kVersion},
     {nullptr, 0, nullptr, 0},
 };
-
-// A word holds at least one character above the blank: qorvin passes over
-// arguments of blanks and control characters only.
-bool IsWord(const std::string& argument) {
-  for (char c : argument)
-    if (static_cast<unsigned char>(c) > ' ') return true;
-  return false;
-}
 
 // Whether "--name" (or an abbreviation of it) is the long option `code`.
 bool NamesOption(const std::string& word, int code) {

@@ -4,15 +4,14 @@
 #include "convert/map_board_to_folder.h"
 #include "files/mailer_setup.h"
 #include "files/record_file.h"
-#include "files/share_mode.h"
-#include "host/console_host.h"
 #include "host/console_memory.h"
 #include "host/dos_files.h"
 #include "host/process.h"
 #include "inspect/tree_output.h"
 #include "run/abort_run.h"
+#include "run/program_state.h"
+#include "run/run_failure.h"
 #include "screen/console.h"
-#include "text/string_helpers.h"
 
 namespace {
 
@@ -34,10 +33,11 @@ void AddPath(TreeFacts& facts, std::string role, std::string dos_path, bool for_
   facts.paths.push_back(std::move(fact));
 }
 
-// Whether the pass could make its new FOLDER.FD, asked without making it.
+// Whether the pass could make its new FOLDER.FD, asked of the host layer's
+// own check before a create.
 std::uint16_t ProbeFolderCreate(const PathFact& fact) {
   if (fact.status != 0) return fact.status;
-  return HostProbeCreate(fact.host_path);
+  return DosCheckCreate(fact.dos_path);
 }
 
 void NoteDrives(TreeFacts& facts) {
@@ -91,12 +91,13 @@ void PredictConversion(TreeFacts& facts, TreeReport* report, bool keep_boards) {
   RecordFile boards;
   OpenBoardFile(settings, boards);
 
-  PathFact folder_file{"", Joined(settings.FolderPath, "\\FOLDER.FD"), "", 0, true};
-  folder_file.host_path = Resolve(folder_file.dos_path, true, &folder_file.status);
-  if (ProbeFolderCreate(folder_file) != 0) {
-    ConsoleWriteLine(kCannotCreateFolders);
-    facts.failure = RunFailure{RunStep::ConvertBoards, "", folder_file.host_path};
-    EndFailedRun();
+  // The create of the pass, foreseen: it fails where the create would.
+  PathText folder_path;
+  JoinPath(folder_path, settings.FolderPath, "\\FOLDER.FD");
+  if (DosCheckCreate(folder_path) != 0) {
+    NoteStepFailure(FailedStep::ConvertBoards, folder_path, DosLastHostPath(),
+                    DosLastFailureReason());
+    AbortRun(kCannotCreateFolders);
   }
 
   WriteHead(facts, report);
@@ -156,34 +157,20 @@ void MatchOldFolderFile(TreeFacts& facts) {
   facts.match = EndFolderMatch(matcher, old_file.trailing_bytes);
 }
 
-void RunSteps(TreeFacts& facts, RunStep& step, TreeReport* report, bool keep_boards) {
+void RunSteps(TreeFacts& facts, TreeReport* report, bool keep_boards) {
   ReadDriveMappings();
-  step = RunStep::ReadSystemStatus;
   ReadSystemStatus(facts.status_dir, facts.status);
   facts.status_read = true;
-  step = RunStep::ReadConfiguration;
   ReadConfiguration(facts.settings);
   facts.board_dir_choice = ChooseBoardDir(facts.status);
   ChooseMessageDataDir(facts.status, facts.settings);
   facts.config_read = true;
-  step = RunStep::ReadMailerSetup;
   ReadMailerSetup(facts.settings);
   facts.setup_read = true;
-  step = RunStep::ConvertBoards;
   PredictConversion(facts, report, keep_boards);
 }
 
 }  // namespace
-
-std::string_view RunStepName(RunStep step) {
-  switch (step) {
-    case RunStep::ReadSystemStatus: return "ReadSystemStatus";
-    case RunStep::ReadConfiguration: return "ReadConfiguration";
-    case RunStep::ReadMailerSetup: return "ReadMailerSetup";
-    case RunStep::ConvertBoards: return "ConvertBoards";
-  }
-  return "";
-}
 
 bool ReadOldFolder(const TreeFacts& facts, std::uint64_t position, FolderRecord* folder,
                    std::string* error) {
@@ -197,26 +184,21 @@ bool ReadOldFolder(const TreeFacts& facts, std::uint64_t position, FolderRecord*
 }
 
 TreeFacts InspectTree(std::string_view argument, TreeReport* report, bool keep_boards) {
-  DosCloseAll();
-  DosClearDrives();
-  SetShareMode(ReadWriteCompatible);
-  MemoryConsoleReset();
-  SetEndByThrow(true);
-
+  ResetProgramForSteps();
   TreeFacts facts;
   facts.argument = argument;
-  facts.status_dir = UpperCase(argument).view();
+  facts.status_dir = argument;
   facts.current_dir = HostAbsolutePath(".");
-  RunStep step = RunStep::ReadSystemStatus;
   try {
-    RunSteps(facts, step, report, keep_boards);
+    RunSteps(facts, report, keep_boards);
   } catch (const ProgramEnded&) {
-    // A probe that found the failure itself has named its path already.
-    bool unmapped = std::string_view(DosLastFailureReason()) == kDosDriveNotMapped;
-    std::string host_path = facts.failure ? facts.failure->host_path
-                            : unmapped    ? ""
-                                          : HostAbsolutePath(DosLastHostPath());
-    facts.failure = RunFailure{step, TheMemoryConsole.messages, host_path};
+    const StepFailure& failed = TheStepFailure;
+    // For a drive with no DRIVE_ line the record holds the DOS path itself.
+    bool unmapped = failed.reason.view() == kDosDriveNotMapped;
+    std::string host_path(unmapped ? "" : failed.host_path.view());
+    facts.failure = RunFailure{failed.step, TheMemoryConsole.messages,
+                               host_path.empty() ? "" : HostAbsolutePath(host_path),
+                               std::string(failed.reason.view())};
   }
   WriteHead(facts, report);
   if (report) ReportBoardsEnd(*report, facts);

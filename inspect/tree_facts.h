@@ -17,15 +17,7 @@
 #include "files/system_status.h"
 #include "host/host_fs.h"
 #include "inspect/folder_diff.h"
-
-// The steps of a run, in their order.
-enum class RunStep : std::uint8_t {
-  ReadSystemStatus,
-  ReadConfiguration,
-  ReadMailerSetup,
-  ConvertBoards,
-};
-std::string_view RunStepName(RunStep step);
+#include "run/run_failure.h"
 
 // One DOS path of the run and the host path it resolves to.
 struct PathFact {
@@ -57,17 +49,19 @@ struct FolderFileFact {
   HostReadFile file;  // open while the report reads records back
 };
 
+// Where a run would stop, as the failing step recorded it.
 struct RunFailure {
-  RunStep step = RunStep::ReadSystemStatus;
+  FailedStep step = FailedStep::None;
   std::string messages;   // the lines exactly as a headless qorvin prints them
-  std::string host_path;  // the file the step looked at
+  std::string host_path;  // the file the step looked at; empty for an unmapped drive
+  std::string reason;     // "No such file or directory", ...
 };
 
 struct TreeReport;
 
 struct TreeFacts {
   std::string argument;    // as given
-  std::string status_dir;  // StatusDir: the argument upper-cased
+  std::string status_dir;  // StatusDir: the argument as given
   std::string current_dir;
   // Where a run would stop, if it would; the flags say which steps have
   // filled their part below.

@@ -115,52 +115,52 @@ TEST(InspectTree, FailsWhereQorvinFailsInItsWordsWithTheHostPath) {
   struct Case {
     const char* what;
     Mutation mutate;
-    RunStep step;
+    FailedStep step;
     std::string messages;
     std::string host_path;  // relative to the root; "-" for none
   };
   const Case cases[] = {
       {"no STATUS.DAT",
        [](const std::string&, TreeFiles& f) { f.erase(kStatusPath); },
-       RunStep::ReadSystemStatus, "Unable to access STATUS.DAT!\n", kStatusPath},
+       FailedStep::ReadSystemStatus, "Unable to access STATUS.DAT!\n", kStatusPath},
       {"short STATUS.DAT",
        [](const std::string&, TreeFiles& f) { f[kStatusPath].resize(6252); },
-       RunStep::ReadSystemStatus, "Unable to read STATUS.DAT!\n", kStatusPath},
+       FailedStep::ReadSystemStatus, "Unable to read STATUS.DAT!\n", kStatusPath},
       {"no QORVIN.CFG",
        [](const std::string&, TreeFiles& f) { f.erase(kConfigPath); },
-       RunStep::ReadConfiguration, "Unable to locate QORVIN.CFG!\n", kConfigPath},
+       FailedStep::ReadConfiguration, "Unable to locate QORVIN.CFG!\n", kConfigPath},
       {"no SETUP.FD",
        [](const std::string& root, TreeFiles& f) {
          f.erase(kSetupPath);
          fs::create_directories(root + "/FD");
        },
-       RunStep::ReadMailerSetup, "Unable to access SETUP.FD!\n", kSetupPath},
+       FailedStep::ReadMailerSetup, "Unable to access SETUP.FD!\n", kSetupPath},
       {"no mail processor directory: the lookup stops there",
        [](const std::string&, TreeFiles& f) { f.erase(kSetupPath); },
-       RunStep::ReadMailerSetup, "Unable to access SETUP.FD!\n", "FD"},
+       FailedStep::ReadMailerSetup, "Unable to access SETUP.FD!\n", "FD"},
       {"short SETUP.FD",
        [](const std::string&, TreeFiles& f) { f[kSetupPath].resize(14698); },
-       RunStep::ReadMailerSetup, "Unable to read SETUP.FD!\n", kSetupPath},
+       FailedStep::ReadMailerSetup, "Unable to read SETUP.FD!\n", kSetupPath},
       {"drive C: not mapped",
        [](const std::string&, TreeFiles& f) { f[kConfigPath] = "FOLDER_PATH C:\\FD\r\n"; },
-       RunStep::ReadMailerSetup, "Unable to access SETUP.FD!\n", "-"},
+       FailedStep::ReadMailerSetup, "Unable to access SETUP.FD!\n", "-"},
       {"no MBOARDS.DAT",
        [](const std::string& root, TreeFiles& f) {
          f.erase(kBoardsPath);
          fs::create_directories(root + "/BBS/DFILES");
        },
-       RunStep::ConvertBoards, "Unable to access MBOARDS.DAT!\n", kBoardsPath},
+       FailedStep::ConvertBoards, "Unable to access MBOARDS.DAT!\n", kBoardsPath},
       {"no board directory",
        [](const std::string&, TreeFiles& f) { f.erase(kBoardsPath); },
-       RunStep::ConvertBoards, "Unable to access MBOARDS.DAT!\n", "BBS/DFILES"},
+       FailedStep::ConvertBoards, "Unable to access MBOARDS.DAT!\n", "BBS/DFILES"},
       {"partial last board record",
        [](const std::string&, TreeFiles& f) { f[kBoardsPath] += std::string(100, 'x'); },
-       RunStep::ConvertBoards, "Unable to read MBOARDS.DAT!\n", kBoardsPath},
+       FailedStep::ConvertBoards, "Unable to read MBOARDS.DAT!\n", kBoardsPath},
       {"FOLDER.FD is a directory",
        [](const std::string& root, TreeFiles&) {
          fs::create_directories(root + "/" + kFolderPath);
        },
-       RunStep::ConvertBoards, "Unable to create FOLDER.FD!\n", kFolderPath},
+       FailedStep::ConvertBoards, "Unable to create FOLDER.FD!\n", kFolderPath},
   };
   for (const Case& c : cases) {
     ScopedTempDir dir;
@@ -319,12 +319,12 @@ TEST(InspectTree, ExplainsTheBoardDirectoryChoiceAndResolvesEveryPath) {
 
     ResetProgramState();
     TreeFacts facts = InspectTree("bbs");
-    EXPECT_EQ(facts.status_dir, "BBS");
+    EXPECT_EQ(facts.status_dir, "bbs");  // as given: host names have case
     EXPECT_EQ(facts.board_dir_choice, c.choice) << int(c.use_alt);
     std::map<std::string, PathFact> paths;
     for (const PathFact& p : facts.paths) paths[p.role] = p;
     EXPECT_EQ(paths["MBOARDS.DAT"].host_path, dir.path + "/" + c.chosen_host);
-    EXPECT_EQ(paths["STATUS.DAT"].dos_path, "BBS\\STATUS.DAT");
+    EXPECT_EQ(paths["STATUS.DAT"].dos_path, "bbs\\STATUS.DAT");
     EXPECT_EQ(paths["SETUP.FD"].host_path, dir.path + "/FD/SETUP.FD");
     EXPECT_EQ(paths["SETUP.FD"].status, 0);
     EXPECT_EQ(paths["FOLDER.FD"].dos_path, "C:\\FD\\FOLDER.FD");

@@ -240,7 +240,7 @@ void Failure(JsonWriter& w, const TreeFacts& f) {
     return;
   }
   JsonBeginObject(w);
-  JsonField(w, "step", RunStepName(f.failure->step));
+  JsonField(w, "step", FailedStepName(f.failure->step));
   JsonKey(w, "messages");
   JsonBeginArray(w);
   std::string_view messages = f.failure->messages;
@@ -251,6 +251,7 @@ void Failure(JsonWriter& w, const TreeFacts& f) {
   }
   JsonEndArray(w);
   HostField(w, "host_path", f.failure->host_path);
+  HostField(w, "reason", f.failure->reason);
   JsonEndObject(w);
 }
 

@@ -267,17 +267,9 @@ void Changes(Report& r, const TreeFacts& f) {
   Line(r, "  " + ChangeCountLine(m));
 }
 
-// What the lookup of the failed step's path found, from the path list.
-std::string FailedPathState(const TreeFacts& f) {
-  for (const PathFact& p : f.paths)
-    if (!p.for_create && p.host_path == f.failure->host_path)
-      return "  (" + DosStatusText(p.status) + ")";
-  return "";
-}
-
 void Failure(Report& r, const TreeFacts& f) {
   if (!f.failure) return;
-  Line(r, "qorvin would stop at " + std::string(RunStepName(f.failure->step)) + " with:");
+  Line(r, "qorvin would stop at " + std::string(FailedStepName(f.failure->step)) + " with:");
   std::string_view messages = f.failure->messages;
   while (!messages.empty()) {
     std::size_t end = messages.find('\n');
@@ -287,7 +279,9 @@ void Failure(Report& r, const TreeFacts& f) {
   if (f.failure->host_path.empty())
     Line(r, "host path: none (the DOS path names a drive without a DRIVE_ line)", 11);
   else
-    Line(r, "host path: " + Host(r, f.failure->host_path) + FailedPathState(f), 11);
+    Line(r, "host path: " + Host(r, f.failure->host_path), 11);
+  if (!f.failure->reason.empty())
+    Line(r, "reason:    " + Host(r, f.failure->reason), 11);
 }
 
 }  // namespace
