@@ -612,6 +612,16 @@ TEST_F(DosFailureTest, FailedOpensNameTheHostPathAndTheReason) {
     }
     EXPECT_LT(std::strlen(DosLastHostPath()), 4096u) << c.reason;
   }
+  // A path too long for the host is shown as cut, never as if whole.
+  std::string many_names;
+  while (many_names.size() < 5000) many_names += ".\\";
+  DosHandle too_long_handle = kNoHandle;
+  EXPECT_NE(DosOpen(many_names + "X", kOpenReadDenyNone, &too_long_handle), 0);
+  EXPECT_STREQ(DosLastFailureReason(), "File name too long");
+  std::string shown = DosLastHostPath();
+  EXPECT_GT(shown.size(), 4000u);
+  EXPECT_EQ(shown.substr(0, 6), "./././");
+  EXPECT_EQ(shown.substr(shown.size() - 3), "...");
   // The next open that works starts afresh.
   DosHandle handle = kNoHandle;
   ASSERT_EQ(DosOpen("FD\\FOLDER.FD", kOpenReadDenyNone, &handle), 0);

@@ -101,7 +101,11 @@ int FindIgnoringCase(const char* dir, std::string_view name, char* match,
   return found == 0 ? 1 : found == 1 ? 0 : 2;
 }
 
-std::uint16_t TooLong() {
+// The host path is more than the host can hold: what was built ends in
+// "..." so that no message shows the cut path as if it were whole.
+std::uint16_t TooLong(PathBuilder& built) {
+  std::size_t end = built.len + 3 < built.capacity ? built.len : built.capacity - 4;
+  if (built.capacity >= 4) std::memcpy(built.out + end, "...", 4);
   DosNoteFailure(std::strerror(ENAMETOOLONG));
   return kDosPathNotFound;
 }
@@ -162,7 +166,7 @@ std::uint16_t DosResolvePath(std::string_view path, bool for_create,
     if (built.len > 0) built.AppendSeparator();
     std::size_t parent_len = built.len;
     built.Append(name);
-    if (built.overflow) return TooLong();
+    if (built.overflow) return TooLong(built);
     if (name == "." || name == "..") continue;
     int error = LookupError(host_path);
     if (error == 0) continue;
@@ -180,9 +184,9 @@ std::uint16_t DosResolvePath(std::string_view path, bool for_create,
       if (found == 2 || !(last && for_create))
         return last ? kDosFileNotFound : kDosPathNotFound;
     }
-    if (built.overflow) return TooLong();
+    if (built.overflow) return TooLong(built);
   }
-  if (built.overflow) return TooLong();
+  if (built.overflow) return TooLong(built);
   if (built.len == 0) built.Append(".");
   return 0;
 }
