@@ -126,6 +126,7 @@ TEST_P(LinkTest, FollowsOnlyLinksOfTrustedOwners) {
   }
   EXPECT_EQ(run.exit_code, 1) << run.out;
   EXPECT_EQ(run.out, "Unable to create FOLDER.FD!\n");
+  EXPECT_EQ(run.err, "qorvin: " + tree.Path(kFolder) + ": symbolic link owned by another user\n");
   EXPECT_EQ(SnapshotOf(tree), before) << "the failed run changed the tree";
   EXPECT_EQ(target_exists, target_existed) << target;
   if (target_existed) {
