@@ -1,5 +1,42 @@
 # The Debian package of qorvin and qorvin-inspect: `cpack -G DEB` in the build
 # directory. Its test builds the package, unpacks it and runs what it holds.
+# Windows: `cpack -G ZIP` makes qorvin-1.0-win64.zip, to be unpacked next to
+# the BBS: both programs, README, LICENSE and the example QORVIN.CFG with
+# the line ends of Windows.
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_NAME qorvin)
+  set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+  set(CPACK_PACKAGE_FILE_NAME qorvin-${PROJECT_VERSION}-win64)
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+  set(CPACK_STRIP_FILES ON)
+  file(READ ${CMAKE_SOURCE_DIR}/docs/QORVIN.CFG.example example_config)
+  string(REGEX REPLACE "\r?\n" "\r\n" example_config "${example_config}")
+  file(WRITE ${CMAKE_BINARY_DIR}/zip/QORVIN.CFG.example "${example_config}")
+  file(READ ${CMAKE_SOURCE_DIR}/README.md readme)
+  string(REGEX REPLACE "\r?\n" "\r\n" readme "${readme}")
+  file(WRITE ${CMAKE_BINARY_DIR}/zip/README.txt "${readme}")
+  set(zip_files ${CMAKE_BINARY_DIR}/zip/README.txt ${CMAKE_BINARY_DIR}/zip/QORVIN.CFG.example)
+  if(EXISTS ${CMAKE_SOURCE_DIR}/LICENSE)
+    file(READ ${CMAKE_SOURCE_DIR}/LICENSE license)
+    string(REGEX REPLACE "\r?\n" "\r\n" license "${license}")
+    file(WRITE ${CMAKE_BINARY_DIR}/zip/LICENSE.txt "${license}")
+    list(APPEND zip_files ${CMAKE_BINARY_DIR}/zip/LICENSE.txt)
+  endif()
+  install(FILES ${zip_files} DESTINATION . COMPONENT windows_zip)
+  foreach(program qorvin qorvin-inspect)
+    if(TARGET ${program})
+      install(TARGETS ${program} RUNTIME DESTINATION . COMPONENT windows_zip)
+    endif()
+  endforeach()
+  # Only what a sysop unpacks next to the BBS: no manual pages, no tree.
+  set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
+  set(CPACK_COMPONENTS_ALL windows_zip)
+  set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+  include(CPack)
+  return()
+endif()
+
 set(QORVIN_MAINTAINER "QORVIN maintainers <maintainers@qorvin.invalid>"
     CACHE STRING "Maintainer field of the Debian package")
 

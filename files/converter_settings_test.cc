@@ -12,6 +12,7 @@
 #include "host/dos_files.h"
 #include "host/process.h"
 #include "screen/console.h"
+#include "host/test_process.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -174,9 +175,8 @@ TEST_F(ConfigurationTest, ADirectoryNamedQorvinCfgCannotBeLocated) {
 }
 
 TEST_F(ConfigurationTest, AFileHeldAgainstWritersIsRead) {
-  // The running test program may not be opened for writing, even by root.
-  std::filesystem::create_symlink(std::filesystem::read_symlink("/proc/self/exe"),
-                                  "QORVIN.CFG");
+  HeldFile held;
+  HoldAgainstWriters("QORVIN.CFG", held);
   ConverterSettings settings;
   EXPECT_EQ(ExitCodeOf([&] { ReadConfiguration(settings); }), -1);
   EXPECT_EQ(TheMemoryConsole.messages, "");

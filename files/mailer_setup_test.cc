@@ -11,6 +11,7 @@
 #include "host/console_memory.h"
 #include "host/dos_files.h"
 #include "host/process.h"
+#include "host/test_process.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -164,8 +165,8 @@ TEST_F(MailerSetupTest, FolderPathIsFoundAsDosNamesAre) {
 }
 
 TEST_F(MailerSetupTest, AFileHeldAgainstWritersIsRead) {
-  // The running test program may not be opened for writing, even by root.
-  std::filesystem::create_symlink(std::filesystem::read_symlink("/proc/self/exe"), "SETUP.FD");
+  HeldFile held;
+  HoldAgainstWriters("SETUP.FD", held);
   ConverterSettings settings;
   EXPECT_EQ(ReadSetup(settings, "."), -1);
   EXPECT_EQ(TheMemoryConsole.messages, "");
@@ -210,12 +211,13 @@ TEST_F(MailerSetupTest, FailuresGiveTheirLines) {
 TEST_F(MailerSetupTest, AnEmptyFolderPathLooksInTheRoot) {
   // "\SETUP.FD" is in the root directory, where a test puts no file: the
   // one in the current directory must not be taken instead.
-  if (PathExists("/SETUP.FD")) GTEST_SKIP() << "this machine has a /SETUP.FD";
+  const std::string root_file = std::filesystem::path("/SETUP.FD").make_preferred().string();
+  if (PathExists(root_file)) GTEST_SKIP() << "this machine has a " << root_file;
   WriteFileBytes("SETUP.FD", NoisyImage());
   ConverterSettings settings;
   EXPECT_EQ(ReadSetup(settings, ""), kExitFailure);
   EXPECT_EQ(TheMemoryConsole.messages, "Unable to access SETUP.FD!\n");
-  EXPECT_STREQ(DosLastHostPath(), "/SETUP.FD");
+  EXPECT_EQ(DosLastHostPath(), root_file);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "files/share_mode.h"
+#include "host/test_process.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -147,8 +148,8 @@ TEST_F(SharedTextFileTest, AReadOnlyFileOpens) {
 }
 
 TEST_F(SharedTextFileTest, AFileHeldAgainstWritersOpens) {
-  // The running test program may not be opened for writing, even by root.
-  std::filesystem::create_symlink(std::filesystem::read_symlink("/proc/self/exe"), "T.TXT");
+  HeldFile held;
+  HoldAgainstWriters("T.TXT", held);
   SharedTextFile file;
   InitSharedTextFile(file, "T.TXT");
   EXPECT_EQ(OpenForReading(file), 0);

@@ -13,6 +13,7 @@
 #include "host/dos_files.h"
 #include "host/process.h"
 #include "screen/console.h"
+#include "host/test_process.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -93,9 +94,8 @@ TEST_F(SystemStatusTest, ADosPathOnTheCommandLineGoesThroughItsDrive) {
 }
 
 TEST_F(SystemStatusTest, AFileHeldAgainstWritersIsRead) {
-  // The running test program may not be opened for writing, even by root.
-  std::filesystem::create_symlink(std::filesystem::read_symlink("/proc/self/exe"),
-                                  "STATUS.DAT");
+  HeldFile held;
+  HoldAgainstWriters("STATUS.DAT", held);
   SystemStatusRecord record{};
   EXPECT_EQ(Read(".", record), -1);
   EXPECT_EQ(TheMemoryConsole.messages, "");
@@ -209,8 +209,8 @@ TEST_F(SystemStatusTest, MessageDataDirComesFromTheSwitchAndThePresenceOfTheFile
   WriteFileBytes("lower/mboards.dat", "");
   std::filesystem::create_directories("isdir/MBOARDS.DAT");
   std::filesystem::create_directories("busy");
-  std::filesystem::create_symlink(std::filesystem::read_symlink("/proc/self/exe"),
-                                  "busy/MBOARDS.DAT");
+  HeldFile held;
+  HoldAgainstWriters("busy/MBOARDS.DAT", held);
   struct Case {
     const char* what;
     const char* board_list_dir;

@@ -3,6 +3,7 @@
 // and the fault plan that tests use.
 #include <windows.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
@@ -80,8 +81,33 @@ DWORD Win32ErrorOf(std::uint16_t code) {
   }
 }
 
-// The system's words for an error, without the full stop and line end.
+// The C library's error number of a Windows error, 0 where it has none.
+int ErrnoOf(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND: case ERROR_PATH_NOT_FOUND: case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME: case ERROR_INVALID_DRIVE:
+      return ENOENT;
+    case ERROR_ACCESS_DENIED: case ERROR_WRITE_PROTECT: return EACCES;
+    case ERROR_TOO_MANY_OPEN_FILES: return EMFILE;
+    case ERROR_DISK_FULL: case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+    case ERROR_FILE_TOO_LARGE: return EFBIG;
+    case ERROR_FILENAME_EXCED_RANGE: return ENAMETOOLONG;
+    case ERROR_INVALID_HANDLE: return EBADF;
+    case ERROR_DIRECTORY: return ENOTDIR;
+    case ERROR_READ_FAULT: case ERROR_WRITE_FAULT: case ERROR_CRC: case ERROR_GEN_FAILURE:
+      return EIO;
+    default: return 0;
+  }
+}
+
+// The reason of a failure in the words the C library has for it, as on
+// every host; the system's own words where it has none (a sharing
+// violation), without the full stop and line end.
 void NoteSystemReason(DWORD error) {
+  if (int number = ErrnoOf(error)) {
+    DosNoteFailure(std::strerror(number));
+    return;
+  }
   wchar_t text[512];
   DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
                            error, 0, text, 512, nullptr);
@@ -365,7 +391,15 @@ std::uint16_t DosOpen(std::string_view path, std::uint8_t mode, DosHandle* handl
   // Deny nothing: the BBS and the mail processor keep every right they had.
   HANDLE file = CreateFileW(wide, wanted, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return OpenFailure(GetLastError());
+  if (file == INVALID_HANDLE_VALUE) {
+    DWORD error = GetLastError();
+    DWORD attributes = GetFileAttributesW(wide);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+      DosNoteFailure(std::strerror(EISDIR));
+      return kDosAccessDenied;
+    }
+    return OpenFailure(error);
+  }
   // Devices (CON, NUL, a pipe) are no data files: only disk files pass.
   if (GetFileType(file) != FILE_TYPE_DISK) {
     CloseHandle(file);

@@ -5,6 +5,7 @@
 // page 437 otherwise (the directories named in the BBS's own files).
 #include <windows.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "host/dos_files.h"
@@ -68,6 +69,15 @@ bool PlainName(std::string_view name) {
   return name.find_first_of("*?:\"<>|") == std::string_view::npos;
 }
 
+std::uint16_t Fails(std::uint16_t code, const char* reason) {
+  DosNoteFailure(reason);
+  return code;
+}
+
+std::uint16_t NotFound(bool last) {
+  return Fails(last ? kDosFileNotFound : kDosPathNotFound, std::strerror(ENOENT));
+}
+
 }  // namespace
 
 void DosMapDrive(char letter, std::string_view host_dir) {
@@ -91,10 +101,12 @@ std::uint16_t DosResolvePath(std::string_view path, bool for_create,
                              char* host_path, std::size_t capacity) {
   PathBuilder built{host_path, capacity};
   host_path[0] = 0;
-  if (path.empty()) return kDosFileNotFound;
-  if (path.find('\0') != std::string_view::npos) return kDosPathNotFound;
+  if (path.empty()) return Fails(kDosFileNotFound, std::strerror(ENOENT));
+  if (path.find('\0') != std::string_view::npos)
+    return Fails(kDosPathNotFound, "zero byte in name");
   static char utf8[kWidePathMax * 3];
-  if (!DosTextToUtf8(path, utf8, sizeof utf8)) return kDosPathNotFound;
+  if (!DosTextToUtf8(path, utf8, sizeof utf8))
+    return Fails(kDosPathNotFound, std::strerror(ENAMETOOLONG));
   std::string_view rest = utf8;
 
   if (rest.size() >= 2 && rest[1] == ':' && DriveIndex(rest[0]) >= 0) {
@@ -128,24 +140,24 @@ std::uint16_t DosResolvePath(std::string_view path, bool for_create,
     built.AppendSeparator();
     std::size_t parent_len = built.len;
     built.Append(name);
-    if (built.overflow) return kDosPathNotFound;
+    if (built.overflow) return Fails(kDosPathNotFound, std::strerror(ENAMETOOLONG));
     // The server and share of a share path are no entries to look up.
     if (in_share && share_names++ < 2) continue;
     if (name == "." || name == "..") continue;
-    if (!PlainName(name)) return last ? kDosFileNotFound : kDosPathNotFound;
+    if (!PlainName(name)) return NotFound(last);
 
     char real_name[1024];
     int kind = Lookup(host_path, real_name, sizeof real_name);
     if (kind == 0) {
       if (last && for_create) break;
-      return last ? kDosFileNotFound : kDosPathNotFound;
+      return NotFound(last);
     }
-    if (!last && kind != 1) return kDosPathNotFound;
+    if (!last && kind != 1) return Fails(kDosPathNotFound, std::strerror(ENOTDIR));
     // The name as the disk has it, so that a replaced file keeps its case.
     if (real_name[0] != 0) {
       built.len = parent_len;
       built.Append(real_name);
-      if (built.overflow) return kDosPathNotFound;
+      if (built.overflow) return Fails(kDosPathNotFound, std::strerror(ENAMETOOLONG));
     }
   }
   if (built.len == 0) built.Append(".");

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <string>
 
 #include "host/console_memory.h"
@@ -164,7 +166,9 @@ TEST_F(RunSequenceTest, TheFailingStepRecordsItsFileAndWhy) {
     EXPECT_EQ(ExitCodeOfRun(1, "."), kExitFailure);
     EXPECT_EQ(TheStepFailure.step, c.step);
     EXPECT_EQ(TheStepFailure.dos_path, std::string_view(c.dos_path));
-    EXPECT_EQ(TheStepFailure.host_path, std::string_view(c.host_path));
+    // In the host's own separator.
+    EXPECT_EQ(TheStepFailure.host_path,
+              std::filesystem::path(c.host_path).make_preferred().string());
     EXPECT_EQ(TheStepFailure.reason, std::string_view(c.reason));
   }
 }

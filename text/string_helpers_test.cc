@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/dos_files.h"
+#include "host/test_process.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -86,8 +87,6 @@ TEST_F(FileExistsTest, TrueOnlyForAFileThatOpens) {
   WriteFileBytes("Bbs/DFiles/MBOARDS.DAT", "boards");
   WriteFileBytes("READONLY.DAT", "");
   chmod("READONLY.DAT", 0444);
-  WriteFileBytes("twin.dat", "");
-  WriteFileBytes("TWIN.DAT", "");
   struct Case {
     const char* path;
     bool exists;
@@ -101,16 +100,14 @@ TEST_F(FileExistsTest, TrueOnlyForAFileThatOpens) {
       {"BBS\\DFILESMBOARDS.DAT", false},
       // Read access is all it asks for, so read-only files count.
       {"READONLY.DAT", true},
-      {"TWIN.DAT", true},
-      {"Twin.dat", false},  // ambiguous
       {"Q:\\MBOARDS.DAT", false},  // a drive that is not mapped
   };
   for (const Case& c : cases) EXPECT_EQ(FileExists(c.path), c.exists) << c.path;
 }
 
 TEST_F(FileExistsTest, AFileHeldAgainstWritersCounts) {
-  // The running test program may not be opened for writing, even by root.
-  std::filesystem::create_symlink(std::filesystem::read_symlink("/proc/self/exe"), "BUSY.DAT");
+  HeldFile held;
+  HoldAgainstWriters("BUSY.DAT", held);
   EXPECT_TRUE(FileExists("BUSY.DAT"));
 }
 

@@ -2,8 +2,6 @@
 // it, and a snapshot of a tree to show that a failed run touched nothing.
 #pragma once
 
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -175,25 +173,27 @@ inline const ExpectedFolder kNetTwoFolder = {
 // FOLDER.FD of the standard tree.
 inline std::string TreeFolderImage() { return FolderImages({kNetOneFolder, kNetTwoFolder}); }
 
-// Every entry under root with its kind, mode and bytes, to compare a tree
-// before and after a run.
+// Every entry under root with its kind, permissions and bytes, to compare
+// a tree before and after a run.
 inline std::map<std::string, std::string> SnapshotTree(const std::string& root) {
+  namespace fs = std::filesystem;
   std::map<std::string, std::string> snapshot;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
-    std::string path = std::filesystem::relative(entry.path(), root).string();
-    struct stat st;
-    lstat(entry.path().c_str(), &st);
-    std::string description = std::to_string(st.st_mode) + ":";
-    if (S_ISREG(st.st_mode)) description += ReadFileBytes(entry.path().string());
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    std::string path = fs::relative(entry.path(), root).string();
+    fs::file_status st = fs::symlink_status(entry.path());
+    std::string description = std::to_string(static_cast<int>(st.type())) + "/" +
+                              std::to_string(static_cast<unsigned>(st.permissions())) + ":";
+    if (fs::is_regular_file(st)) description += ReadFileBytes(entry.path().string());
     snapshot[path] = description;
   }
   return snapshot;
 }
 
 inline std::string FileMode(const std::string& path) {
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0) return "missing";
+  std::error_code error;
+  auto st = std::filesystem::status(path, error);
+  if (error || !std::filesystem::exists(st)) return "missing";
   char text[8];
-  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(st.permissions()) & 07777);
   return text;
 }

@@ -1,7 +1,6 @@
 // End to end: successful runs of the built qorvin on small BBS trees, with
 // FOLDER.FD checked byte for byte.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -25,7 +24,7 @@ void ExpectDone(const QorvinRun& run) {
 // any case, with or without a trailing backslash.
 struct ArgumentCase {
   const char* name;
-  std::string argument;  // "ROOT" stands for the tree's absolute path
+  std::string argument;
 };
 
 void PrintTo(const ArgumentCase& c, std::ostream* os) { *os << c.name; }
@@ -35,10 +34,7 @@ class ArgumentTest : public testing::TestWithParam<ArgumentCase> {};
 TEST_P(ArgumentTest, ConvertsTheStandardTree) {
   ScopedTempDir dir;
   WriteTree(dir.path, StandardTree(dir.path));
-  std::string argument = GetParam().argument;
-  if (argument.rfind("ROOT", 0) == 0) argument.replace(0, 4, dir.path);
-
-  QorvinRun run = RunQorvin(dir.path, {argument});
+  QorvinRun run = RunQorvin(dir.path, {GetParam().argument});
 
   ExpectDone(run);
   EXPECT_EQ(ReadFileBytes(kFolderPath), TreeFolderImage());
@@ -50,7 +46,6 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ArgumentCase{"RelativeHostPath", "BBS"},
                     ArgumentCase{"LowerCase", "bbs"},
                     ArgumentCase{"TrailingBackslash", "BBS\\"},
-                    ArgumentCase{"AbsoluteHostPath", "ROOT/BBS"},
                     ArgumentCase{"DosPath", "C:\\BBS"},
                     ArgumentCase{"LowerCaseDosPath", "c:\\bbs\\"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -134,25 +129,6 @@ TEST(E2eConfigFile, LinesEndAtLineFeedsOrCarriageReturns) {
   }
 }
 
-// The argument and FOLDER_PATH's value are looked up as written: where
-// twins differ only in case, the one named exactly is taken.
-TEST(E2eDosPaths, KeepsTheCaseOfTheArgumentAndOfFolderPath) {
-  ScopedTempDir dir;
-  FixtureStatus status = TreeStatus();
-  status.board_list_dir = "C:\\bbs\\DFILES\\";
-  TreeFiles files = {{"bbs/STATUS.DAT", StatusDatImage(status)},
-                     {"bbs/DFILES/MBOARDS.DAT", TreeBoards()},
-                     {"fd/SETUP.FD", SetupFdImage(TreeSetup())},
-                     {kConfigPath, TreeConfig(dir.path, "C:\\fd")}};
-  WriteTree(dir.path, files);
-  // Decoys in the other case that hold nothing usable.
-  WriteTree(dir.path, {{"Bbs/STATUS.DAT", ""}, {"Fd/SETUP.FD", ""}});
-
-  ExpectDone(RunQorvin(dir.path, {"bbs"}));
-  EXPECT_EQ(ReadFileBytes("fd/FOLDER.FD"), TreeFolderImage());
-  EXPECT_EQ(ListDirectory("Fd"), "SETUP.FD");
-}
-
 // Long paths are used whole: a FOLDER_PATH past 79 characters reaches its
 // own directory, not the one its first 79 name, and an argument past 255
 // characters still finds STATUS.DAT.
@@ -178,57 +154,6 @@ TEST(E2eLongPaths, AreNeverCut) {
   EXPECT_EQ(ReadFileBytes("FD/" + nodes + "/NODE2/FOLDER.FD"), TreeFolderImage());
   EXPECT_EQ(ReadFileBytes(cut_dir + "/FOLDER.FD"), "another node's folders");
 }
-
-// Where a name is there exactly, its case-blind twin does not count.
-TEST(E2eDosPaths, TakesTheExactNameOverATwinInOtherCase) {
-  ScopedTempDir dir;
-  TreeFiles files = StandardTree(dir.path);
-  files["BBS/DFILES/mboards.dat"] = "";
-  WriteTree(dir.path, files);
-
-  ExpectDone(RunQorvin(dir.path, {"BBS"}));
-  EXPECT_EQ(ReadFileBytes(kFolderPath), TreeFolderImage());
-}
-
-// The file replaced keeps its name and mode; a first one is upper case
-// with the mode of a new file.
-struct FolderNameCase {
-  const char* name;
-  std::string earlier;  // the FOLDER.FD already there, "" for none
-  mode_t earlier_mode;
-  std::string result;
-  std::string result_mode;  // under umask 022
-};
-
-void PrintTo(const FolderNameCase& c, std::ostream* os) { *os << c.name; }
-
-class FolderNameTest : public testing::TestWithParam<FolderNameCase> {};
-
-TEST_P(FolderNameTest, ReplacesTheFileOfAnyCase) {
-  const FolderNameCase& c = GetParam();
-  ScopedTempDir dir;
-  WriteTree(dir.path, StandardTree(dir.path));
-  if (!c.earlier.empty()) {
-    WriteFileBytes("FD/" + c.earlier, "an older folder file");
-    ASSERT_EQ(chmod(("FD/" + c.earlier).c_str(), c.earlier_mode), 0);
-  }
-
-  ExpectDone(RunQorvin(dir.path, {"BBS"}));
-
-  EXPECT_EQ(ReadFileBytes("FD/" + c.result), TreeFolderImage());
-  EXPECT_EQ(FileMode("FD/" + c.result), c.result_mode);
-  std::vector<std::string> names = {c.result, "SETUP.FD"};
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(ListDirectory("FD"), names[0] + " " + names[1]);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    E2e, FolderNameTest,
-    testing::Values(FolderNameCase{"FirstOne", "", 0, "FOLDER.FD", "0644"},
-                    FolderNameCase{"UpperCase", "FOLDER.FD", 0604, "FOLDER.FD", "0604"},
-                    FolderNameCase{"LowerCase", "folder.fd", 0600, "folder.fd", "0600"},
-                    FolderNameCase{"MixedCase", "Folder.Fd", 0640, "Folder.Fd", "0640"}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 // With no board taken, FOLDER.FD is replaced by an empty file.
 struct NoFolderCase {

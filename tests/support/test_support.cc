@@ -1,10 +1,6 @@
 // Test helpers.
 #include "tests/support/test_support.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -14,12 +10,11 @@
 #include <vector>
 
 #include "host/process.h"
+#include "host/test_process.h"
 #include "run/program_state.h"
 
 ScopedTempDir::ScopedTempDir() {
-  char buffer[] = "/tmp/qorvin-test-XXXXXX";
-  if (mkdtemp(buffer) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path = buffer;
+  path = HostMakeTempDir("qorvin-test-");
   previous = std::filesystem::current_path().string();
   std::filesystem::current_path(path);
 }
@@ -50,8 +45,8 @@ std::string ReadFileBytes(const std::string& path) {
 }
 
 bool PathExists(const std::string& path) {
-  struct stat st;
-  return lstat(path.c_str(), &st) == 0;
+  std::error_code error;
+  return std::filesystem::exists(std::filesystem::symlink_status(path, error));
 }
 
 std::string ListDirectory(const std::string& path) {

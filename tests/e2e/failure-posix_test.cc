@@ -1,8 +1,10 @@
 // End to end: every failure of the built qorvin prints its message, then
-// one line on stderr that names the host path and the reason, exits with 1
-// and leaves the tree, an earlier FOLDER.FD included, as it was.
+// one line on stderr that names the host path and the reason (in the POSIX
+// system's words), exits with 1 and leaves the tree, an earlier FOLDER.FD
+// included, as it was.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -58,7 +60,7 @@ struct FailureCase {
   std::string expected_out;
   std::string expected_err;  // after "qorvin: "
   std::vector<std::string> args = {"BBS"};
-  rlim_t file_size_limit = 0;
+  std::uint64_t file_size_limit = 0;
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }

@@ -1,0 +1,118 @@
+// HOST LAYER (Windows). The companion tool's host calls: files read with
+// sharing that denies nothing, absolute paths, the forecast of a create,
+// and whether the output takes UTF-8.
+#include "host/host_fs.h"
+
+#include <windows.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "host/dos_files.h"
+#include "host/wide_text-win32.h"
+
+namespace {
+
+bool Wide(const std::string& utf8, wchar_t* out) {
+  return Utf8ToWide(utf8, out, kWidePathMax);
+}
+
+std::string ReasonOf(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND: case ERROR_PATH_NOT_FOUND: return std::strerror(ENOENT);
+    case ERROR_ACCESS_DENIED: return std::strerror(EACCES);
+    case ERROR_SHARING_VIOLATION: return "sharing violation";
+    default: return "system error " + std::to_string(error);
+  }
+}
+
+}  // namespace
+
+bool HostOpenForReading(const std::string& path, HostReadFile* file, std::string* error) {
+  static wchar_t wide[kWidePathMax];
+  if (!Wide(path, wide)) {
+    *error = std::strerror(ENAMETOOLONG);
+    return false;
+  }
+  HANDLE handle = CreateFileW(wide, GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    DWORD failure = GetLastError();
+    DWORD attributes = GetFileAttributesW(wide);
+    bool directory = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    *error = directory ? "not a regular file" : ReasonOf(failure);
+    return false;
+  }
+  LARGE_INTEGER size;
+  if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileSizeEx(handle, &size)) {
+    CloseHandle(handle);
+    *error = "not a regular file";
+    return false;
+  }
+  file->handle = reinterpret_cast<std::intptr_t>(handle);
+  file->size = static_cast<std::uint64_t>(size.QuadPart);
+  return true;
+}
+
+bool HostReadAt(const HostReadFile& file, std::uint64_t offset, void* buffer,
+                std::size_t count, std::size_t* delivered, std::string* error) {
+  auto* out = static_cast<char*>(buffer);
+  std::size_t done = 0;
+  while (done < count) {
+    OVERLAPPED at = {};
+    at.Offset = static_cast<DWORD>((offset + done) & 0xFFFFFFFFu);
+    at.OffsetHigh = static_cast<DWORD>((offset + done) >> 32);
+    DWORD n = 0;
+    DWORD want = count - done > 0x10000000 ? 0x10000000 : static_cast<DWORD>(count - done);
+    if (!ReadFile(reinterpret_cast<HANDLE>(file.handle), out + done, want, &n, &at)) {
+      DWORD failure = GetLastError();
+      if (failure == ERROR_HANDLE_EOF) break;
+      *error = ReasonOf(failure);
+      *delivered = done;
+      return false;
+    }
+    if (n == 0) break;
+    done += n;
+  }
+  *delivered = done;
+  return true;
+}
+
+void HostCloseRead(HostReadFile* file) {
+  if (file->handle != -1) CloseHandle(reinterpret_cast<HANDLE>(file->handle));
+  file->handle = -1;
+}
+
+std::string HostAbsolutePath(std::string_view path) {
+  static wchar_t wide[kWidePathMax], full[kWidePathMax];
+  if (path.empty() || !Utf8ToWide(path, wide, kWidePathMax)) return std::string(path);
+  DWORD n = GetFullPathNameW(wide, kWidePathMax, full, nullptr);
+  static char utf8[kWidePathMax * 3];
+  if (n == 0 || n >= kWidePathMax || !WideToUtf8(full, utf8, sizeof utf8))
+    return std::string(path);
+  return utf8;
+}
+
+std::uint16_t HostProbeCreate(const std::string& host_path) {
+  static wchar_t wide[kWidePathMax], dir[kWidePathMax];
+  std::string absolute = HostAbsolutePath(host_path);
+  if (!Wide(absolute, wide)) return kDosPathNotFound;
+  DWORD attributes = GetFileAttributesW(wide);
+  if (attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_READONLY)))
+    return kDosAccessDenied;
+  std::wcscpy(dir, wide);
+  if (wchar_t* slash = std::wcsrchr(dir, L'\\')) slash[1] = 0;
+  DWORD dir_attributes = GetFileAttributesW(dir);
+  if (dir_attributes == INVALID_FILE_ATTRIBUTES || !(dir_attributes & FILE_ATTRIBUTE_DIRECTORY))
+    return kDosPathNotFound;
+  return 0;
+}
+
+bool HostLocaleIsUtf8() {
+  // A file or pipe takes UTF-8; a console only when its code page is.
+  DWORD mode = 0;
+  if (!GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode)) return true;
+  return GetConsoleOutputCP() == CP_UTF8;
+}

@@ -1,0 +1,147 @@
+// HOST LAYER, for tests only: temporary directories and program runs on
+// Windows (CreateProcessW, both outputs drained on their own threads).
+#include "host/test_process.h"
+
+#include <windows.h>
+
+#include <stdexcept>
+#include <thread>
+
+#include "host/wide_text-win32.h"
+
+namespace {
+
+std::wstring Wide(const std::string& utf8) {
+  std::wstring wide(utf8.size() + 1, L'\0');
+  if (!Utf8ToWide(utf8, wide.data(), wide.size())) throw std::runtime_error("not UTF-8: " + utf8);
+  wide.resize(std::char_traits<wchar_t>::length(wide.c_str()));
+  return wide;
+}
+
+// One argument as CommandLineToArgvW will read it back.
+void AppendQuoted(std::wstring& line, const std::wstring& word) {
+  if (!line.empty()) line += L' ';
+  if (!word.empty() && word.find_first_of(L" \t\"") == std::wstring::npos) {
+    line += word;
+    return;
+  }
+  line += L'"';
+  std::size_t backslashes = 0;
+  for (wchar_t c : word) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    // Backslashes are doubled only before a quote.
+    line.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+    backslashes = 0;
+    line += c;
+  }
+  line.append(backslashes * 2, L'\\');
+  line += L'"';
+}
+
+std::string WithNewlines(const std::string& text) {
+  std::string lines;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) lines.push_back(text[i]);
+  return lines;
+}
+
+void Drain(HANDLE pipe, std::string* sink) {
+  char buffer[4096];
+  DWORD n = 0;
+  while (ReadFile(pipe, buffer, sizeof buffer, &n, nullptr) && n > 0) sink->append(buffer, n);
+}
+
+}  // namespace
+
+std::string HostMakeTempDir(const char* prefix) {
+  wchar_t base[MAX_PATH + 1];
+  DWORD n = GetTempPathW(MAX_PATH + 1, base);
+  if (n == 0 || n > MAX_PATH) throw std::runtime_error("no directory for temporary files");
+  for (unsigned attempt = 0; attempt < 100; ++attempt) {
+    wchar_t path[MAX_PATH + 64];
+    swprintf(path, MAX_PATH + 64, L"%ls%hs%08lX", base, prefix,
+             static_cast<unsigned long>(GetTickCount() * 2654435761u + GetCurrentProcessId() +
+                                        attempt * 7919u));
+    if (CreateDirectoryW(path, nullptr)) {
+      char utf8[4 * (MAX_PATH + 64)];
+      WideToUtf8(path, utf8, sizeof utf8);
+      return utf8;
+    }
+    if (GetLastError() != ERROR_ALREADY_EXISTS) break;
+  }
+  throw std::runtime_error("cannot make a temporary directory");
+}
+
+bool HostCanLimitFileSize() { return false; }
+
+HostProgramRun HostRunProgram(const std::string& binary, const std::string& dir,
+                              const std::vector<std::string>& args,
+                              std::uint64_t file_size_limit) {
+  if (file_size_limit != 0) throw std::runtime_error("file sizes cannot be limited here");
+  std::wstring line;
+  AppendQuoted(line, Wide(binary));
+  for (const std::string& arg : args) AppendQuoted(line, Wide(arg));
+
+  SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+  HANDLE out_read, out_write, err_read, err_write;
+  if (!CreatePipe(&out_read, &out_write, &inherit, 0) ||
+      !CreatePipe(&err_read, &err_write, &inherit, 0))
+    throw std::runtime_error("pipe failed");
+  SetHandleInformation(out_read, HANDLE_FLAG_INHERIT, 0);
+  SetHandleInformation(err_read, HANDLE_FLAG_INHERIT, 0);
+  HANDLE null_in = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                               OPEN_EXISTING, 0, nullptr);
+
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = null_in;
+  startup.hStdOutput = out_write;
+  startup.hStdError = err_write;
+  PROCESS_INFORMATION process = {};
+  std::wstring wide_dir = Wide(dir);
+  BOOL started = CreateProcessW(Wide(binary).c_str(), line.data(), nullptr, nullptr, TRUE, 0,
+                                nullptr, wide_dir.c_str(), &startup, &process);
+  CloseHandle(out_write);
+  CloseHandle(err_write);
+  CloseHandle(null_in);
+  if (!started) {
+    CloseHandle(out_read);
+    CloseHandle(err_read);
+    throw std::runtime_error("cannot start " + binary);
+  }
+
+  HostProgramRun run;
+  std::thread err_reader(Drain, err_read, &run.err);
+  Drain(out_read, &run.out_bytes);
+  err_reader.join();
+  CloseHandle(out_read);
+  CloseHandle(err_read);
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD code = 0;
+  if (GetExitCodeProcess(process.hProcess, &code)) run.exit_code = static_cast<int>(code);
+  CloseHandle(process.hProcess);
+  CloseHandle(process.hThread);
+  // The lines as a POSIX host writes them, for comparisons across both.
+  run.out = WithNewlines(run.out_bytes);
+  run.err = WithNewlines(run.err);
+  return run;
+}
+
+HeldFile::~HeldFile() {
+  if (handle != nullptr) CloseHandle(handle);
+}
+
+void HoldAgainstWriters(const std::string& name, HeldFile& held) {
+  HANDLE file = CreateFileW(Wide(name).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+                            nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot hold " + name);
+  // Some bytes, as the POSIX stand-in is a whole program.
+  char bytes[16384] = {};
+  DWORD written = 0;
+  WriteFile(file, bytes, sizeof bytes, &written, nullptr);
+  held.handle = file;
+}
