@@ -1,5 +1,6 @@
 // HOST LAYER, for tests only: temporary directories and program runs on
 // POSIX (fork and exec, both outputs drained through poll).
+#include "host/test_process-posix.h"
 #include "host/test_process.h"
 
 #include <fcntl.h>
@@ -14,10 +15,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-namespace {
-
-// Reads both pipes to their ends, whichever fills first.
-void DrainPipes(int out_fd, int err_fd, HostProgramRun& run) {
+void HostDrainPipes(int out_fd, int err_fd, HostProgramRun& run) {
   pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
   std::string* sinks[2] = {&run.out, &run.err};
   int open_count = 2;
@@ -36,7 +34,10 @@ void DrainPipes(int out_fd, int err_fd, HostProgramRun& run) {
       }
     }
   }
+  run.out_bytes = run.out;
 }
+
+namespace {
 
 // In the child: only async-signal-safe calls until exec.
 [[noreturn]] void ExecChild(const std::string& dir, char** argv, int out_fd, int err_fd,
@@ -83,12 +84,11 @@ HostProgramRun HostRunProgram(const std::string& binary, const std::string& dir,
   close(out_pipe[1]);
   close(err_pipe[1]);
   HostProgramRun run;
-  DrainPipes(out_pipe[0], err_pipe[0], run);
+  HostDrainPipes(out_pipe[0], err_pipe[0], run);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
   if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
-  run.out_bytes = run.out;
   return run;
 }
 

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "host/test_process-posix.h"
 #include "inspect/inspect_tests_support.h"
 #include "inspect/json_reader_for_tests.h"
 #include "tests/e2e/run_qorvin.h"
@@ -90,7 +91,7 @@ QorvinRun RunAsUser(const std::string& binary, const std::string& dir,
   close(out_pipe[1]);
   close(err_pipe[1]);
   QorvinRun run;
-  run_qorvin_detail::DrainPipes(out_pipe[0], err_pipe[0], run);
+  HostDrainPipes(out_pipe[0], err_pipe[0], run);
   int status = 0;
   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
