@@ -77,6 +77,7 @@ void WriteHead(TreeFacts& facts, TreeReport* report) {
 }
 
 void NoteBoard(TreeFacts& facts, TreeReport* report, bool keep_boards, BoardFact& fact) {
+  if (!report && !keep_boards) return;  // --check: the verdict is all that counts
   if (fact.verdict == BoardVerdict::Converted && !FolderMessagePath(fact.folder).empty())
     fact.message_path_host =
         Resolve(FolderMessagePath(fact.folder), false, &fact.message_path_status);
