@@ -149,12 +149,12 @@ std::string AddressTextFor(Generator& g, const std::uint16_t (&numbers)[4]) {
   if (g.Percent(60)) return text;
   std::size_t at = g.Below(text.size());
   switch (g.Below(7)) {
-    case 0: return text.insert(at, "0");        // a leading zero, or a digit more
+    case 0: return text.insert(at, 1, '0');     // a leading zero, or a digit more
     case 1: return text.substr(0, text.rfind('.'));  // no point
     case 2: return text + (g.Percent(50) ? " " : "x");
     case 3: return " " + text;
     case 4: return text + ".0";
-    case 5: return text.replace(text.find('/'), 1, ":");
+    case 5: return text.replace(text.find('/'), 1, 1, ':');
     default: return text.erase(at, 1);
   }
 }
