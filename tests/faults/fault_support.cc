@@ -106,6 +106,17 @@ testing::AssertionResult SameBytes(const std::string& actual, const std::string&
 
 bool RunningAsRoot() { return geteuid() == 0; }
 
+pid_t ChildOf(pid_t parent) {
+  std::string task = "/proc/" + std::to_string(parent) + "/task";
+  pid_t child = 0;
+  std::error_code ignored;
+  for (const auto& entry : fs::directory_iterator(task, ignored)) {
+    std::ifstream in(entry.path() / "children");
+    if (in >> child) break;
+  }
+  return child;
+}
+
 uid_t NobodyUid() {
   const passwd* entry = getpwnam("nobody");
   return entry ? entry->pw_uid : 65534;

@@ -83,6 +83,9 @@ std::string Listing(const FaultTree& tree, const std::string& relative);
 // byte that differs.
 testing::AssertionResult SameBytes(const std::string& actual, const std::string& expected);
 
+// The one child of a process (a tracer's program), 0 while there is none.
+pid_t ChildOf(pid_t parent);
+
 bool RunningAsRoot();
 uid_t NobodyUid();
 gid_t NobodyGid();

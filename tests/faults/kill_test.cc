@@ -1,13 +1,14 @@
-// qorvin killed with SIGKILL: during a long pass, and at the exact steps of
-// the durable replace (under strace, which kills it at a chosen system
-// call). FOLDER.FD is the previous one or the complete new one, never a
-// part, and the next ordinary run succeeds and leaves the folder directory
-// clean.
+// qorvin killed with SIGKILL (under strace): in the middle of a pass held
+// at one of its reads, and at the exact steps of the durable replace,
+// where strace kills it at a chosen system call. FOLDER.FD is the previous
+// one or the complete new one, never a part, and the next ordinary run
+// succeeds and leaves the folder directory clean.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 
 #include "tests/faults/fault_support.h"
@@ -25,30 +26,43 @@ void ExpectNextRunRecovers(const FaultTree& tree, const std::string& expected) {
   EXPECT_EQ(Listing(tree, "FD"), "FOLDER.FD SETUP.FD");
 }
 
-// Polls until the folder directory holds something new: the pass's
-// temporary file, made before the first board is read.
-bool WaitForTemporaryFile(const FaultTree& tree, int deadline_ms) {
+// Polls until the pass's temporary file holds its first bytes: by then the
+// progress text is out and the pass is under way.
+bool WaitForFolderBytes(const FaultTree& tree, int deadline_ms) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadline_ms);
   while (std::chrono::steady_clock::now() < deadline) {
-    if (Listing(tree, "FD") != "FOLDER.FD SETUP.FD") return true;
+    for (const auto& entry : std::filesystem::directory_iterator(tree.Path("FD"))) {
+      std::error_code ignored;
+      if (entry.path().filename().string().rfind(".FOLDER.FD.qorvin-", 0) == 0 &&
+          entry.file_size(ignored) > 0)
+        return true;
+    }
     ShortSleep();
   }
   return false;
 }
 
 TEST(FaultsKill, DuringALongPassKeepsThePreviousFolder) {
-  // Some 125 MB of boards: the pass runs far longer than the polling. The
-  // reference comes first, so that only one such tree is on disk at a time.
-  constexpr int kBoardCount = 250000;
-  std::string boards = FaultBoards(kBoardCount);
+  if (!HasStrace()) GTEST_SKIP() << "strace is not installed";
+  // Some 10 MB of boards, some 150 reads of the board file: one read in
+  // the middle of the pass is held for longer than the test waits, so the
+  // kill always finds the pass running, however fast the machine.
+  std::string boards = FaultBoards(20000);
   std::string expected = ReferenceFolder(boards);
   FaultTree tree(boards);
-  pid_t pid = StartQorvin(tree, {"BBS"});
-  bool started = WaitForTemporaryFile(tree, 30000);
-  kill(pid, SIGKILL);
-  RunResult run = FinishQorvin(tree, pid);
+  RunOptions options;
+  options.prefix = {"strace", "-f", "-qq", "-o", "/dev/null", "-e",
+                    "inject=read:when=60:delay_enter=30000000"};
+  options.env = {"ASAN_OPTIONS=detect_leaks=0"};
+  pid_t tracer = StartQorvin(tree, {"BBS"}, options);
+  bool started = WaitForFolderBytes(tree, 30000);
+  pid_t program = ChildOf(tracer);
+  if (program > 0) kill(program, SIGKILL);
+  RunResult run = FinishQorvin(tree, tracer, options);
 
-  ASSERT_TRUE(started) << "no temporary file appeared";
+  ASSERT_TRUE(started) << "the pass wrote nothing";
+  ASSERT_GT(program, 0);
+  // strace dies of the signal that killed the program.
   EXPECT_EQ(run.signal, SIGKILL) << "the pass ended before the kill: " << run.out;
   EXPECT_EQ(run.out, kProgress);
   EXPECT_TRUE(SameBytes(tree.Read(kFolder), kPreviousFolder));

@@ -17,19 +17,6 @@ namespace {
 
 bool HasStrace() { return system("strace -V >/dev/null 2>&1") == 0; }
 
-// The one child of a process (strace's tracee), 0 while there is none.
-pid_t ChildOf(pid_t parent) {
-  std::string task = "/proc/" + std::to_string(parent) + "/task";
-  DIR* dir = opendir(task.c_str());
-  pid_t child = 0;
-  while (dirent* entry = dir ? readdir(dir) : nullptr) {
-    std::ifstream in(task + "/" + entry->d_name + "/children");
-    if (in >> child) break;
-  }
-  if (dir) closedir(dir);
-  return child;
-}
-
 template <typename Want>
 bool WaitFor(Want want, int deadline_ms) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadline_ms);
