@@ -1,15 +1,12 @@
 // HOST LAYER. DOS file handles on POSIX file descriptors, with the safe
 // replace of created files and the fault plan that tests use.
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "host/dos_files.h"
