@@ -1,6 +1,6 @@
 #!/bin/sh
 # Installs the build into a temporary root with its own prefix and checks
-# the documents there.
+# the documents there, and the systemd units where systemd-analyze is.
 #     check_install.sh CMAKE BUILD_DIR CHECK_INSTALLED_DOCS
 set -eu
 cmake=$1
@@ -13,3 +13,8 @@ if ! DESTDIR="$work/root" "$cmake" --install "$build" --prefix /opt/qorvin >"$wo
   exit 1
 fi
 sh "$check" "$work/root" /opt/qorvin
+if command -v systemd-analyze >/dev/null 2>&1; then
+  sh "$(dirname "$check")/check_systemd_units.sh" "$work/root" /opt/qorvin
+else
+  echo "no systemd-analyze (package systemd): the units are not verified here"
+fi

@@ -2,8 +2,8 @@
 # The date of a manual page (the third field of its .TH line) is the day the
 # page last changed: the author date of the last commit that touched the
 # page's source, or a later day while the page has changes not yet
-# committed. Outside a git work tree there is nothing to compare with: the
-# test is skipped (status 77).
+# committed. Outside a git work tree, or in a shallow clone, there is no
+# history to compare with: the test is skipped (status 77).
 #     check_page_dates.sh SOURCE_DIR PAGE_SOURCE...
 set -u
 source_dir=$1
@@ -11,6 +11,10 @@ shift
 if ! command -v git >/dev/null 2>&1 ||
    ! git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
   echo "not a git work tree: no history to compare the page dates with"
+  exit 77
+fi
+if [ "$(git -C "$source_dir" rev-parse --is-shallow-repository)" = true ]; then
+  echo "a shallow clone: the commits that last changed the pages may be missing"
   exit 77
 fi
 status=0

@@ -3,12 +3,14 @@
 # systemd-analyze: nothing may be reported but, where the package is not
 # installed, that the program named in ExecStart is absent. The manual page
 # the units name is looked up among the package's own pages.
-#     check_systemd_units.sh ROOT   (an unpacked .deb)
+#     check_systemd_units.sh ROOT [PREFIX]
+# ROOT is an unpacked .deb or a DESTDIR, PREFIX the install's prefix (/usr).
 set -eu
 root=$1
-examples=$root/usr/share/doc/qorvin/examples
+prefix=${2:-/usr}
+examples=$root$prefix/share/doc/qorvin/examples
 program=$(sed -n 's/^ExecStart=\([^ ]*\).*/\1/p' "$examples/qorvin.service")
-report=$(MANPATH=$root/usr/share/man systemd-analyze verify \
+report=$(MANPATH=$root$prefix/share/man systemd-analyze verify \
            "$examples/qorvin.path" "$examples/qorvin.service" 2>&1 || true)
 expected=
 if [ ! -e "$program" ]; then
