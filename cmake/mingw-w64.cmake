@@ -19,7 +19,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
-find_program(QORVIN_WINE NAMES wine64 wine)
+# Tests and their discovery run under Wine, in a Wine prefix of the build's
+# own, quiet, and without offering to install Mono or Gecko.
+find_program(QORVIN_WINE NAMES wine)
 if(QORVIN_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${QORVIN_WINE})
+  set(CMAKE_CROSSCOMPILING_EMULATOR env WINEPREFIX=${CMAKE_BINARY_DIR}/wine-prefix WINEDEBUG=-all
+      WINEDLLOVERRIDES=mscoree,mshtml= ${QORVIN_WINE})
 endif()

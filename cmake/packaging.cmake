@@ -8,7 +8,7 @@ if(WIN32)
   set(CPACK_PACKAGE_NAME qorvin)
   set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
   set(CPACK_PACKAGE_FILE_NAME qorvin-${PROJECT_VERSION}-win64)
-  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)  # the files themselves, to go beside the BBS
   set(CPACK_STRIP_FILES ON)
   file(READ ${CMAKE_SOURCE_DIR}/docs/QORVIN.CFG.example example_config)
   string(REGEX REPLACE "\r?\n" "\r\n" example_config "${example_config}")
@@ -34,6 +34,12 @@ if(WIN32)
   set(CPACK_COMPONENTS_ALL windows_zip)
   set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
   include(CPack)
+  if(QORVIN_TESTS)
+    add_test(NAME zip_package_holds_what_a_sysop_unpacks
+      COMMAND sh ${CMAKE_SOURCE_DIR}/cmake/check_zip_package.sh ${CMAKE_CPACK_COMMAND}
+              ${CMAKE_BINARY_DIR}/CPackConfig.cmake ${CMAKE_CROSSCOMPILING_EMULATOR})
+    set_tests_properties(zip_package_holds_what_a_sysop_unpacks PROPERTIES TIMEOUT 300)
+  endif()
   return()
 endif()
 
