@@ -144,8 +144,7 @@ DosKey CsiKey(std::string_view body, char final_byte) {
   if (final_byte == 'Z') return Scan(PcKey::Tab, kShiftKey);
   // rxvt: lower-case letters are the arrows with Shift.
   if (!p.any && final_byte >= 'a' && final_byte <= 'd') {
-    LetterKeyOf(static_cast<char>(final_byte - 'a' + 'A'), key);
-    return Scan(key, kShiftKey);
+    if (LetterKeyOf(static_cast<char>(final_byte - 'a' + 'A'), key)) return Scan(key, kShiftKey);
   }
   std::uint8_t modifiers;
   switch (final_byte) {
@@ -170,8 +169,7 @@ DosKey Ss3Key(std::string_view body, char final_byte) {
   if (LetterKeyOf(final_byte, key)) return Scan(key, modifiers);
   // rxvt: lower-case letters are the arrows with Ctrl.
   if (body.empty() && final_byte >= 'a' && final_byte <= 'd') {
-    LetterKeyOf(static_cast<char>(final_byte - 'a' + 'A'), key);
-    return Scan(key, kCtrlKey);
+    if (LetterKeyOf(static_cast<char>(final_byte - 'a' + 'A'), key)) return Scan(key, kCtrlKey);
   }
   return DosKey{0, 0};
 }
