@@ -18,6 +18,7 @@
 #include "host/test_process-posix.h"
 #include "inspect/inspect_tests_support.h"
 #include "inspect/json_reader_for_tests.h"
+#include "run/visible_text.h"
 #include "tests/e2e/run_qorvin.h"
 
 namespace {
@@ -108,6 +109,15 @@ struct Forecast {
   std::int64_t folders = -1;
 };
 
+// A text as qorvin's line on stderr shows it: control characters visible.
+std::string Shown(const std::string& text) {
+  static char shown[16384];
+  std::size_t used = 0;
+  shown[0] = 0;
+  AppendVisible(text, shown, sizeof shown, &used);
+  return shown;
+}
+
 Forecast ForecastOf(const QorvinRun& inspect) {
   Forecast f;
   f.exit_code = inspect.exit_code;
@@ -119,7 +129,8 @@ Forecast ForecastOf(const QorvinRun& inspect) {
   f.step = failure["step"].text;
   for (const JsonValue& line : failure["messages"].items) f.messages += line.text + "\n";
   if (!failure["host_path"].text.empty())
-    f.stderr_line = "qorvin: " + failure["host_path"].text + ": " + failure["reason"].text + "\n";
+    f.stderr_line = "qorvin: " + Shown(failure["host_path"].text) + ": " +
+                    Shown(failure["reason"].text) + "\n";
   return f;
 }
 

@@ -1,5 +1,6 @@
 // qorvin: writes the mail processor's FOLDER.FD from the BBS's MBOARDS.DAT.
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 #include "host/console_host.h"
@@ -7,6 +8,7 @@
 #include "run/abort_run.h"
 #include "run/command_line.h"
 #include "run/run_sequence.h"
+#include "run/visible_text.h"
 #include "screen/console.h"
 
 namespace {
@@ -25,9 +27,12 @@ void PrintVersion() {
 }
 
 // What a wrong option gets: two lines on stderr, no screen, no file opened.
+// The option is shown visibly: a script may pass any bytes.
 int RefuseOption(std::string_view option) {
-  std::fprintf(stderr, "qorvin: unknown option '%.*s'\nTry 'qorvin --help'.\n",
-               static_cast<int>(option.size()), option.data());
+  static char shown[1024];
+  std::size_t used = 0;
+  if (!AppendVisible(option, shown, sizeof shown - 3, &used)) std::strcat(shown, "...");
+  std::fprintf(stderr, "qorvin: unknown option '%s'\nTry 'qorvin --help'.\n", shown);
   return kExitUsage;
 }
 

@@ -1,7 +1,7 @@
 // The failure record and its line.
 #include "run/run_failure.h"
 
-#include <cstdio>
+#include "run/visible_text.h"
 
 StepFailure TheStepFailure;
 
@@ -34,8 +34,11 @@ std::size_t FormatFailureLine(const StepFailure& failure, char* out, std::size_t
   std::string_view path = failure.host_path.empty() ? failure.dos_path.view()
                                                     : failure.host_path.view();
   std::string_view reason = failure.reason.empty() ? "failed" : failure.reason.view();
-  int n = std::snprintf(out, capacity, "qorvin: %.*s: %.*s", static_cast<int>(path.size()),
-                        path.data(), static_cast<int>(reason.size()), reason.data());
-  if (n < 0) return 0;
-  return static_cast<std::size_t>(n) < capacity ? static_cast<std::size_t>(n) : capacity - 1;
+  // The path and the reason's names come from files and directories that
+  // others may write: shown visibly, so the line stays one line.
+  std::size_t used = 0;
+  const std::string_view pieces[] = {"qorvin: ", path, ": ", reason};
+  for (std::string_view piece : pieces)
+    if (!AppendVisible(piece, out, capacity, &used)) break;
+  return used;
 }

@@ -34,6 +34,7 @@ void NoteStepFailure(FailedStep step, std::string_view dos_path,
                      std::string_view host_path, std::string_view reason);
 void ClearStepFailure();
 
-// "qorvin: PATH: REASON", the host path or else the DOS path; empty when
-// nothing was recorded.
+// "qorvin: PATH: REASON", the host path or else the DOS path, with control
+// characters and stray bytes shown visibly; empty when nothing was
+// recorded. What does not fit is left out, never half an escape.
 std::size_t FormatFailureLine(const StepFailure& failure, char* out, std::size_t capacity);
