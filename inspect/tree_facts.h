@@ -90,7 +90,8 @@ struct TreeFacts {
 TreeFacts InspectTree(std::string_view argument, TreeReport* report = nullptr,
                       bool keep_boards = false);
 
-// An old folder by position from 1, read back from the FOLDER.FD in use;
-// false with the error when the read fails.
+// An old folder by position from 1, read back from the FOLDER.FD in use
+// while InspectTree writes the changes; false with the error when the read
+// fails.
 bool ReadOldFolder(const TreeFacts& facts, std::uint64_t position, FolderRecord* folder,
                    std::string* error);
