@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "run/visible_text.h"
 #include "text/cp437.h"
 
 namespace {
@@ -61,22 +62,17 @@ std::string VisibleCp437(std::string_view bytes, OutputCharset charset) {
 }
 
 std::string VisibleHost(std::string_view bytes, OutputCharset charset) {
+  // qorvin's own rule for its line on stderr; no byte becomes more than four.
+  std::string shown(4 * bytes.size() + 1, '\0');
+  std::size_t used = 0;
+  AppendVisible(bytes, shown.data(), shown.size(), &used);
+  shown.resize(used);
+  if (charset == OutputCharset::Utf8) return shown;
+  // What is left above ASCII is valid UTF-8: each of its bytes as \xNN.
   std::string out;
-  for (std::size_t i = 0; i < bytes.size();) {
-    char32_t u = 0;
-    std::size_t length = DecodeUtf8(bytes, i, &u);
-    if (length == 0) {
-      AppendHexByte("\\x", static_cast<std::uint8_t>(bytes[i]), out);
-      ++i;
-      continue;
-    }
-    if (u < 0x20 || u == 0x7F) AppendCaret(static_cast<std::uint8_t>(u), out);
-    else if (u >= 0x80 && u < 0xA0) AppendHexByte("\\u00", static_cast<unsigned>(u), out);
-    else if (u >= 0x80 && charset == OutputCharset::Ascii)
-      for (std::size_t k = 0; k < length; ++k)
-        AppendHexByte("\\x", static_cast<std::uint8_t>(bytes[i + k]), out);
-    else out.append(bytes.substr(i, length));
-    i += length;
+  for (char c : shown) {
+    if (static_cast<std::uint8_t>(c) < 0x80) out.push_back(c);
+    else AppendHexByte("\\x", static_cast<std::uint8_t>(c), out);
   }
   return out;
 }
