@@ -27,36 +27,68 @@ void ChangeBits(void* field, std::uint32_t mask, bool on) {
   std::memcpy(field, &value, sizeof value);
 }
 
+// SetBit's switch on a 4-byte field, which the mapping uses only.
+void SwitchOn(int n, std::uint32_t* field) { ChangeBits<std::uint32_t>(field, kBitMask[n], true); }
+
 constexpr std::uint64_t kOnes = 0x0101010101010101ull;
 constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
 
-// The first of eight characters that is a colour code, or 8. The test has
-// no carry between bytes, so that it is exact in either byte order.
-std::size_t FirstCodeInWord(std::uint64_t word) {
+// The top bit of each of the eight bytes that holds a 3. No carry passes
+// between bytes, so that the marks are exact in either byte order.
+std::uint64_t CodeMarks(std::uint64_t word) {
   std::uint64_t zeros = word ^ (kOnes * 3);  // a zero byte where a 3 was
-  std::uint64_t marks = ~(((zeros & ~kHighBits) + ~kHighBits) | zeros) & kHighBits;
-  if (marks == 0) return 8;
+  return ~(((zeros & ~kHighBits) + ~kHighBits) | zeros) & kHighBits;
+}
+
+// The place of the first marked byte, counted in memory order.
+std::size_t FirstMarked(std::uint64_t marks) {
   if constexpr (std::endian::native == std::endian::little)
     return static_cast<std::size_t>(std::countr_zero(marks)) / 8;
   else
     return static_cast<std::size_t>(std::countl_zero(marks)) / 8;
 }
 
-// The position of the first character 3 from `from` on, or the text's end.
+// The marks without those of the first n bytes in memory order (n < 8).
+std::uint64_t WithoutFirst(std::uint64_t marks, std::size_t n) {
+  if constexpr (std::endian::native == std::endian::little) return marks & (~0ull << (8 * n));
+  else return marks & (~0ull >> (8 * n));
+}
+
+std::uint64_t WordAt(const char* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
+// The position of the first character 3 from `from` on, or the text's end;
+// eight characters at a time, and nothing read beyond the text.
 std::size_t NextColorCode(std::string_view text, std::size_t from) {
-  for (; text.size() - from >= 8; from += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + from, sizeof word);
-    std::size_t at = FirstCodeInWord(word);
-    if (at < 8) return from + at;
+  std::size_t size = text.size();
+  for (; size - from >= 8; from += 8)
+    if (std::uint64_t marks = CodeMarks(WordAt(text.data() + from)))
+      return from + FirstMarked(marks);
+  if (from == size) return size;
+  if (size >= 8) {  // the last eight, less those already looked at
+    std::uint64_t marks =
+        WithoutFirst(CodeMarks(WordAt(text.data() + size - 8)), 8 - (size - from));
+    return marks != 0 ? size - 8 + FirstMarked(marks) : size;
   }
-  while (from < text.size() && text[from] != 3) ++from;
+  while (from < size && text[from] != 3) ++from;
   return from;
 }
 
+// Copies count characters in whole words, the last word overlapping the
+// one before it; nothing is read or written outside the run.
 void CopyRun(char* to, const char* from, std::size_t count) {
-  for (; count >= 8; count -= 8, to += 8, from += 8) std::memcpy(to, from, 8);
-  for (std::size_t i = 0; i < count; ++i) to[i] = from[i];
+  if (count >= 8) {
+    for (std::size_t i = 0; i + 8 <= count; i += 8) std::memcpy(to + i, from + i, 8);
+    std::memcpy(to + count - 8, from + count - 8, 8);
+  } else if (count >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + count - 4, from + count - 4, 4);
+  } else {
+    for (std::size_t i = 0; i < count; ++i) to[i] = from[i];
+  }
 }
 
 }  // namespace
@@ -116,11 +148,11 @@ void MapBoardToFolder(FolderRecord& folder, const BoardRecord& board,
   folder.bytes[kOriginIndexOffset] = LookUpOrigin(tables.origins, OriginLineView(board));
 
   std::uint32_t flags = 0;
-  if (base_type == kNumberBase) SetBit(kBitNumberBase, true, 4, &flags);
-  if (kind == kLocalBoard) SetBit(kBitLocalBoard, true, 4, &flags);
+  if (base_type == kNumberBase) SwitchOn(kBitNumberBase, &flags);
+  if (kind == kLocalBoard) SwitchOn(kBitLocalBoard, &flags);
   if (kind == kNetworkBoard) {
-    SetBit(kBitNetworkBoard, true, 4, &flags);
-    SetBit(kBitNetworkHigh, true, 4, &flags);
+    SwitchOn(kBitNetworkBoard, &flags);
+    SwitchOn(kBitNetworkHigh, &flags);
   }
   PutU32(folder.bytes, kBehaviourFlagsOffset, flags);
 

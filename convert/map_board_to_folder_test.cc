@@ -175,24 +175,38 @@ TEST(MapBoardToFolderTest, TitleLosesItsColourCodesBeforeTheCut) {
   }
 }
 
-// The title is written in place: over generated names full of codes, its
-// field holds the stripped name cut to 40 and its zero, and nothing more.
+// The plain rule, for comparison: each 3 removes itself and the next one.
+std::string PlainStrip(const std::string& text) {
+  std::string stripped;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == 3) ++i;
+    else stripped.push_back(text[i]);
+  }
+  return stripped;
+}
+
+// Names from dense to rare colour codes, so that runs of every length
+// between them come up.
+std::string GeneratedName(std::mt19937& random, std::size_t max_length) {
+  unsigned code_percent = std::initializer_list<unsigned>{40, 10, 2}.begin()[random() % 3];
+  std::string name;
+  std::size_t length = random() % (max_length + 1);
+  for (std::size_t i = 0; i < length; ++i)
+    name.push_back(random() % 100 < code_percent ? '\x03' : "ab7"[random() % 3]);
+  return name;
+}
+
+// The title is written in place: its field holds the stripped name cut to
+// 40 and its zero, and nothing more.
 TEST(MapBoardToFolderTest, TitleFieldOverGeneratedNames) {
   std::mt19937 random(7);
   for (int round = 0; round < 3000; ++round) {
-    std::string name;
-    std::size_t length = random() % 65;
-    for (std::size_t i = 0; i < length; ++i) name.push_back("\x03\x03" "ab7"[random() % 5]);
-    std::string stripped;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-      if (name[i] == 3) ++i;
-      else stripped.push_back(name[i]);
-    }
+    BoardFields fields;
+    fields.name = GeneratedName(random, 64);
+    std::string stripped = PlainStrip(fields.name);
     std::string field(41, '\xAA');
     std::size_t kept = std::min<std::size_t>(stripped.size(), 40);
     field.replace(0, kept + 1, stripped.substr(0, kept) + '\0');
-    BoardFields fields;
-    fields.name = name;
     FolderRecord folder = Map(fields);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(folder.bytes + 65), 41), field)
         << "round " << round;
@@ -493,6 +507,14 @@ TEST(StripColorCodesTest, EachCodeTakesTheCharacterAfterIt) {
       {std::string(254, '\x03') + "k", "k"},
   };
   for (const Case& c : cases) EXPECT_EQ(S(StripColorCodes(c.text)), c.stripped) << c.text;
+}
+
+TEST(StripColorCodesTest, AgreesWithThePlainRuleOverGeneratedTexts) {
+  std::mt19937 random(11);
+  for (int round = 0; round < 3000; ++round) {
+    std::string text = GeneratedName(random, 255);
+    EXPECT_EQ(S(StripColorCodes(text)), PlainStrip(text)) << "round " << round;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The prepared look-ups of origin lines and addresses.
 #include "convert/setup_lookup.h"
 
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -20,18 +21,29 @@ std::uint64_t UpperCaseWord(std::uint64_t word) {
   return word ^ (letters >> 2);
 }
 
+std::uint64_t WordAt(const char* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+
+// The last `count` (1 to 7) of the eight bytes before `end`, as if copied to
+// the start of a zeroed word; the bytes before them are readable.
+std::uint64_t TailWord(const char* end, std::size_t count) {
+  std::uint64_t word = WordAt(end - 8);
+  if constexpr (std::endian::native == std::endian::little) return word >> (8 * (8 - count));
+  else return word << (8 * (8 - count));
+}
+
+// Fills the words that hold characters (and zeros after them in the last).
 void MakeOriginKey(std::string_view text, OriginKey& key) {
   std::size_t length = text.size() < kOriginCompared ? text.size() : kOriginCompared;
-  std::size_t whole = length / 8;
-  for (std::size_t i = 0; i < whole; ++i) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + 8 * i, sizeof word);
-    key.words[i] = UpperCaseWord(word);
-  }
-  for (std::size_t i = whole; i < 8; ++i) key.words[i] = 0;
-  if (length % 8 != 0) {
+  std::size_t whole = length / 8, rest = length % 8;
+  for (std::size_t i = 0; i < whole; ++i) key.words[i] = UpperCaseWord(WordAt(text.data() + 8 * i));
+  if (rest != 0) {
     std::uint64_t word = 0;  // the bytes after the text stay zero
-    std::memcpy(&word, text.data() + 8 * whole, length % 8);
+    if (length >= 8) word = TailWord(text.data() + length, rest);
+    else std::memcpy(&word, text.data(), rest);
     key.words[whole] = UpperCaseWord(word);
   }
   key.length = static_cast<std::uint8_t>(length);
@@ -45,20 +57,25 @@ std::uint64_t Scramble(std::uint64_t value) {
   return value * kMix;
 }
 
+// Words past the length are zero in every key: equal lengths leave only
+// the words that hold characters to compare and to mix.
+std::size_t UsedWords(const OriginKey& key) { return (key.length + 7) / 8; }
+
 bool SameKey(const OriginKey& a, const OriginKey& b) {
-  std::uint64_t differ = a.length ^ b.length;
-  for (std::size_t i = 0; i < 8; ++i) differ |= a.words[i] ^ b.words[i];
+  if (a.length != b.length) return false;
+  std::uint64_t differ = 0;
+  for (std::size_t i = 0; i < UsedWords(a); ++i) differ |= a.words[i] ^ b.words[i];
   return differ == 0;
 }
 
 std::size_t OriginSlot(const OriginKey& key) {
-  // Independent products, so that the eight words are mixed side by side.
+  // Independent products, so that the words are mixed side by side.
   static constexpr std::uint64_t kFactors[8] = {
       0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,
       0xD6E8FEB86659FD93ull, 0xFF51AFD7ED558CCDull, 0xC4CEB9FE1A85EC53ull,
       0x94D049BB133111EBull, 0xBF58476D1CE4E5B9ull};
   std::uint64_t hash = key.length;
-  for (std::size_t i = 0; i < 8; ++i) hash += key.words[i] * kFactors[i];
+  for (std::size_t i = 0; i < UsedWords(key); ++i) hash += key.words[i] * kFactors[i];
   return Scramble(hash) >> 58;  // 64 slots
 }
 

@@ -10,7 +10,8 @@
 #include "files/converter_settings.h"
 
 // An origin as it is compared: at most 61 characters, a to z made
-// capitals, zeros after its end up to 64 bytes.
+// capitals, zeros after its end in the last word that holds characters;
+// the words after that are not looked at.
 struct OriginKey {
   std::uint64_t words[8];
   std::uint8_t length;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "files/little_endian.h"
 #include "text/str.h"
 
 constexpr std::uint16_t kBoardRecordSize = 505;
@@ -45,16 +46,40 @@ Str<75> OriginLine(const BoardRecord& board);
 Str<16> BoardPassword(const BoardRecord& board);
 // The same texts as views into the record, cut the same way, for the
 // per-board work that copies each of them once.
-std::string_view BoardNameView(const BoardRecord& board);
-std::string_view MessagePathView(const BoardRecord& board);
-std::string_view OriginLineView(const BoardRecord& board);
-std::string_view BoardPasswordView(const BoardRecord& board);
+template <std::size_t N>
+std::string_view BoardTextView(const BoardRecord& board, std::size_t offset) {
+  std::size_t length = board.bytes[offset] < N ? board.bytes[offset] : N;
+  return {reinterpret_cast<const char*>(board.bytes + offset + 1), length};
+}
+inline std::string_view BoardNameView(const BoardRecord& board) {
+  return BoardTextView<64>(board, kBoardNameOffset);
+}
+inline std::string_view MessagePathView(const BoardRecord& board) {
+  return BoardTextView<64>(board, kBoardMessagePathOffset);
+}
+inline std::string_view OriginLineView(const BoardRecord& board) {
+  return BoardTextView<75>(board, kOriginLineOffset);
+}
+inline std::string_view BoardPasswordView(const BoardRecord& board) {
+  return BoardTextView<16>(board, kBoardPasswordOffset);
+}
 
-std::uint8_t BoardKind(const BoardRecord& board);
-std::uint8_t BaseType(const BoardRecord& board);
-std::uint8_t BoardNumber(const BoardRecord& board);
-bool HasAddress(const BoardRecord& board);
-std::uint16_t AddressZone(const BoardRecord& board);
-std::uint16_t AddressNet(const BoardRecord& board);
-std::uint16_t AddressNode(const BoardRecord& board);
-std::uint16_t AddressPoint(const BoardRecord& board);
+// Read for every board of a pass: kept inline.
+inline std::uint8_t BoardKind(const BoardRecord& board) { return board.bytes[kBoardKindOffset]; }
+inline std::uint8_t BaseType(const BoardRecord& board) { return board.bytes[kBaseTypeOffset]; }
+inline std::uint8_t BoardNumber(const BoardRecord& board) {
+  return board.bytes[kBoardNumberOffset];
+}
+inline bool HasAddress(const BoardRecord& board) { return board.bytes[kHasAddressOffset] != 0; }
+inline std::uint16_t AddressZone(const BoardRecord& board) {
+  return GetU16(board.bytes, kAddressZoneOffset);
+}
+inline std::uint16_t AddressNet(const BoardRecord& board) {
+  return GetU16(board.bytes, kAddressNetOffset);
+}
+inline std::uint16_t AddressNode(const BoardRecord& board) {
+  return GetU16(board.bytes, kAddressNodeOffset);
+}
+inline std::uint16_t AddressPoint(const BoardRecord& board) {
+  return GetU16(board.bytes, kAddressPointOffset);
+}
