@@ -1,5 +1,8 @@
-// make-large-tree DIR N: a BBS tree of N boards for timing the conversion,
-// with every SETUP.FD table filled and a realistic mix of boards.
+// make-large-tree DIR N [SHAPE]: a BBS tree of N boards for timing the
+// conversion, with every SETUP.FD table filled. SHAPE "converting" (the
+// default) is a realistic mix in which most boards become folders; "mixed"
+// leaves about a third out (kinds and base types that are not converted
+// among the network and local boards), so that less is written per board.
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -96,25 +99,34 @@ std::string PasswordFor(Random& random) {
   return password;
 }
 
-std::uint8_t KindFor(Random& random) {
+// How often, in percent, each kind and base type comes: network, local,
+// then 0 and 3, which are never converted.
+struct Shape {
+  std::uint32_t network, local, kind_zero;
+  std::uint32_t path_base, number_base, base_zero;
+};
+constexpr Shape kConverting = {62, 30, 4, 55, 40, 3};  // some 87% converted
+constexpr Shape kMixed = {45, 30, 13, 50, 38, 6};      // some 66% converted
+
+std::uint8_t KindFor(Random& random, const Shape& shape) {
   std::uint32_t pick = random.Below(100);
-  if (pick < 62) return 2;
-  if (pick < 92) return 1;
-  return pick < 96 ? 0 : 3;
+  if (pick < shape.network) return 2;
+  if (pick < shape.network + shape.local) return 1;
+  return pick < shape.network + shape.local + shape.kind_zero ? 0 : 3;
 }
 
-std::uint8_t BaseTypeFor(Random& random) {
+std::uint8_t BaseTypeFor(Random& random, const Shape& shape) {
   std::uint32_t pick = random.Below(100);
-  if (pick < 55) return 1;
-  if (pick < 95) return 2;
-  return pick < 98 ? 0 : 3;
+  if (pick < shape.path_base) return 1;
+  if (pick < shape.path_base + shape.number_base) return 2;
+  return pick < shape.path_base + shape.number_base + shape.base_zero ? 0 : 3;
 }
 
-FixtureBoard BoardFor(Random& random, std::uint32_t index) {
+FixtureBoard BoardFor(Random& random, std::uint32_t index, const Shape& shape) {
   FixtureBoard board;
   board.name = BoardNameFor(random, index);
-  board.kind = KindFor(random);
-  board.base_type = BaseTypeFor(random);
+  board.kind = KindFor(random, shape);
+  board.base_type = BaseTypeFor(random, shape);
   board.number = static_cast<std::uint8_t>(random.Below(256));
   char path[65];
   std::snprintf(path, sizeof path, "C:\\BBS\\MSG\\AREA%07u\\", index);
@@ -143,7 +155,7 @@ void WriteWhole(const fs::path& path, const std::string& bytes) {
 }
 
 // Boards go out in large blocks: one write per few thousand records.
-std::uint64_t WriteBoards(const fs::path& path, std::uint64_t count) {
+std::uint64_t WriteBoards(const fs::path& path, std::uint64_t count, const Shape& shape) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) {
     std::fprintf(stderr, "make-large-tree: cannot create %s\n", path.c_str());
@@ -155,7 +167,7 @@ std::uint64_t WriteBoards(const fs::path& path, std::uint64_t count) {
   Random random{12345};
   std::uint64_t converted = 0;
   for (std::uint64_t i = 0; i < count; ++i) {
-    FixtureBoard board = BoardFor(random, static_cast<std::uint32_t>(i));
+    FixtureBoard board = BoardFor(random, static_cast<std::uint32_t>(i), shape);
     converted += Converted(board) ? 1 : 0;
     block += BoardImage(board);
     if (block.size() >= kBlock || i + 1 == count) {
@@ -176,10 +188,16 @@ std::uint64_t WriteBoards(const fs::path& path, std::uint64_t count) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "Usage: make-large-tree DIR N\n");
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "Usage: make-large-tree DIR N [converting|mixed]\n");
     return 2;
   }
+  std::string shape_name = argc == 4 ? argv[3] : "converting";
+  if (shape_name != "converting" && shape_name != "mixed") {
+    std::fprintf(stderr, "make-large-tree: SHAPE is converting or mixed\n");
+    return 2;
+  }
+  const Shape& shape = shape_name == "mixed" ? kMixed : kConverting;
   char* end = nullptr;
   unsigned long long count = std::strtoull(argv[2], &end, 10);
   if (*end != 0 || count > 10'000'000ull) {
@@ -199,7 +217,7 @@ int main(int argc, char** argv) {
   status.board_list_dir = "C:\\BBS\\DFILES\\";
   WriteWhole(root / "BBS" / "STATUS.DAT", StatusDatImage(status));
   WriteWhole(root / "FD" / "SETUP.FD", SetupFdImage(FullSetup()));
-  std::uint64_t converted = WriteBoards(root / "BBS" / "DFILES" / "MBOARDS.DAT", count);
+  std::uint64_t converted = WriteBoards(root / "BBS" / "DFILES" / "MBOARDS.DAT", count, shape);
   // The one line the benchmark script reads: how many folders to expect.
   std::printf("%llu\n", static_cast<unsigned long long>(converted));
   return 0;

@@ -1,6 +1,6 @@
 // measure RUNS OUT CMD...: runs CMD RUNS times (stdin /dev/null, stdout to
-// OUT) and prints each run's wall time, peak resident memory and CPU time,
-// then the medians. Exits non-zero when a run fails, so that a broken run
+// OUT) and prints each run's wall time, peak resident memory and user and
+// system CPU time, then the medians. Exits non-zero when a run fails, so that a broken run
 // is never timed as a fast one.
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -17,7 +17,8 @@ namespace {
 
 struct Sample {
   double wall_ms;
-  double cpu_ms;  // user and system time of the command
+  double user_ms;    // CPU time of the command in user mode
+  double system_ms;  // and in the kernel on its behalf
   long rss_kib;
 };
 
@@ -47,8 +48,8 @@ bool RunOnce(const char* out_path, char** command, Sample* sample) {
   while (wait4(pid, &status, 0, &usage) < 0) {
   }
   sample->wall_ms = NowMs() - start;
-  sample->cpu_ms = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-                   (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+  sample->user_ms = usage.ru_utime.tv_sec * 1e3 + usage.ru_utime.tv_usec / 1e3;
+  sample->system_ms = usage.ru_stime.tv_sec * 1e3 + usage.ru_stime.tv_usec / 1e3;
   sample->rss_kib = usage.ru_maxrss;
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     std::fprintf(stderr, "measure: %s failed (status %d)\n", command[0], status);
@@ -72,23 +73,28 @@ int main(int argc, char** argv) {
     return 2;
   }
   int runs = std::atoi(argv[1]);
-  std::vector<double> walls, cpus;
+  std::vector<double> walls, users, systems;
   std::vector<long> rss;
   std::printf("runs(ms):");
   for (int i = 0; i < runs; ++i) {
     Sample sample;
     if (!RunOnce(argv[2], argv + 3, &sample)) return 1;
     walls.push_back(sample.wall_ms);
-    cpus.push_back(sample.cpu_ms);
+    users.push_back(sample.user_ms);
+    systems.push_back(sample.system_ms);
     rss.push_back(sample.rss_kib);
     std::printf(" %.1f", sample.wall_ms);
   }
   std::printf("  rss(KiB):");
   for (long r : rss) std::printf(" %ld", r);
-  std::printf("  cpu(ms):");
-  for (double c : cpus) std::printf(" %.0f", c);
-  std::printf("\nmedian_ms %.1f median_rss_kib %ld max_rss_kib %ld median_cpu_ms %.1f\n",
-              Median(walls), Median(rss), *std::max_element(rss.begin(), rss.end()),
-              Median(cpus));
+  std::printf("  user(ms):");
+  for (double u : users) std::printf(" %.1f", u);
+  std::printf("  sys(ms):");
+  for (double s : systems) std::printf(" %.1f", s);
+  std::printf(
+      "\nmedian_ms %.1f median_rss_kib %ld max_rss_kib %ld median_user_ms %.1f"
+      " median_sys_ms %.1f\n",
+      Median(walls), Median(rss), *std::max_element(rss.begin(), rss.end()), Median(users),
+      Median(systems));
   return 0;
 }
