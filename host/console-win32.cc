@@ -7,7 +7,9 @@
 
 #include <cstring>
 
+#include "host/console-win32.h"
 #include "host/console_host.h"
+#include "host/console_keys.h"
 #include "host/console_terminal.h"
 #include "host/wide_text-win32.h"
 #include "screen/console.h"
@@ -40,27 +42,21 @@ struct WinConsole {
 
 WinConsole con;
 
-// The DOS scan codes of the keys without a character code, by virtual key:
-// alone, with Shift, with Ctrl, with Alt (0: DOS has no code for it).
-struct ScanRow {
+// The keys without a character code, by virtual key.
+struct VirtualPcKey {
   WORD virtual_key;
-  std::uint8_t plain, shift, ctrl, alt;
+  PcKey key;
 };
-constexpr ScanRow kScanRows[] = {
-    {VK_HOME, 71, 71, 119, 151},   {VK_UP, 72, 72, 141, 152},
-    {VK_PRIOR, 73, 73, 132, 153},  {VK_LEFT, 75, 75, 115, 155},
-    {VK_CLEAR, 76, 76, 143, 0},    {VK_RIGHT, 77, 77, 116, 157},
-    {VK_END, 79, 79, 117, 159},    {VK_DOWN, 80, 80, 145, 160},
-    {VK_NEXT, 81, 81, 118, 161},   {VK_INSERT, 82, 82, 146, 162},
-    {VK_DELETE, 83, 83, 147, 163}, {VK_F11, 133, 135, 137, 139},
-    {VK_F12, 134, 136, 138, 140},
+constexpr VirtualPcKey kPcKeys[] = {
+    {VK_UP, PcKey::Up},         {VK_DOWN, PcKey::Down},     {VK_LEFT, PcKey::Left},
+    {VK_RIGHT, PcKey::Right},   {VK_CLEAR, PcKey::Center},  {VK_HOME, PcKey::Home},
+    {VK_END, PcKey::End},       {VK_PRIOR, PcKey::PageUp},  {VK_NEXT, PcKey::PageDown},
+    {VK_INSERT, PcKey::Insert}, {VK_DELETE, PcKey::Delete}, {VK_TAB, PcKey::Tab},
+    {VK_F1, PcKey::F1},         {VK_F2, PcKey::F2},         {VK_F3, PcKey::F3},
+    {VK_F4, PcKey::F4},         {VK_F5, PcKey::F5},         {VK_F6, PcKey::F6},
+    {VK_F7, PcKey::F7},         {VK_F8, PcKey::F8},         {VK_F9, PcKey::F9},
+    {VK_F10, PcKey::F10},       {VK_F11, PcKey::F11},       {VK_F12, PcKey::F12},
 };
-
-// The make codes of the letter and digit keys, which DOS gives for Alt with
-// them: A to Z, then 1 to 9 and 0.
-constexpr std::uint8_t kLetterScans[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                           49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
-constexpr std::uint8_t kDigitScans[10] = {129, 120, 121, 122, 123, 124, 125, 126, 127, 128};
 
 bool IsLoneModifier(WORD key) {
   switch (key) {
@@ -72,43 +68,24 @@ bool IsLoneModifier(WORD key) {
   }
 }
 
-// The DOS scan code of a key without a character in this modifier state.
-int ScanOf(WORD key, DWORD state) {
-  bool alt = state & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED);
-  bool ctrl = state & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED);
-  bool shift = state & SHIFT_PRESSED;
-  for (const ScanRow& row : kScanRows)
-    if (row.virtual_key == key) return alt ? row.alt : ctrl ? row.ctrl : shift ? row.shift : row.plain;
-  if (key >= VK_F1 && key <= VK_F10) {
-    int n = key - VK_F1;
-    return (alt ? 104 : ctrl ? 94 : shift ? 84 : 59) + n;
-  }
-  if (alt && key >= 'A' && key <= 'Z') return kLetterScans[key - 'A'];
-  if (alt && key >= '0' && key <= '9') return kDigitScans[key - '0'];
-  if (alt && key == VK_OEM_MINUS) return 130;
-  if (alt && key == VK_OEM_PLUS) return 131;
-  if (key == VK_TAB) return ctrl ? 148 : 15;  // Shift+Tab and Ctrl+Tab
+// The character a key with Alt stands for on the keyboard's own layout.
+std::uint32_t AltCharacterOf(WORD key) {
+  if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) return key;
+  if (key == VK_OEM_MINUS) return '-';
+  if (key == VK_OEM_PLUS) return '=';
   return 0;
 }
 
 // One key event as DOS reads it: a character code, or 0 with the scan code
 // pending; -1 for events that are no key.
-int KeyOf(const KEY_EVENT_RECORD& key) {
-  if (!key.bKeyDown || IsLoneModifier(key.wVirtualKeyCode)) return -1;
-  DWORD state = key.dwControlKeyState;
-  bool alt = state & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED);
-  bool ctrl = state & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED);
-  wchar_t c = key.uChar.UnicodeChar;
-  bool shift_tab = key.wVirtualKeyCode == VK_TAB && (state & SHIFT_PRESSED);
-  // AltGr is Ctrl with the right Alt: it types characters.
-  bool alt_gr = (state & RIGHT_ALT_PRESSED) && ctrl && c != 0;
-  if (c != 0 && !shift_tab && (!alt || alt_gr)) {
-    if (c < 0x80) return c;
-    int code = Cp437FromUnicode(static_cast<char32_t>(c));
-    return code < 0 ? '?' : code;
-  }
-  con.scan_pending = ScanOf(key.wVirtualKeyCode, state);
-  return 0;
+int KeyOf(const KEY_EVENT_RECORD& event) {
+  if (!event.bKeyDown) return -1;
+  DosKey key;
+  if (!ConsoleKeyToDos(event.wVirtualKeyCode, event.dwControlKeyState,
+                       event.uChar.UnicodeChar, &key))
+    return -1;
+  if (key.code == 0) con.scan_pending = key.scan;
+  return key.code;
 }
 
 // Takes the events at the front of the input that are no key; true when a
@@ -204,6 +181,35 @@ void GiveBack() {
 }
 
 }  // namespace
+
+bool ConsoleKeyToDos(WORD virtual_key, DWORD control_state, wchar_t character, DosKey* key) {
+  if (IsLoneModifier(virtual_key)) return false;
+  std::uint8_t modifiers = 0;
+  if (control_state & SHIFT_PRESSED) modifiers |= kShiftKey;
+  if (control_state & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) modifiers |= kCtrlKey;
+  if (control_state & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) modifiers |= kAltKey;
+  // AltGr is Ctrl with the right Alt, and types characters.
+  bool alt_gr = (control_state & RIGHT_ALT_PRESSED) && (modifiers & kCtrlKey) && character != 0;
+  if (alt_gr) modifiers = 0;
+  for (const VirtualPcKey& k : kPcKeys) {
+    if (k.virtual_key != virtual_key) continue;
+    // Tab alone is a character; with a modifier it has only a scan code.
+    if (k.key == PcKey::Tab && modifiers == 0) break;
+    *key = DosKey{0, DosScanCode(k.key, modifiers)};
+    return true;
+  }
+  if (modifiers & kAltKey) {
+    *key = DosKey{0, DosAltScanCode(AltCharacterOf(virtual_key))};
+    return true;
+  }
+  if (character == 0) {
+    *key = DosKey{0, 0};  // a key DOS has no code for: it still ends a wait
+    return true;
+  }
+  int code = character < 0x80 ? character : Cp437FromUnicode(static_cast<char32_t>(character));
+  *key = DosKey{static_cast<std::uint8_t>(code < 0 ? '?' : code), 0};
+  return true;
+}
 
 bool HostStdoutIsTerminal() {
   DWORD mode = 0;

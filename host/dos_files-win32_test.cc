@@ -1,0 +1,326 @@
+// Tests of the Windows file layer: inputs opened denying nothing, the
+// replace of FOLDER.FD (attributes kept, the old file intact after a
+// failure at any step), native drives beside DRIVE_ lines, names outside
+// ASCII, and long paths.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/dos_files-win32.h"
+#include "host/dos_files.h"
+#include "host/wide_text-win32.h"
+#include "tests/support/test_support.h"
+
+namespace {
+
+class Win32FilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetProgramState(); }
+  void TearDown() override { ResetProgramState(); }
+
+  ScopedTempDir dir;
+};
+
+std::wstring Wide(const std::string& utf8) {
+  std::wstring wide(utf8.size() + 1, L'\0');
+  EXPECT_TRUE(Utf8ToWide(utf8, wide.data(), wide.size())) << utf8;
+  wide.resize(std::char_traits<wchar_t>::length(wide.c_str()));
+  return wide;
+}
+
+// Another program's handle on a file, held for the test's length.
+struct OtherHandle {
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  OtherHandle(const std::string& path, DWORD access, DWORD share) {
+    handle = CreateFileW(Wide(path).c_str(), access, share, nullptr, OPEN_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  }
+  ~OtherHandle() {
+    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+  }
+  OtherHandle(const OtherHandle&) = delete;
+  OtherHandle& operator=(const OtherHandle&) = delete;
+};
+
+std::string ReadThrough(std::string_view dos_path, std::uint16_t* status) {
+  DosHandle handle = kNoHandle;
+  *status = DosOpen(dos_path, kOpenReadDenyNone, &handle);
+  if (*status != 0) return "";
+  char bytes[256];
+  std::size_t delivered = 0;
+  *status = DosRead(handle, bytes, sizeof bytes, &delivered);
+  DosClose(handle);
+  return std::string(bytes, delivered);
+}
+
+// Writes `bytes` into a new file through the layer and closes it.
+std::uint16_t CreateWithBytes(std::string_view path, const std::string& bytes) {
+  DosHandle handle = kNoHandle;
+  if (std::uint16_t status = DosCreate(path, &handle)) return status;
+  std::size_t written = 0;
+  if (std::uint16_t status = DosWrite(handle, bytes.data(), bytes.size(), &written)) {
+    DosDiscard(handle);
+    return status;
+  }
+  return DosClose(handle);
+}
+
+// A file by a UTF-8 name, which the C++ streams of this runtime cannot open.
+void WriteWide(const std::string& path, const std::string& bytes) {
+  HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
+  DWORD written = 0;
+  WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(file);
+}
+
+std::string ReadWide(const std::string& path) {
+  HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return "(missing)";
+  char bytes[256];
+  DWORD n = 0;
+  ReadFile(file, bytes, sizeof bytes, &n, nullptr);
+  CloseHandle(file);
+  return std::string(bytes, n);
+}
+
+DWORD AttributesOf(const std::string& path) { return GetFileAttributesW(Wide(path).c_str()); }
+
+// ---- Sharing ------------------------------------------------------------
+
+TEST_F(Win32FilesTest, InputsOpenBesideAWriterThatDeniesWriting) {
+  WriteFileBytes("MBOARDS.DAT", "boards");
+  // As a BBS holds its file: writing and renaming it, letting others read.
+  OtherHandle bbs("MBOARDS.DAT", GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ);
+  ASSERT_NE(bbs.handle, INVALID_HANDLE_VALUE);
+  std::uint16_t status = 1;
+  EXPECT_EQ(ReadThrough("MBOARDS.DAT", &status), "boards");
+  EXPECT_EQ(status, 0);
+}
+
+TEST_F(Win32FilesTest, AnOpenInputLeavesOthersEveryRight) {
+  WriteFileBytes("STATUS.DAT", "status");
+  DosHandle handle = kNoHandle;
+  ASSERT_EQ(DosOpen("STATUS.DAT", kOpenReadDenyNone, &handle), 0);
+  {
+    // The BBS may still write the file, and even rename it away.
+    OtherHandle writer("STATUS.DAT", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE |
+                                                      FILE_SHARE_DELETE);
+    EXPECT_NE(writer.handle, INVALID_HANDLE_VALUE) << GetLastError();
+  }
+  EXPECT_TRUE(MoveFileExW(L"STATUS.DAT", L"STATUS.OLD", 0)) << GetLastError();
+  char byte = 0;
+  std::size_t delivered = 0;
+  EXPECT_EQ(DosRead(handle, &byte, 1, &delivered), 0);
+  EXPECT_EQ(byte, 's');
+  EXPECT_EQ(DosClose(handle), 0);
+}
+
+TEST_F(Win32FilesTest, AFileHeldByAProgramThatDeniesReadingFailsToOpen) {
+  WriteFileBytes("STATUS.DAT", "status");
+  OtherHandle exclusive("STATUS.DAT", GENERIC_READ | GENERIC_WRITE, 0);
+  ASSERT_NE(exclusive.handle, INVALID_HANDLE_VALUE);
+  std::uint16_t status = 0;
+  ReadThrough("STATUS.DAT", &status);
+  EXPECT_EQ(status, kDosSharingViolation);
+  EXPECT_STRNE(DosLastFailureReason(), "");
+}
+
+TEST_F(Win32FilesTest, DevicesAndDirectoriesAreNoInputs) {
+  CreateDirectoryW(L"ADIR", nullptr);
+  std::uint16_t status = 0;
+  ReadThrough("ADIR", &status);
+  EXPECT_EQ(status, kDosAccessDenied);
+  ReadThrough("NUL", &status);
+  EXPECT_EQ(status, kDosAccessDenied);
+}
+
+// ---- Replacing FOLDER.FD ---------------------------------------------------
+
+TEST_F(Win32FilesTest, TheReplacementKeepsTheOldFilesAttributes) {
+  struct Case {
+    DWORD old_attributes;  // 0: no old file
+    DWORD expected;
+  } cases[] = {
+      {0, FILE_ATTRIBUTE_NORMAL},
+      {FILE_ATTRIBUTE_NORMAL, FILE_ATTRIBUTE_NORMAL},
+      {FILE_ATTRIBUTE_ARCHIVE, FILE_ATTRIBUTE_ARCHIVE},
+      {FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_HIDDEN},
+      {FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE,
+       FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.old_attributes);
+    DeleteFileW(L"FOLDER.FD");
+    if (c.old_attributes != 0) {
+      WriteFileBytes("FOLDER.FD", "old");
+      ASSERT_TRUE(SetFileAttributesW(L"FOLDER.FD", c.old_attributes));
+    }
+    ASSERT_EQ(CreateWithBytes("FOLDER.FD", "new"), 0);
+    EXPECT_EQ(ReadFileBytes("FOLDER.FD"), "new");
+    // Hidden and system exactly; the archive bit where the old file had it
+    // (the system may set it on any file that was written).
+    constexpr DWORD kExact = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                             FILE_ATTRIBUTE_READONLY;
+    DWORD now = AttributesOf("FOLDER.FD");
+    EXPECT_EQ(now & kExact, c.expected & kExact);
+    if (c.expected & FILE_ATTRIBUTE_ARCHIVE) EXPECT_NE(now & FILE_ATTRIBUTE_ARCHIVE, 0u);
+    SetFileAttributesW(L"FOLDER.FD", FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(ListDirectory("."), "FOLDER.FD");
+  }
+}
+
+TEST_F(Win32FilesTest, AFailureAtAnyStepKeepsTheOldFile) {
+  struct Case {
+    const char* step;
+    DosReplaceStep fails_at;
+    int write_fails_at;
+  } cases[] = {
+      {"write", DosReplaceStep::None, 1},
+      {"flush", DosReplaceStep::Flush, 0},
+      {"attributes", DosReplaceStep::Attributes, 0},
+      {"move", DosReplaceStep::Move, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    ResetProgramState();
+    WriteFileBytes("FOLDER.FD", "the old folders");
+    SetFileAttributesW(L"FOLDER.FD", FILE_ATTRIBUTE_HIDDEN);
+    DosReplaceFailsAt = c.fails_at;
+    TheDosFaults.write_fails_at = c.write_fails_at;
+    DosHandle handle = kNoHandle;
+    ASSERT_EQ(DosCreate("FOLDER.FD", &handle), 0);
+    std::size_t written = 0;
+    std::uint16_t status = DosWrite(handle, "new", 3, &written);
+    if (status == 0) status = DosClose(handle);
+    else DosDiscard(handle);
+    EXPECT_NE(status, 0);
+    EXPECT_EQ(ReadFileBytes("FOLDER.FD"), "the old folders");
+    EXPECT_NE(AttributesOf("FOLDER.FD") & FILE_ATTRIBUTE_HIDDEN, 0u);
+    EXPECT_EQ(ListDirectory("."), "FOLDER.FD") << "no temporary file is left";
+    SetFileAttributesW(L"FOLDER.FD", FILE_ATTRIBUTE_NORMAL);
+  }
+}
+
+TEST_F(Win32FilesTest, AReadOnlyFolderFileIsRefusedAndLeftAlone) {
+  WriteFileBytes("FOLDER.FD", "kept");
+  ASSERT_TRUE(SetFileAttributesW(L"FOLDER.FD", FILE_ATTRIBUTE_READONLY));
+  EXPECT_EQ(DosCheckCreate("FOLDER.FD"), kDosAccessDenied);
+  DosHandle handle = kNoHandle;
+  EXPECT_EQ(DosCreate("FOLDER.FD", &handle), kDosAccessDenied);
+  EXPECT_EQ(handle, kNoHandle);
+  EXPECT_EQ(ReadFileBytes("FOLDER.FD"), "kept");
+  EXPECT_NE(AttributesOf("FOLDER.FD") & FILE_ATTRIBUTE_READONLY, 0u);
+  EXPECT_EQ(ListDirectory("."), "FOLDER.FD");
+  SetFileAttributesW(L"FOLDER.FD", FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST_F(Win32FilesTest, AFolderFileHeldWithoutDeleteSharingFailsTheClose) {
+  WriteFileBytes("FOLDER.FD", "in use");
+  {
+    // The mail processor reading it, letting others read and write only.
+    OtherHandle mailer("FOLDER.FD", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
+    ASSERT_NE(mailer.handle, INVALID_HANDLE_VALUE);
+    EXPECT_NE(CreateWithBytes("FOLDER.FD", "new"), 0);
+  }
+  EXPECT_EQ(ReadFileBytes("FOLDER.FD"), "in use");
+  EXPECT_EQ(ListDirectory("."), "FOLDER.FD");
+  // Once the mail processor lets go, the next run replaces it.
+  EXPECT_EQ(CreateWithBytes("FOLDER.FD", "new"), 0);
+  EXPECT_EQ(ReadFileBytes("FOLDER.FD"), "new");
+}
+
+TEST_F(Win32FilesTest, StaleTemporariesGoButALiveOneStays) {
+  WriteFileBytes(".FOLDER.FD.qorvin-STALE1", "a killed run's");
+  WriteFileBytes(".FOLDER.FD.qorvin-LIVE01", "a running one's");
+  // A run still writing holds its temporary open without delete sharing.
+  OtherHandle live(".FOLDER.FD.qorvin-LIVE01", GENERIC_WRITE, FILE_SHARE_READ);
+  ASSERT_NE(live.handle, INVALID_HANDLE_VALUE);
+  ASSERT_EQ(CreateWithBytes("FOLDER.FD", "new"), 0);
+  EXPECT_EQ(ListDirectory("."), ".FOLDER.FD.qorvin-LIVE01 FOLDER.FD");
+}
+
+TEST_F(Win32FilesTest, AReplacedFileKeepsTheCaseOfItsName) {
+  WriteFileBytes("folder.fd", "old");
+  ASSERT_EQ(CreateWithBytes("FOLDER.FD", "new"), 0);
+  EXPECT_EQ(ListDirectory("."), "folder.fd");
+  EXPECT_EQ(ReadFileBytes("folder.fd"), "new");
+  ASSERT_EQ(CreateWithBytes("C2.FD", "first"), 0);
+  EXPECT_EQ(ListDirectory("."), "C2.FD folder.fd");
+}
+
+TEST_F(Win32FilesTest, AnUnclosedCreateLeavesNothingBehind) {
+  WriteFileBytes("FOLDER.FD", "old");
+  DosHandle handle = kNoHandle;
+  ASSERT_EQ(DosCreate("FOLDER.FD", &handle), 0);
+  std::size_t written = 0;
+  ASSERT_EQ(DosWrite(handle, "new", 3, &written), 0);
+  DosDiscardFromSignal();  // as a Ctrl-C would
+  DosCloseAll();
+  EXPECT_EQ(ReadFileBytes("FOLDER.FD"), "old");
+  EXPECT_EQ(ListDirectory("."), "FOLDER.FD");
+}
+
+// ---- Drives and names ------------------------------------------------------
+
+TEST_F(Win32FilesTest, DriveLinesMapDrivesAndTheOthersAreWindowsOwn) {
+  CreateDirectoryW(L"emu", nullptr);
+  CreateDirectoryW(L"emu\\BBS", nullptr);
+  WriteFileBytes("emu/BBS/STATUS.DAT", "in the emulator's drive");
+  WriteFileBytes("STATUS.DAT", "on the Windows drive");
+  const std::string drive = dir.path.substr(0, 2);  // this directory's own, as "C:"
+  ASSERT_EQ(drive[1], ':');
+  std::uint16_t status = 1;
+  // No DRIVE_ line for it: the Windows drive itself.
+  EXPECT_EQ(ReadThrough(dir.path + "\\STATUS.DAT", &status), "on the Windows drive");
+  EXPECT_EQ(status, 0);
+  // A DRIVE_ line for a letter: its host directory, in forward or back slashes.
+  DosMapDrive('Q', dir.path + "\\emu");
+  EXPECT_EQ(ReadThrough("Q:\\BBS\\STATUS.DAT", &status), "in the emulator's drive");
+  EXPECT_EQ(ReadThrough("q:/bbs/status.dat", &status), "in the emulator's drive");
+  EXPECT_EQ(ReadThrough("Q:BBS\\STATUS.DAT", &status), "in the emulator's drive");
+  // Mapping the host's own drive sends its DOS paths there too.
+  DosMapDrive(drive[0], dir.path + "\\emu");
+  EXPECT_EQ(ReadThrough(drive + "\\BBS\\STATUS.DAT", &status), "in the emulator's drive");
+}
+
+TEST_F(Win32FilesTest, NamesOutsideAsciiFromTheHostAndFromTheBbs) {
+  // "Bücher\Zoë" in UTF-8, as the command line and QORVIN.CFG give it.
+  const std::string utf8_dir = "B\xC3\xBC" "cher";
+  ASSERT_TRUE(CreateDirectoryW(Wide(utf8_dir).c_str(), nullptr));
+  WriteWide(utf8_dir + "\\STATUS.DAT", "found");
+  std::uint16_t status = 1;
+  EXPECT_EQ(ReadThrough(utf8_dir + "\\STATUS.DAT", &status), "found");
+  EXPECT_EQ(status, 0);
+  // The same name from a BBS file is code page 437: 0x81 is u with diaeresis.
+  EXPECT_EQ(ReadThrough("B\x81" "cher\\STATUS.DAT", &status), "found");
+  // A DRIVE_ value in UTF-8.
+  DosMapDrive('R', dir.path + "\\" + utf8_dir);
+  EXPECT_EQ(ReadThrough("R:\\STATUS.DAT", &status), "found");
+  // And a new FOLDER.FD in such a directory.
+  EXPECT_EQ(CreateWithBytes("R:\\FOLDER.FD", "folders"), 0);
+  EXPECT_EQ(ReadWide(utf8_dir + "\\FOLDER.FD"), "folders");
+  char host[4096];
+  ASSERT_EQ(DosResolvePath("B\x81" "CHER\\FOLDER.FD", false, host, sizeof host), 0);
+  EXPECT_EQ(std::string(host), utf8_dir + "\\FOLDER.FD") << "named as the disk has it";
+}
+
+TEST_F(Win32FilesTest, PathsLongerThanWindowsOldLimitAreUsedWhole) {
+  std::string dos = ".";
+  for (int i = 0; i < 6; ++i) {
+    dos += "\\" + std::string(60, static_cast<char>('a' + i));
+    std::wstring full = L"\\\\?\\" + Wide(dir.path + dos.substr(1));
+    ASSERT_TRUE(CreateDirectoryW(full.c_str(), nullptr)) << GetLastError();
+  }
+  ASSERT_GT(dir.path.size() + dos.size(), 300u);
+  ASSERT_EQ(CreateWithBytes(dos + "\\FOLDER.FD", "deep"), 0);
+  std::uint16_t status = 1;
+  EXPECT_EQ(ReadThrough(dos + "\\FOLDER.FD", &status), "deep");
+  EXPECT_EQ(status, 0);
+}
+
+}  // namespace
