@@ -2,6 +2,8 @@
 // that hold control characters, escape sequences or stray bytes reach
 // stderr visibly, on one line, so they can neither break a log's one line
 // per failure nor drive the user's terminal.
+// (POSIX: host paths there are the bytes as given, joined with "/"; on
+// Windows the same bytes of a BBS file are code page 437 characters.)
 #include <gtest/gtest.h>
 
 #include <filesystem>
