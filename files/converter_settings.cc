@@ -1,6 +1,8 @@
 // QORVIN.CFG: defaults, then the keywords of the file, line by line.
 #include "files/converter_settings.h"
 
+#include <cstdio>
+
 #include "files/shared_text_file.h"
 #include "host/dos_files.h"
 #include "run/abort_run.h"
@@ -39,13 +41,17 @@ void SetFolderPath(std::string_view original, ConverterSettings& settings) {
   settings.FolderPath.assign(value);
 }
 
+bool IsDriveLine(std::string_view normalised) {
+  if (!BeginsWith(normalised, kDrive) || normalised.size() <= kDrive.size()) return false;
+  char letter = normalised[kDrive.size()];
+  return letter >= 'A' && letter <= 'Z';
+}
+
 // DRIVE_x maps drive x to a host directory, the rest of the line as written
 // (host paths are case-sensitive, so this value is not upper-cased).
 bool ApplyDriveLine(std::string_view normalised, std::string_view original) {
-  if (!BeginsWith(normalised, kDrive) || normalised.size() <= kDrive.size())
-    return false;
+  if (!IsDriveLine(normalised)) return false;
   char letter = normalised[kDrive.size()];
-  if (letter < 'A' || letter > 'Z') return false;
   Text trimmed = TrimLeft(original);
   Text value = TrimRight(TrimLeft(trimmed.view().substr(kDrive.size() + 1)));
   // A zero byte would end the host path early and map another directory.
@@ -54,6 +60,14 @@ bool ApplyDriveLine(std::string_view normalised, std::string_view original) {
 }
 
 Text Normalise(std::string_view line) { return UpperCase(TrimLeft(TrimRight(line))); }
+
+// A path cut at the line's limit names another directory, where the run
+// would replace another FOLDER.FD: such a line is refused, not used cut.
+bool IsCutPathLine(const SharedTextFile& file, std::string_view line) {
+  if (!file.line_cut) return false;
+  Text normalised = Normalise(line);
+  return BeginsWith(normalised, kFolderPath) || IsDriveLine(normalised);
+}
 
 void ApplyLine(std::string_view line, ConverterSettings& settings) {
   Text normalised = Normalise(line);
@@ -68,6 +82,20 @@ void ApplyLine(std::string_view line, ConverterSettings& settings) {
 void NoteConfigFailure() {
   NoteStepFailure(FailedStep::ReadConfiguration, kConfigFileName, DosLastHostPath(),
                   DosLastFailureReason());
+}
+
+void NoteCutLine(int line_number) {
+  char reason[64];
+  std::snprintf(reason, sizeof reason, "line %d longer than %zu characters", line_number,
+                kMaxLine);
+  NoteStepFailure(FailedStep::ReadConfiguration, kConfigFileName, DosLastHostPath(), reason);
+}
+
+// Writes the read message, closes the file and ends the run.
+[[noreturn]] void EndAfterReadFailure(SharedTextFile& file) {
+  ConsoleWriteLine(kCannotReadConfig);
+  if (Close(file) != 0) AbortRun(kCannotCloseConfigAfterRead);
+  EndFailedRun();
 }
 
 }  // namespace
@@ -86,13 +114,15 @@ void ReadConfiguration(ConverterSettings& settings) {
   ConsoleClear();
 
   SetDefaults(settings);
-  while (!AtEnd(file)) {
+  for (int line_number = 1; !AtEnd(file); ++line_number) {
     Text line;
     if (ReadLine(file, kMaxLine, &line) != 0) {
       NoteConfigFailure();
-      ConsoleWriteLine(kCannotReadConfig);
-      if (Close(file) != 0) AbortRun(kCannotCloseConfigAfterRead);
-      EndFailedRun();
+      EndAfterReadFailure(file);
+    }
+    if (IsCutPathLine(file, line)) {
+      NoteCutLine(line_number);
+      EndAfterReadFailure(file);
     }
     ApplyLine(line, settings);
   }
@@ -109,7 +139,7 @@ void ReadDriveMappings() {
   while (!AtEnd(file)) {
     Text line;
     if (ReadLine(file, kMaxLine, &line) != 0) break;
-    ApplyDriveLine(Normalise(line), line);
+    if (!file.line_cut) ApplyDriveLine(Normalise(line), line);
   }
   Close(file);
 }

@@ -13,6 +13,7 @@
 #include "host/process.h"
 #include "screen/console.h"
 #include "host/test_process.h"
+#include "run/run_failure.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -77,8 +78,8 @@ TEST_F(ConfigurationTest, KeywordsAndTheirValues) {
       {"spaces go before backslashes", "FOLDER_PATH C:\\FD \\\r\n", "C:\\FD ", false, false},
       {"value over 79 characters kept whole", "FOLDER_PATH " + long_value, long_value, false,
        false},
-      {"value up to the line's 255 characters", "FOLDER_PATH " + std::string(300, 'Q'),
-       std::string(255 - 12, 'Q'), false, false},
+      {"value filling the line's 255 characters", "FOLDER_PATH " + std::string(243, 'Q'),
+       std::string(243, 'Q'), false, false},
       {"last FOLDER_PATH wins", "FOLDER_PATH A:\\ONE\r\nFOLDER_PATH B:\\TWO\r\n", "B:\\TWO",
        false, false},
       {"tab inside the value kept", "FOLDER_PATH \tD:\\FD\r\n", "\tD:\\FD", false, false},
@@ -112,6 +113,55 @@ TEST_F(ConfigurationTest, KeywordsAndTheirValues) {
     EXPECT_EQ(outcome.settings.IncludePassword, c.password) << c.what;
     EXPECT_EQ(TheMemoryConsole.messages, "") << c.what;
   }
+}
+
+// Only a line's first 255 characters count. A path cut there names another
+// directory, so a FOLDER_PATH or DRIVE_ line longer than that ends the run
+// as a failed read, with its line named; other long lines are harmless.
+TEST_F(ConfigurationTest, APathLineLongerThanTheLimitIsRefused) {
+  const std::string pad(300, ' ');
+  struct Case {
+    const char* what;
+    std::string cfg;
+    std::string reason;  // empty: the file is read
+    bool local;
+  } cases[] = {
+      {"FOLDER_PATH", "INCLUDE_LOCAL\r\nFOLDER_PATH C:\\FD" + pad + "\\X\r\n",
+       "line 2 longer than 255 characters", false},
+      {"FOLDER_PATH in lower case, indented", "  folder_path" + pad + "C:\\FD\n",
+       "line 1 longer than 255 characters", false},
+      {"DRIVE_", "% one\n% two\nDRIVE_C /srv" + pad + "/bbs\n",
+       "line 3 longer than 255 characters", false},
+      {"a comment", "%" + pad + "\r\nINCLUDE_LOCAL\r\n", "", true},
+      {"a switch with blanks after it", "INCLUDE_LOCAL" + pad + "\r\n", "", true},
+      {"blanks in front of a keyword", pad + "FOLDER_PATH C:\\X\r\nINCLUDE_LOCAL\r\n", "",
+       true},
+      {"DRIVE_ with no letter", "DRIVE_1" + pad + "\r\nINCLUDE_LOCAL\r\n", "", true},
+      {"exactly 255 characters", "FOLDER_PATH C:\\" + std::string(240, 'F') + "\r\n", "",
+       false},
+  };
+  for (const Case& c : cases) {
+    ResetProgramState();
+    Outcome outcome = ReadConfig(c.cfg);
+    if (c.reason.empty()) {
+      EXPECT_EQ(outcome.exit_code, -1) << c.what;
+      EXPECT_EQ(TheMemoryConsole.messages, "") << c.what;
+      EXPECT_EQ(outcome.settings.IncludeLocal, c.local) << c.what;
+      continue;
+    }
+    EXPECT_EQ(outcome.exit_code, kExitFailure) << c.what;
+    EXPECT_EQ(TheMemoryConsole.messages, "Unable to read QORVIN.CFG!\n") << c.what;
+    EXPECT_EQ(TheStepFailure.reason, std::string_view(c.reason)) << c.what;
+    EXPECT_EQ(TheDosFaults.closes, 1) << c.what;
+  }
+
+  // The early pass maps no drive from such a line, and says nothing.
+  ResetProgramState();
+  WriteFileBytes("QORVIN.CFG", "DRIVE_C /srv" + pad + "/bbs\nDRIVE_D /d\n");
+  EXPECT_EQ(ExitCodeOf([] { ReadDriveMappings(); }), -1);
+  EXPECT_EQ(S(DosDriveRoot('C')), "");
+  EXPECT_EQ(S(DosDriveRoot('D')), "/d");
+  EXPECT_EQ(TheMemoryConsole.messages, "");
 }
 
 TEST_F(ConfigurationTest, EveryOtherFieldGetsItsDefault) {

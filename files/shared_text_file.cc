@@ -57,10 +57,12 @@ std::uint16_t OpenForReading(SharedTextFile& file) {
 
 std::uint16_t ReadLine(SharedTextFile& file, std::size_t max_length, Text* line) {
   line->clear();
+  file.line_cut = false;
   if (file.state != TextFileState::Reading) return kDosInvalidHandle;
   char c = Peek(file);
   for (; c != '\r' && c != '\n' && c != kCtrlZ; c = Peek(file)) {
     if (line->size() < max_length) line->push_back(c);
+    else file.line_cut = true;
     Take(file);
   }
   // CR, LF or CR LF end a line: DOS editors write CR LF, others LF alone.

@@ -22,8 +22,10 @@ class SharedTextFileTest : public ::testing::Test {
   ScopedTempDir dir;
 };
 
-// Every line up to AtEnd, each read with max_length.
-std::vector<std::string> ReadAllLines(const std::string& bytes, std::size_t max_length) {
+// Every line up to AtEnd, each read with max_length; with mark_cut, a line
+// whose rest was skipped ends in "+".
+std::vector<std::string> ReadAllLines(const std::string& bytes, std::size_t max_length,
+                                      bool mark_cut = false) {
   WriteFileBytes("T.TXT", bytes);
   SharedTextFile file;
   InitSharedTextFile(file, "T.TXT");
@@ -32,7 +34,7 @@ std::vector<std::string> ReadAllLines(const std::string& bytes, std::size_t max_
   while (!AtEnd(file) && lines.size() < 100) {
     Text line;
     if (ReadLine(file, max_length, &line) != 0) lines.push_back("<read failed>");
-    else lines.emplace_back(line.view());
+    else lines.push_back(std::string(line.view()) + (mark_cut && file.line_cut ? "+" : ""));
   }
   Close(file);
   return lines;
@@ -73,10 +75,11 @@ TEST_F(SharedTextFileTest, LinesEndAtCarriageReturnsOrLineFeedsAndTheTextAtCtrlZ
 }
 
 TEST_F(SharedTextFileTest, ASmallMaximumSkipsTheRestOfTheLine) {
-  EXPECT_EQ(ReadAllLines("abcdef\r\ngh\r\n", 3), (Lines{"abc", "gh"}));
-  EXPECT_EQ(ReadAllLines("abcdef\x1Agh", 3), (Lines{"abc"}));
-  EXPECT_EQ(ReadAllLines("abcdef\ngh\n", 3), (Lines{"abc", "gh"}));
-  EXPECT_EQ(ReadAllLines("abc\ndef\n", 3), (Lines{"abc", "def"}));
+  EXPECT_EQ(ReadAllLines("abcdef\r\ngh\r\n", 3, true), (Lines{"abc+", "gh"}));
+  EXPECT_EQ(ReadAllLines("abcdef\x1Agh", 3, true), (Lines{"abc+"}));
+  EXPECT_EQ(ReadAllLines("abcdef\ngh\n", 3, true), (Lines{"abc+", "gh"}));
+  EXPECT_EQ(ReadAllLines("abc\ndef\n", 3, true), (Lines{"abc", "def"}));
+  EXPECT_EQ(ReadAllLines("abcd", 3, true), (Lines{"abc+"}));
 }
 
 TEST_F(SharedTextFileTest, EmptyFileIsAtEndBeforeAnyRead) {

@@ -15,19 +15,26 @@ struct ModelSettings {
   bool include_local = false;
   bool include_password = false;
   std::string drives[26];
+  bool refused = false;  // a FOLDER_PATH or DRIVE_ line longer than 255
+};
+
+struct ModelLine {
+  std::string text;
+  bool cut = false;
 };
 
 // Lines end at CR, at LF, or at CR LF taken as one; the data ends at the
 // first Ctrl-Z; only a line's first 255 characters count.
-std::vector<std::string> ModelLines(const std::uint8_t* data, std::size_t size) {
-  std::vector<std::string> lines;
+std::vector<ModelLine> ModelLines(const std::uint8_t* data, std::size_t size) {
+  std::vector<ModelLine> lines;
   std::size_t i = 0;
   auto at_end = [&] { return i >= size || data[i] == 26; };
   auto at_line_end = [&] { return data[i] == '\r' || data[i] == '\n'; };
   while (!at_end()) {
-    std::string line;
+    ModelLine line;
     while (!at_end() && !at_line_end()) {
-      if (line.size() < 255) line.push_back(static_cast<char>(data[i]));
+      if (line.text.size() < 255) line.text.push_back(static_cast<char>(data[i]));
+      else line.cut = true;
       ++i;
     }
     if (i < size && data[i] == '\r') {
@@ -58,19 +65,35 @@ bool Begins(const std::string& text, const std::string& prefix) {
   return text.compare(0, prefix.size(), prefix) == 0;
 }
 
+bool IsDrive(const std::string& normal) {
+  return Begins(normal, "DRIVE_") && normal.size() >= 7 && normal[6] >= 'A' && normal[6] <= 'Z';
+}
+
 void ModelDrive(const std::string& normal, const std::string& line, ModelSettings& model) {
-  if (!Begins(normal, "DRIVE_") || normal.size() < 7 || normal[6] < 'A' || normal[6] > 'Z')
-    return;
+  if (!IsDrive(normal)) return;
   std::string value = Trimmed(Trimmed(line, true, false).substr(7), true, true);
   // A host path cannot hold a zero byte: such a line maps nothing.
   if (value.find('\0') == std::string::npos) model.drives[normal[6] - 'A'] = value;
 }
 
-ModelSettings Model(const std::uint8_t* data, std::size_t size) {
+// What ReadConfiguration makes of the file; with early_pass, what the
+// silent pass takes: the drive lines alone, a cut one skipped.
+ModelSettings Model(const std::uint8_t* data, std::size_t size, bool early_pass) {
   ModelSettings model;
-  for (const std::string& line : ModelLines(data, size)) {
+  for (const ModelLine& model_line : ModelLines(data, size)) {
+    const std::string& line = model_line.text;
     std::string normal = Upper(Trimmed(line, true, true));
     if (normal.empty() || normal[0] == '%') continue;
+    // A path cut at 255 characters would name another directory.
+    if (model_line.cut && (Begins(normal, "FOLDER_PATH") || IsDrive(normal))) {
+      if (early_pass) continue;
+      model.refused = true;
+      return model;
+    }
+    if (early_pass) {
+      ModelDrive(normal, line, model);
+      continue;
+    }
     if (Begins(normal, "FOLDER_PATH")) {
       // The value as the line writes it, case and all, never cut.
       std::string value = Trimmed(Trimmed(line, true, true).substr(11), true, false);
@@ -95,14 +118,7 @@ void CheckDrives(const ModelSettings& model, const char* step) {
                   model.drives[d] + "]");
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  WriteFuzzFile("QORVIN.CFG", data, size);
-  ModelSettings model = Model(data, size);
-
-  ConverterSettings settings;
-  int code = RunProgramStep([&] { ReadConfiguration(settings); });
+void CheckSettings(int code, const ConverterSettings& settings, const ModelSettings& model) {
   FuzzCheck(code == -1, "ReadConfiguration ended the run on a readable file",
             StepMessages());
   FuzzCheck(StepMessages().empty(), "ReadConfiguration wrote a message", StepMessages());
@@ -114,11 +130,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzCheck(settings.MessageDataDir == std::string_view("C:\\BBS\\DFILES\\"),
             "MessageDataDir default");
   CheckDrives(model, "DRIVE_ lines taken by ReadConfiguration");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  WriteFuzzFile("QORVIN.CFG", data, size);
+  ModelSettings model = Model(data, size, false);
+
+  ConverterSettings settings;
+  int code = RunProgramStep([&] { ReadConfiguration(settings); });
+  if (model.refused) {
+    FuzzCheck(code == 1, "ReadConfiguration took a path line longer than 255", StepMessages());
+    FuzzCheck(StepMessages() == "Unable to read QORVIN.CFG!\n",
+              "the message of a path line longer than 255", StepMessages());
+  } else {
+    CheckSettings(code, settings, model);
+  }
 
   // The silent early pass takes the same drive lines and nothing else.
+  ModelSettings early = Model(data, size, true);
   code = RunProgramStep([] { ReadDriveMappings(); });
   FuzzCheck(code == -1 && StepMessages().empty(), "ReadDriveMappings ended or spoke",
             StepMessages());
-  CheckDrives(model, "DRIVE_ lines taken by ReadDriveMappings");
+  CheckDrives(early, "DRIVE_ lines taken by ReadDriveMappings");
   return 0;
 }

@@ -86,12 +86,34 @@ TEST_P(FailureTest, PrintsItsMessageAndKeepsTheTree) {
   }
 }
 
+// A QORVIN.CFG whose line 2 holds `keyword`, blanks to 255 characters, the
+// value that a cut there would leave, and then `rest`: the line that a run
+// must not take for a shorter one.
+std::string ConfigWithLongLine(const std::string& keyword, const std::string& value_cut,
+                               const std::string& rest, const std::string& folder_line) {
+  std::string line = keyword + std::string(255 - keyword.size() - value_cut.size(), ' ') +
+                     value_cut;
+  return "% the line below is longer than 255 characters\n" + line + rest + "\n" + folder_line +
+         "\n";
+}
+
 const std::string kStatus = StatusDatImage(TreeStatus());
 const std::string kSetup = SetupFdImage(TreeSetup());
 
 INSTANTIATE_TEST_SUITE_P(
     E2e, FailureTest,
     testing::Values(
+        // C:\FD\NODE2 cut at 255 characters is C:\FD, another node's
+        // directory: its FOLDER.FD must not be replaced.
+        FailureCase{"FolderPathLineLongerThan255", kConfigPath,
+                    "DRIVE_C .\n" + ConfigWithLongLine("FOLDER_PATH", "C:\\FD", "\\NODE2", ""),
+                    "Unable to read QORVIN.CFG!\n",
+                    "QORVIN.CFG: line 3 longer than 255 characters"},
+        // The same for a drive: ./NODE2 cut to the tree's own root.
+        FailureCase{"DriveLineLongerThan255", kConfigPath,
+                    ConfigWithLongLine("DRIVE_C", ".", "/NODE2", "FOLDER_PATH C:\\FD"),
+                    "Unable to read QORVIN.CFG!\n",
+                    "QORVIN.CFG: line 2 longer than 255 characters"},
         FailureCase{"StatusMissing", kStatusPath, std::nullopt,
                     "Unable to access STATUS.DAT!\n", kNoFile("BBS/STATUS.DAT")},
         // No host path: the DOS path, and why it names no file.
