@@ -93,6 +93,12 @@ std::string HostWord(std::string_view visible) {
   return word;
 }
 
+std::string Phrase(std::string_view text) {
+  std::string phrase;
+  for (char c : text) phrase.push_back(c == ' ' ? kHostBlank : c);
+  return phrase;
+}
+
 std::string WrapLine(std::string_view text, std::size_t continuation_indent) {
   Breaker b;
   b.continuation = continuation_indent < kReportColumns / 2 ? continuation_indent : 8;
