@@ -1,0 +1,116 @@
+#!/bin/sh
+# qorvin.exe in a Wine console under tmux: the banner, the closing screen
+# and the usage screen read back from the pane; a plain key, keys without a
+# character code and Ctrl-C end them; after each end the console's modes,
+# cursor, colours and active buffer are as before, as console_probe reads
+# them through the console API (Wine does not repaint the pane itself).
+# Usage: wine_console_test.sh QORVIN MAKE_SAMPLE_TREE CONSOLE_PROBE WORK EMULATOR...
+set -u
+QORVIN=$1 MAKE_TREE=$2 PROBE=$3 WORK=$4
+shift 4
+if ! command -v tmux >/dev/null 2>&1; then
+  echo "SKIP: tmux is not installed"
+  exit 77
+fi
+rm -rf "$WORK" && mkdir -p "$WORK" || exit 1
+"$@" "$MAKE_TREE" "$WORK/tree" >/dev/null || { echo "FAIL: no sample tree"; exit 1; }
+
+printf 'set -g status off\n' >"$WORK/tmux.conf"
+tm() { tmux -S "$WORK/tmux.sock" -f "$WORK/tmux.conf" -u "$@"; }
+trap 'tm kill-server >/dev/null 2>&1' EXIT
+
+FAILURES=0
+CASE=none
+fail() {
+  echo "FAIL [$CASE]: $*"
+  FAILURES=$((FAILURES + 1))
+}
+screen() { tm capture-pane -p -t "$CASE"; }
+wait_for() { # wait_for SECONDS TEXT
+  tries=$(($1 * 10))
+  while [ $tries -gt 0 ]; do
+    screen | grep -qF -- "$2" && return 0
+    sleep 0.1
+    tries=$((tries - 1))
+  done
+  fail "no \"$2\" within $1 s"
+  echo "--- pane:"; screen; echo "---"
+  return 1
+}
+wait_for_file() { # wait_for_file SECONDS FILE
+  tries=$(($1 * 10))
+  while [ $tries -gt 0 ]; do
+    [ -s "$2" ] && return 0
+    sleep 0.1
+    tries=$((tries - 1))
+  done
+  fail "the run did not end within $1 s"
+  return 1
+}
+
+# The console after the run is the console before it, and the status is
+# the one wanted.
+check_end() { # check_end STATUS
+  wait_for_file 30 "$RESULT" || return
+  before=$(tr -d '\r' <"$RESULT" | sed -n 's/^before //p')
+  after=$(tr -d '\r' <"$RESULT" | sed -n 's/^after //p')
+  status=$(tr -d '\r' <"$RESULT" | sed -n 's/^exit //p')
+  [ "$status" = "$1" ] || fail "exit status $status, wanted $1"
+  [ "$before" = "$after" ] || fail "console not given back: before $before, after $after"
+  case $after in *active=1*) ;; *) fail "the first screen buffer is not active: $after" ;; esac
+  tm kill-session -t "$CASE" 2>/dev/null
+}
+
+# The emulator's words, quoted for the shell that tmux starts.
+EMULATOR_WORDS=
+for word in "$@"; do EMULATOR_WORDS="$EMULATOR_WORDS'$word' "; done
+
+# Starts the probe running qorvin.exe with ARGS in a tmux session of its own.
+start() { # start CASE ARGS...
+  CASE=$1
+  shift
+  RESULT="$WORK/$CASE.result"
+  rm -f "$RESULT"
+  command="cd '$WORK/tree' && $EMULATOR_WORDS'$PROBE' '$RESULT' '$QORVIN'"
+  for word in "$@"; do command="$command '$word'"; done
+  tm new-session -d -s "$CASE" -x 80 -y 25 "$command; sleep 60"
+}
+
+folder_in_place() {
+  [ -s "$WORK/tree/FD/FOLDER.FD" ] || fail "no FOLDER.FD"
+  leftovers=$(ls -A "$WORK/tree/FD" | grep qorvin || true)
+  [ -z "$leftovers" ] || fail "temporary files left: $leftovers"
+}
+
+# A plain key ends the closing screen.
+start plain_key BBS
+wait_for 20 "Released 29 September 93" && wait_for 20 "Any key = exit" && tm send-keys -t "$CASE" x
+check_end 0x0
+folder_in_place
+
+# Keys without a character code end it too.
+for key in F1 C-Home; do
+  start "key_$key" BBS
+  wait_for 20 "Any key = exit" && tm send-keys -t "$CASE" "$key"
+  check_end 0x0
+done
+
+# Ctrl-C on the closing screen: FOLDER.FD is in place, the run succeeded.
+start ctrl_c_after BBS
+wait_for 20 "Any key = exit" && tm send-keys -t "$CASE" C-c
+check_end 0x0
+folder_in_place
+
+# Ctrl-C on the usage screen (before any file is written): the status of
+# an interrupted Windows program.
+cp "$WORK/tree/FD/FOLDER.FD" "$WORK/folder.before"
+start ctrl_c_usage
+wait_for 20 "must be the path to the" && tm send-keys -t "$CASE" C-c
+check_end 0xC000013A
+cmp -s "$WORK/tree/FD/FOLDER.FD" "$WORK/folder.before" || fail "FOLDER.FD changed"
+
+if [ $FAILURES -gt 0 ]; then
+  echo "$FAILURES failure(s)"
+  exit 1
+fi
+echo "Wine console test passed"
