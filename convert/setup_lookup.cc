@@ -35,20 +35,6 @@ std::uint64_t TailWord(const char* end, std::size_t count) {
   else return word << (8 * (8 - count));
 }
 
-// Fills the words that hold characters (and zeros after them in the last).
-void MakeOriginKey(std::string_view text, OriginKey& key) {
-  std::size_t length = text.size() < kOriginCompared ? text.size() : kOriginCompared;
-  std::size_t whole = length / 8, rest = length % 8;
-  for (std::size_t i = 0; i < whole; ++i) key.words[i] = UpperCaseWord(WordAt(text.data() + 8 * i));
-  if (rest != 0) {
-    std::uint64_t word = 0;  // the bytes after the text stay zero
-    if (length >= 8) word = TailWord(text.data() + length, rest);
-    else std::memcpy(&word, text.data(), rest);
-    key.words[whole] = UpperCaseWord(word);
-  }
-  key.length = static_cast<std::uint8_t>(length);
-}
-
 // Spreads every bit of the value over the top bits, which pick the slot.
 std::uint64_t Scramble(std::uint64_t value) {
   value ^= value >> 31;
@@ -57,31 +43,54 @@ std::uint64_t Scramble(std::uint64_t value) {
   return value * kMix;
 }
 
-// Words past the length are zero in every key: equal lengths leave only
-// the words that hold characters to compare and to mix.
-std::size_t UsedWords(const OriginKey& key) { return (key.length + 7) / 8; }
-
-bool SameKey(const OriginKey& a, const OriginKey& b) {
-  if (a.length != b.length) return false;
-  std::uint64_t differ = 0;
-  for (std::size_t i = 0; i < UsedWords(a); ++i) differ |= a.words[i] ^ b.words[i];
-  return differ == 0;
+// The first `count` (below 8) characters as if copied to the start of a
+// zeroed word.
+std::uint64_t ShortWord(const char* at, std::size_t count) {
+  std::uint64_t word = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::uint64_t byte = static_cast<unsigned char>(at[i]);
+    if constexpr (std::endian::native == std::endian::little) word |= byte << (8 * i);
+    else word |= byte << (8 * (7 - i));
+  }
+  return word;
 }
 
-std::size_t OriginSlot(const OriginKey& key) {
-  // Independent products, so that the words are mixed side by side.
+// Fills the words that hold characters (zeros after them in the last one)
+// and mixes them into the hash, independent products side by side.
+void MakeOriginKey(std::string_view text, OriginKey& key) {
   static constexpr std::uint64_t kFactors[8] = {
       0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,
       0xD6E8FEB86659FD93ull, 0xFF51AFD7ED558CCDull, 0xC4CEB9FE1A85EC53ull,
       0x94D049BB133111EBull, 0xBF58476D1CE4E5B9ull};
-  std::uint64_t hash = key.length;
-  for (std::size_t i = 0; i < UsedWords(key); ++i) hash += key.words[i] * kFactors[i];
-  return Scramble(hash) >> 58;  // 64 slots
+  std::size_t length = text.size() < kOriginCompared ? text.size() : kOriginCompared;
+  std::size_t whole = length / 8, rest = length % 8;
+  std::uint64_t hash = length;
+  for (std::size_t i = 0; i < whole; ++i) {
+    key.words[i] = UpperCaseWord(WordAt(text.data() + 8 * i));
+    hash += key.words[i] * kFactors[i];
+  }
+  if (rest != 0) {
+    std::uint64_t word = length >= 8 ? TailWord(text.data() + length, rest)
+                                     : ShortWord(text.data(), rest);
+    key.words[whole] = UpperCaseWord(word);
+    hash += key.words[whole] * kFactors[whole];
+  }
+  key.length = static_cast<std::uint8_t>(length);
+  key.hash = Scramble(hash);
+}
+
+// Words past the length are zero in every key: equal lengths leave only
+// the words that hold characters to compare.
+bool SameKey(const OriginKey& a, const OriginKey& b) {
+  if (a.hash != b.hash || a.length != b.length) return false;
+  std::uint64_t differ = 0;
+  for (std::size_t i = 0; i < (a.length + 7u) / 8; ++i) differ |= a.words[i] ^ b.words[i];
+  return differ == 0;
 }
 
 // The slot that holds the key, or the free slot where it belongs.
 std::size_t FindOrigin(const OriginTable& table, const OriginKey& key) {
-  std::size_t slot = OriginSlot(key);
+  std::size_t slot = key.hash >> 58;  // 64 slots
   while (table.slots[slot] != 0 && !SameKey(table.keys[table.slots[slot] - 1], key))
     slot = (slot + 1) % sizeof table.slots;
   return slot;

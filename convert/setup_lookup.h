@@ -14,6 +14,7 @@
 // the words after that are not looked at.
 struct OriginKey {
   std::uint64_t words[8];
+  std::uint64_t hash;  // of the length and the words; its top bits pick a slot
   std::uint8_t length;
 };
 
