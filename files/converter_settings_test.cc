@@ -139,6 +139,9 @@ TEST_F(ConfigurationTest, APathLineLongerThanTheLimitIsRefused) {
       {"DRIVE_ with no letter", "DRIVE_1" + pad + "\r\nINCLUDE_LOCAL\r\n", "", true},
       {"exactly 255 characters", "FOLDER_PATH C:\\" + std::string(240, 'F') + "\r\n", "",
        false},
+      // Blanks past the limit would be trimmed from the value anyway.
+      {"a path followed by blanks", "FOLDER_PATH C:\\FD" + pad + "\r\nINCLUDE_LOCAL\r\n", "",
+       true},
   };
   for (const Case& c : cases) {
     ResetProgramState();

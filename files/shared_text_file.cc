@@ -62,7 +62,7 @@ std::uint16_t ReadLine(SharedTextFile& file, std::size_t max_length, Text* line)
   char c = Peek(file);
   for (; c != '\r' && c != '\n' && c != kCtrlZ; c = Peek(file)) {
     if (line->size() < max_length) line->push_back(c);
-    else file.line_cut = true;
+    else if (c != ' ') file.line_cut = true;
     Take(file);
   }
   // CR, LF or CR LF end a line: DOS editors write CR LF, others LF alone.

@@ -18,7 +18,8 @@ struct SharedTextFile {
   std::uint8_t end = 0;       // valid bytes in the buffer
   std::uint8_t position = 0;  // next byte to deliver
   bool data_ended = false;    // a fill delivered nothing
-  bool line_cut = false;      // the last line read was longer than asked for
+  // The last line read was longer than asked for, by more than blanks.
+  bool line_cut = false;
 };
 
 // A new, closed file of that name.
@@ -26,7 +27,8 @@ void InitSharedTextFile(SharedTextFile& file, std::string_view name);
 std::uint16_t OpenForReading(SharedTextFile& file);
 // The next line, up to CR, LF or Ctrl-Z, cut to max_length; the rest of the
 // line and its line end (CR, LF, or CR LF as one) are skipped, and
-// line_cut tells whether there was a rest.
+// line_cut tells whether that rest held anything but blanks (which a
+// trimmed value loses anyway).
 std::uint16_t ReadLine(SharedTextFile& file, std::size_t max_length, Text* line);
 bool AtEnd(SharedTextFile& file);
 std::uint16_t Close(SharedTextFile& file);

@@ -80,6 +80,9 @@ TEST_F(SharedTextFileTest, ASmallMaximumSkipsTheRestOfTheLine) {
   EXPECT_EQ(ReadAllLines("abcdef\ngh\n", 3, true), (Lines{"abc+", "gh"}));
   EXPECT_EQ(ReadAllLines("abc\ndef\n", 3, true), (Lines{"abc", "def"}));
   EXPECT_EQ(ReadAllLines("abcd", 3, true), (Lines{"abc+"}));
+  // Blanks past the maximum are not counted as a cut, tabs are.
+  EXPECT_EQ(ReadAllLines("abc   \nabc  d\nabc \t\n", 3, true),
+            (Lines{"abc", "abc+", "abc+"}));
 }
 
 TEST_F(SharedTextFileTest, EmptyFileIsAtEndBeforeAnyRead) {

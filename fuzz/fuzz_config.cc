@@ -34,7 +34,7 @@ std::vector<ModelLine> ModelLines(const std::uint8_t* data, std::size_t size) {
     ModelLine line;
     while (!at_end() && !at_line_end()) {
       if (line.text.size() < 255) line.text.push_back(static_cast<char>(data[i]));
-      else line.cut = true;
+      else if (data[i] != ' ') line.cut = true;  // blanks are trimmed anyway
       ++i;
     }
     if (i < size && data[i] == '\r') {
