@@ -4,9 +4,11 @@
 #include <string_view>
 
 #include "host/console_host.h"
+#include "host/host_fs.h"
 #include "host/process.h"
 #include "run/abort_run.h"
 #include "run/command_line.h"
+#include "run/run_failure.h"
 #include "run/run_sequence.h"
 #include "run/visible_text.h"
 #include "screen/console.h"
@@ -31,7 +33,8 @@ void PrintVersion() {
 int RefuseOption(std::string_view option) {
   static char shown[1024];
   std::size_t used = 0;
-  if (!AppendVisible(option, shown, sizeof shown - 3, &used)) std::strcat(shown, "...");
+  if (!AppendVisible(option, shown, sizeof shown - 3, &used, HostLocaleIsUtf8()))
+    std::strcat(shown, "...");
   std::fprintf(stderr, "qorvin: unknown option '%s'\nTry 'qorvin --help'.\n", shown);
   return kExitUsage;
 }
@@ -50,6 +53,7 @@ int main(int argc, char** argv) {
   }
 
   InstallEndSignals();
+  SetFailureLineUtf8(HostLocaleIsUtf8());
   ConsoleReset(kLightGrey, kBlack);  // DOS's own start colours
   HostConsoleStart(HostStdoutIsTerminal() ? ConsoleHostKind::Terminal
                                           : ConsoleHostKind::Headless);

@@ -5,6 +5,12 @@
 
 StepFailure TheStepFailure;
 
+namespace {
+bool failure_line_utf8 = false;
+}  // namespace
+
+void SetFailureLineUtf8(bool utf8) { failure_line_utf8 = utf8; }
+
 std::string_view FailedStepName(FailedStep step) {
   switch (step) {
     case FailedStep::None: return "";
@@ -39,6 +45,6 @@ std::size_t FormatFailureLine(const StepFailure& failure, char* out, std::size_t
   std::size_t used = 0;
   const std::string_view pieces[] = {"qorvin: ", path, ": ", reason};
   for (std::string_view piece : pieces)
-    if (!AppendVisible(piece, out, capacity, &used)) break;
+    if (!AppendVisible(piece, out, capacity, &used, failure_line_utf8)) break;
   return used;
 }

@@ -34,6 +34,10 @@ void NoteStepFailure(FailedStep step, std::string_view dos_path,
                      std::string_view host_path, std::string_view reason);
 void ClearStepFailure();
 
+// Whether the line may hold UTF-8 (the locale's character set is UTF-8);
+// else it is plain ASCII. Plain ASCII until this is called.
+void SetFailureLineUtf8(bool utf8);
+
 // "qorvin: PATH: REASON", the host path or else the DOS path, with control
 // characters and stray bytes shown visibly; empty when nothing was
 // recorded. What does not fit is left out, never half an escape.

@@ -31,13 +31,14 @@ std::size_t Utf8SequenceAt(std::string_view bytes, std::size_t i, char32_t* valu
 
 }  // namespace
 
-bool AppendVisible(std::string_view bytes, char* out, std::size_t capacity, std::size_t* used) {
+bool AppendVisible(std::string_view bytes, char* out, std::size_t capacity, std::size_t* used,
+                   bool utf8) {
   for (std::size_t i = 0; i < bytes.size();) {
     char piece[8];
     std::size_t piece_len = 0;
     char32_t u = 0;
     std::size_t length = Utf8SequenceAt(bytes, i, &u);
-    if (length == 0) {
+    if (length == 0 || (!utf8 && u >= 0xA0)) {
       piece_len = static_cast<std::size_t>(std::snprintf(
           piece, sizeof piece, "\\x%02X", static_cast<unsigned>(static_cast<std::uint8_t>(bytes[i]))));
       length = 1;

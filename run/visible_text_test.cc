@@ -35,6 +35,14 @@ TEST(VisibleTextTest, OnlyValidShortestUtf8PassesAsItIs) {
   for (const Case& c : cases) EXPECT_EQ(Visible(c.bytes), c.shown) << c.shown;
 }
 
+TEST(VisibleTextTest, OutsideUtf8EveryByteAbove127IsEscaped) {
+  char out[64] = "";
+  std::size_t used = 0;
+  EXPECT_TRUE(AppendVisible("caf\xC3\xA9 \xC3\x9B \xC2\x9B \xFF\x1b", out, sizeof out, &used,
+                            false));
+  EXPECT_EQ(std::string(out), "caf\\xC3\\xA9 \\xC3\\x9B \\u009B \\xFF^[");
+}
+
 TEST(VisibleTextTest, WhatDoesNotFitIsLeftOutWhole) {
   // Capacity counts the final zero.
   EXPECT_EQ(Visible("ab\x1b", 4), "ab");

@@ -23,6 +23,7 @@ struct HostileCase {
   std::vector<std::string> make_dirs;  // made under the root first
   std::string expected_out;
   std::string expected_err;            // "ROOT" stands for the root
+  std::string locale = "C.UTF-8";      // LC_ALL of the run
 };
 
 void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
@@ -43,7 +44,9 @@ TEST_P(HostileTextTest, ReachesStderrVisiblyOnOneLine) {
   for (std::size_t at; (at = expected_err.find("ROOT")) != std::string::npos;)
     expected_err.replace(at, 4, dir.path);
 
-  QorvinRun run = RunQorvin(dir.path, c.args);
+  std::vector<std::string> command = {"LC_ALL=" + c.locale, QORVIN_BINARY};
+  command.insert(command.end(), c.args.begin(), c.args.end());
+  QorvinRun run = RunProgram("/usr/bin/env", dir.path, command);
 
   EXPECT_EQ(run.exit_code, c.expected_out.empty() ? 2 : 1);
   EXPECT_EQ(run.out, c.expected_out);
@@ -70,6 +73,10 @@ INSTANTIATE_TEST_SUITE_P(
         // A C1 control in UTF-8 form, DEL and a tab; a letter of UTF-8 stays.
         HostileCase{"C1DelAndTabBesideUtf8", "C:\\BBS\\caf\xC3\xA9\xC2\x9B\x7F\t\\", {"BBS"},
                     {}, kNoBoards, "qorvin: ROOT/BBS/caf\xC3\xA9\\u009B^?^I" + kMissing},
+        // Outside a UTF-8 locale no byte above 127 goes out: a terminal
+        // of 8-bit characters takes the 0x9B inside U+00DB for a CSI.
+        HostileCase{"Utf8OutsideAUtf8Locale", "C:\\BBS\\\xC3\x9B" "2J\xC3\xA9\\", {"BBS"}, {},
+                    kNoBoards, "qorvin: ROOT/BBS/\\xC3\\x9B2J\\xC3\\xA9" + kMissing, "C"},
         HostileCase{"ControlsInTheArgument", "C:\\BBS\\DFILES\\", {"BBS\r\x1b[1A\x1b[K"}, {},
                     kNoStatus, "qorvin: BBS^M^[[1A^[[K" + kMissing},
         // The names that a case-blind lookup found are shown the same way.
