@@ -5,7 +5,8 @@
 #include "tools/sample_tree.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
+  // An option is no directory name: --help must not make a tree called so.
+  if (argc != 2 || argv[1][0] == '-') {
     std::fprintf(stderr, "Usage: make-sample-tree DIR\n");
     return 2;
   }

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <vector>
 
@@ -97,6 +98,22 @@ std::vector<FixtureBoard> SampleBoards() {
   return boards;
 }
 
+struct SampleFile {
+  fs::path path;
+  std::string bytes;
+};
+
+void RefuseIfNotSample(const SampleFile& file) {
+  std::error_code error;
+  if (!fs::exists(fs::symlink_status(file.path, error))) return;
+  std::ifstream in(file.path, std::ios::binary);
+  std::string held((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // A file that cannot be read holds none of the sample's bytes either.
+  if (!fs::is_regular_file(fs::symlink_status(file.path, error)) || held != file.bytes)
+    throw std::runtime_error(file.path.string() +
+                             " exists and is no file of a sample tree; nothing was written");
+}
+
 std::string SampleConfig(const std::string& root) {
   return "% QORVIN.CFG of the sample tree: drive C: is this directory.\r\n"
          "DRIVE_C " + root + "\r\n"
@@ -109,18 +126,24 @@ std::string SampleConfig(const std::string& root) {
 std::string MakeSampleTree(const std::string& dir) {
   fs::path root = fs::absolute(dir).lexically_normal();
   if (!root.has_filename()) root = root.parent_path();  // no trailing slash
+  FixtureStatus status;
+  status.board_list_dir = "C:\\BBS\\DFILES\\";
+  std::string boards;
+  for (const FixtureBoard& board : SampleBoards()) boards += BoardImage(board);
+  const SampleFile files[] = {
+      {root / "QORVIN.CFG", SampleConfig(root.string())},
+      {root / "BBS" / "STATUS.DAT", StatusDatImage(status)},
+      {root / "FD" / "SETUP.FD", SetupFdImage(SampleSetup())},
+      {root / "BBS" / "DFILES" / "MBOARDS.DAT", boards},
+  };
+  // A real BBS tree given by mistake must lose nothing: only files that
+  // already hold the sample's bytes are written again.
+  for (const SampleFile& file : files) RefuseIfNotSample(file);
+
   fs::create_directories(root / "BBS" / "DFILES");
   fs::create_directories(root / "FD");
   // What a run on the earlier sample wrote goes too.
   fs::remove(root / "FD" / "FOLDER.FD");
-
-  WriteFile(root / "QORVIN.CFG", SampleConfig(root.string()));
-  FixtureStatus status;
-  status.board_list_dir = "C:\\BBS\\DFILES\\";
-  WriteFile(root / "BBS" / "STATUS.DAT", StatusDatImage(status));
-  WriteFile(root / "FD" / "SETUP.FD", SetupFdImage(SampleSetup()));
-  std::string boards;
-  for (const FixtureBoard& board : SampleBoards()) boards += BoardImage(board);
-  WriteFile(root / "BBS" / "DFILES" / "MBOARDS.DAT", boards);
+  for (const SampleFile& file : files) WriteFile(file.path, file.bytes);
   return root.string();
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -234,6 +235,32 @@ TEST(E2eTemporaryFile, StaleOneIsRemovedByTheNextRun) {
 }
 
 // The sample tree of the README converts as its boards promise.
+// make-sample-tree given a real BBS tree by mistake changes nothing there;
+// given its own earlier sample, it writes it again.
+TEST(E2eSampleTree, IsNeverWrittenOverARealTree) {
+  ScopedTempDir dir;
+  WriteTree(dir.path, StandardTree(dir.path));
+  WriteFileBytes(dir.path + "/" + kFolderPath, TreeFolderImage());
+  auto before = SnapshotTree(dir.path);
+  EXPECT_THROW(MakeSampleTree(dir.path), std::runtime_error);
+  EXPECT_EQ(SnapshotTree(dir.path), before);
+
+  // One file of a sample changed: the same.
+  std::string root = MakeSampleTree(dir.path + "/sample");
+  WriteFileBytes(root + "/FD/SETUP.FD", "the sysop's own");
+  before = SnapshotTree(root);
+  EXPECT_THROW(MakeSampleTree(root), std::runtime_error);
+  EXPECT_EQ(SnapshotTree(root), before);
+
+  std::string again = dir.path + "/again";
+  MakeSampleTree(again);
+  ExpectDone(RunQorvin(again, {"BBS"}));
+  auto sample = SnapshotTree(again);
+  EXPECT_EQ(MakeSampleTree(again), again);
+  sample.erase("FD/FOLDER.FD");  // the conversion of the earlier sample goes
+  EXPECT_EQ(SnapshotTree(again), sample);
+}
+
 TEST(E2eSampleTree, ConvertsItsNetworkBoards) {
   struct Folder {
     std::string title;
