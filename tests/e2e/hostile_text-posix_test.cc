@@ -4,6 +4,8 @@
 // per failure nor drive the user's terminal.
 // (POSIX: host paths there are the bytes as given, joined with "/"; on
 // Windows the same bytes of a BBS file are code page 437 characters.)
+#include <locale.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -30,8 +32,17 @@ void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
 
 class HostileTextTest : public testing::TestWithParam<HostileCase> {};
 
+// Whether the system has the locale, asked without changing the test's own.
+bool HasLocale(const std::string& name) {
+  locale_t probe = newlocale(LC_ALL_MASK, name.c_str(), static_cast<locale_t>(0));
+  if (probe == static_cast<locale_t>(0)) return false;
+  freelocale(probe);
+  return true;
+}
+
 TEST_P(HostileTextTest, ReachesStderrVisiblyOnOneLine) {
   const HostileCase& c = GetParam();
+  if (!HasLocale(c.locale)) GTEST_SKIP() << "no locale " << c.locale;
   ScopedTempDir dir;
   TreeFiles files = StandardTree(dir.path);
   FixtureStatus status = TreeStatus();
