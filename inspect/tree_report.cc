@@ -100,7 +100,7 @@ void Paths(Report& r, const TreeFacts& f) {
   for (const PathFact& p : f.paths) {
     Item(r, p.role, Dos(r, p.dos_path), kPathWidth);
     std::string host = p.host_path.empty() ? "no host path" : Host(r, p.host_path);
-    Item(r, "", host + "  " + Phrase("(" + PathState(f, p) + ")"), kPathWidth);
+    Item(r, "", host + "  " + Aside(PathState(f, p)), kPathWidth);
   }
   Line(r);
 }
@@ -163,7 +163,7 @@ std::string PasswordText(const BoardFact& b, const ConverterSettings& s) {
 // that is not there yet is the mail processor's concern, not the run's.
 std::string MessagePathHostText(const Report& r, const BoardFact& b) {
   switch (b.message_path_status) {
-    case 0: return Host(r, b.message_path_host) + "  " + Phrase("(found)");
+    case 0: return Host(r, b.message_path_host) + "  " + Aside("found");
     case kDosFileNotFound:
     case kDosPathNotFound:
       return "not there yet: " + Host(r, b.message_path_host) +
@@ -171,7 +171,7 @@ std::string MessagePathHostText(const Report& r, const BoardFact& b) {
     case kDosInvalidDrive: return "its drive has no DRIVE_ line (qorvin does not need it)";
     default:
       return Host(r, b.message_path_host) + "  " +
-             Phrase("(" + DosStatusText(b.message_path_status) + ")");
+             Aside(DosStatusText(b.message_path_status));
   }
 }
 

@@ -93,10 +93,11 @@ std::string HostWord(std::string_view visible) {
   return word;
 }
 
-std::string Phrase(std::string_view text) {
-  std::string phrase;
-  for (char c : text) phrase.push_back(c == ' ' ? kHostBlank : c);
-  return phrase;
+std::string Aside(std::string_view text) {
+  std::string aside(1, '(');
+  for (char c : text) aside.push_back(c == ' ' ? kHostBlank : c);
+  aside.push_back(')');
+  return aside;
 }
 
 std::string WrapLine(std::string_view text, std::size_t continuation_indent) {

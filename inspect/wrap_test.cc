@@ -32,7 +32,7 @@ TEST(WrapLine, BreaksAtBlanksAndNeverBreaksAHostPath) {
        "  see\n    " + path + "\n    here\n"},
       {"a host path wider than a line stands alone", "  at " + HostWord(path + path) + " (x)",
        4, "  at\n" + path + path + "\n    (x)\n"},
-      {"a phrase moves whole", std::string(70, 'y') + " " + Phrase("(can be written)"), 4,
+      {"a remark in parentheses moves whole", std::string(70, 'y') + " " + Aside("can be written"), 4,
        std::string(70, 'y') + "\n    (can be written)\n"},
       {"a blank-less word wider than a line is cut", std::string(100, 'x'), 4,
        std::string(80, 'x') + "\n    " + std::string(20, 'x') + "\n"},
