@@ -179,7 +179,7 @@ inline std::map<std::string, std::string> SnapshotTree(const std::string& root) 
   namespace fs = std::filesystem;
   std::map<std::string, std::string> snapshot;
   for (const auto& entry : fs::recursive_directory_iterator(root)) {
-    std::string path = fs::relative(entry.path(), root).string();
+    std::string path = fs::relative(entry.path(), root).generic_string();  // "/" on every host
     fs::file_status st = fs::symlink_status(entry.path());
     std::string description = std::to_string(static_cast<int>(st.type())) + "/" +
                               std::to_string(static_cast<unsigned>(st.permissions())) + ":";

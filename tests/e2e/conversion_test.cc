@@ -256,7 +256,8 @@ TEST(E2eSampleTree, IsNeverWrittenOverARealTree) {
   MakeSampleTree(again);
   ExpectDone(RunQorvin(again, {"BBS"}));
   auto sample = SnapshotTree(again);
-  EXPECT_EQ(MakeSampleTree(again), again);
+  // The same path, in whichever separators the host writes.
+  EXPECT_EQ(std::filesystem::path(MakeSampleTree(again)), std::filesystem::path(again));
   sample.erase("FD/FOLDER.FD");  // the conversion of the earlier sample goes
   EXPECT_EQ(SnapshotTree(again), sample);
 }
