@@ -61,6 +61,15 @@ bool ApplyDriveLine(std::string_view normalised, std::string_view original) {
 
 Text Normalise(std::string_view line) { return UpperCase(TrimLeft(TrimRight(line))); }
 
+// Some editors begin a UTF-8 file with a byte order mark. No line of a DOS
+// QORVIN.CFG starts with those three characters (code page 437's "∩╗┐"),
+// and taken for text they would hide the first line's keyword.
+Text WithoutByteOrderMark(const Text& line, int line_number) {
+  constexpr std::string_view kMark = "\xEF\xBB\xBF";
+  if (line_number != 1 || line.view().substr(0, kMark.size()) != kMark) return line;
+  return Text(line.view().substr(kMark.size()));
+}
+
 // A path cut at the line's limit names another directory, where the run
 // would replace another FOLDER.FD: such a line is refused, not used cut.
 bool IsCutPathLine(const SharedTextFile& file, std::string_view line) {
@@ -120,6 +129,7 @@ void ReadConfiguration(ConverterSettings& settings) {
       NoteConfigFailure();
       EndAfterReadFailure(file);
     }
+    line = WithoutByteOrderMark(line, line_number);
     if (IsCutPathLine(file, line)) {
       NoteCutLine(line_number);
       EndAfterReadFailure(file);
@@ -136,9 +146,10 @@ void ReadDriveMappings() {
   SharedTextFile file;
   InitSharedTextFile(file, kConfigFileName);
   if (OpenForReading(file) != 0) return;  // reported at its own step
-  while (!AtEnd(file)) {
+  for (int line_number = 1; !AtEnd(file); ++line_number) {
     Text line;
     if (ReadLine(file, kMaxLine, &line) != 0) break;
+    line = WithoutByteOrderMark(line, line_number);
     if (!file.line_cut) ApplyDriveLine(Normalise(line), line);
   }
   Close(file);

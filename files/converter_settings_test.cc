@@ -102,6 +102,10 @@ TEST_F(ConfigurationTest, KeywordsAndTheirValues) {
       {"CR LF, CR and LF mixed", "INCLUDE_LOCAL\rFOLDER_PATH E:\\X\r\nINCLUDE_PASSWORD\n",
        "E:\\X", true, true},
       {"last line without CR", "INCLUDE_LOCAL\r\nFOLDER_PATH E:\\X", "E:\\X", true, false},
+      {"a byte order mark before the first line",
+       "\xEF\xBB\xBF" "FOLDER_PATH D:\\FD\r\nINCLUDE_LOCAL\r\n", "D:\\FD", true, false},
+      {"the same three bytes before a later line are text",
+       "INCLUDE_LOCAL\r\n\xEF\xBB\xBF" "FOLDER_PATH D:\\FD\r\n", "C:\\FD", true, false},
       {"only 255 characters of a line count", std::string(260, ' ') + "INCLUDE_LOCAL\r\n",
        "C:\\FD", false, false},
   };
@@ -286,6 +290,12 @@ TEST_F(ConfigurationTest, DriveMappingsAreTakenSilentlyAndAloneBeforehand) {
   EXPECT_EQ(TheConsole.window.y2, 24);
   EXPECT_EQ(TheMemoryConsole.messages, "");
   EXPECT_EQ(OpenMode, 2);
+}
+
+TEST_F(ConfigurationTest, DriveMappingsSkipAByteOrderMark) {
+  WriteFileBytes("QORVIN.CFG", "\xEF\xBB\xBF" "DRIVE_C /Bbs/Root\r\n");
+  ReadDriveMappings();
+  EXPECT_EQ(S(DosDriveRoot('C')), "/Bbs/Root");
 }
 
 TEST_F(ConfigurationTest, DriveMappingsWithoutAFileSayNothing) {

@@ -80,8 +80,12 @@ void ModelDrive(const std::string& normal, const std::string& line, ModelSetting
 // silent pass takes: the drive lines alone, a cut one skipped.
 ModelSettings Model(const std::uint8_t* data, std::size_t size, bool early_pass) {
   ModelSettings model;
+  bool first = true;
   for (const ModelLine& model_line : ModelLines(data, size)) {
-    const std::string& line = model_line.text;
+    std::string line = model_line.text;
+    // A byte order mark before the first line is no text of it.
+    if (first && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
+    first = false;
     std::string normal = Upper(Trimmed(line, true, true));
     if (normal.empty() || normal[0] == '%') continue;
     // A path cut at 255 characters would name another directory.

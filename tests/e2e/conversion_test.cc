@@ -130,6 +130,24 @@ TEST(E2eConfigFile, LinesEndAtLineFeedsOrCarriageReturns) {
   }
 }
 
+// A QORVIN.CFG saved by an editor that starts UTF-8 files with a byte
+// order mark: its first line still counts. Taken for text, the mark would
+// hide that FOLDER_PATH, and the default C:\FD is another node's.
+TEST(E2eConfigFile, AByteOrderMarkDoesNotHideTheFirstLine) {
+  ScopedTempDir dir;
+  TreeFiles files = StandardTree(dir.path);
+  files["FD/NODE2/SETUP.FD"] = files[kSetupPath];
+  files[kFolderPath] = "another node's folders";
+  files[kConfigPath] = "\xEF\xBB\xBF" "FOLDER_PATH C:\\FD\\NODE2\r\nDRIVE_C " + dir.path +
+                       "\r\nINCLUDE_PASSWORD\r\n";
+  WriteTree(dir.path, files);
+
+  ExpectDone(RunQorvin(dir.path, {"BBS"}));
+  EXPECT_EQ(ReadFileBytes(kFolderPath), "another node's folders");
+  ASSERT_TRUE(PathExists("FD/NODE2/FOLDER.FD"));
+  EXPECT_EQ(ReadFileBytes("FD/NODE2/FOLDER.FD"), TreeFolderImage());
+}
+
 // Long paths are used whole: a FOLDER_PATH past 79 characters reaches its
 // own directory, not the one its first 79 name, and an argument past 255
 // characters still finds STATUS.DAT.
