@@ -1,6 +1,7 @@
-// Tests of the built qorvin-inspect as scripts and terminals meet it: lost
-// output, the locale, 80 columns, --check and its statuses, the change
-// count, the lines that must not look like failures, and bad options.
+// Tests of the built qorvin-inspect as scripts and terminals meet it: 80
+// columns, --check and its statuses, the change count, the lines that must
+// not look like failures, and bad options. (Lost output and the locale,
+// which a POSIX shell sets up, are in inspect_cli-posix_test.cc.)
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,19 +15,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// The program under a shell: environment settings in front, a redirection
-// of standard output behind.
-QorvinRun RunInspectInShell(const std::string& dir, const std::string& env,
-                            const std::vector<std::string>& args,
-                            const std::string& redirect = "") {
-  std::string line = "exec env " + env + " \"$0\"";
-  for (std::size_t i = 0; i < args.size(); ++i) line += " \"$" + std::to_string(i + 1) + "\"";
-  line += " " + redirect;
-  std::vector<std::string> words = {"-c", line, QORVIN_INSPECT_BINARY};
-  words.insert(words.end(), args.begin(), args.end());
-  return RunProgram("/bin/sh", dir, words);
-}
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -47,69 +35,11 @@ std::string Flattened(const std::string& text) {
   return flat;
 }
 
-TEST(InspectOutput, AFailedWriteIsAnErrorNotSuccess) {
-  ScopedTempDir dir;
-  WriteTree(dir.path, StandardTree(dir.path));
-  const std::vector<std::string> forms[] = {
-      {"BBS"}, {"--json", "BBS"}, {"--file", kBoardsPath}, {"--json", "--file", kStatusPath},
-      {"--help"}, {"--version"},
-  };
-  for (const std::vector<std::string>& args : forms) {
-    QorvinRun full = RunInspectInShell(dir.path, "", args, ">/dev/full");
-    EXPECT_EQ(full.exit_code, 1) << args[0];
-    EXPECT_EQ(full.err, "qorvin-inspect: write error: No space left on device\n") << args[0];
-    QorvinRun null = RunInspectInShell(dir.path, "", args, ">/dev/null");
-    EXPECT_EQ(null.exit_code, 0) << args[0] << ": " << null.err;
-    EXPECT_EQ(null.err, "") << args[0];
-  }
-}
-
-TEST(InspectOutput, FollowsTheLocalesCharacterSetUnlessTold) {
-  ScopedTempDir dir;
-  TreeFiles files = StandardTree(dir.path);
-  FixtureBoard board = NetOneBoard();
-  board.name = "Caf\x82 \xC4\xC4";  // é and two box lines in code page 437
-  files[kBoardsPath] = Boards({board});
-  WriteTree(dir.path, files);
-  const std::string utf8_title = "Caf\xC3\xA9 \xE2\x94\x80\xE2\x94\x80";
-  const std::string ascii_title = VisibleCp437(board.name, OutputCharset::Ascii);
-  ASSERT_NE(ascii_title, utf8_title);
-
-  struct Case {
-    std::string env;
-    std::vector<std::string> args;
-    bool utf8;
-  };
-  const Case cases[] = {
-      {"LC_ALL=C", {"BBS"}, false},
-      {"-u LC_ALL -u LC_CTYPE LANG=C.UTF-8", {"BBS"}, true},
-      {"LC_ALL=C.UTF-8", {"BBS"}, true},
-      {"-u LC_ALL -u LC_CTYPE -u LANG", {"BBS"}, false},
-      {"LC_ALL=C", {"--utf8", "BBS"}, true},
-      {"LC_ALL=C.UTF-8", {"--ascii", "BBS"}, false},
-      {"LC_ALL=C", {"--file", kBoardsPath}, false},
-      {"LC_ALL=C.UTF-8", {"--file", kBoardsPath}, true},
-  };
-  for (const Case& c : cases) {
-    QorvinRun run = RunInspectInShell(dir.path, c.env, c.args);
-    std::string what = c.env + " " + c.args[0];
-    ASSERT_EQ(run.exit_code, 0) << what << ": " << run.err;
-    EXPECT_EQ(run.out.find(c.utf8 ? utf8_title : ascii_title) != std::string::npos, true)
-        << what;
-    bool all_ascii = true;
-    for (char ch : run.out) all_ascii &= static_cast<unsigned char>(ch) < 0x80;
-    EXPECT_EQ(all_ascii, !c.utf8) << what;
-  }
-  // JSON is UTF-8 whatever the locale.
-  QorvinRun json = RunInspectInShell(dir.path, "LC_ALL=C", {"--json", "BBS"});
-  EXPECT_NE(json.out.find(utf8_title), std::string::npos);
-}
-
 TEST(InspectOutput, EveryLineFitsEightyColumnsAndNothingIsLost) {
   ScopedTempDir dir;
   // A root deep enough that its host paths are longer than a line.
   const std::string deep = std::string(50, 'd');
-  std::string root = dir.path + "/" + deep + "/with blanks " + std::string(30, 'e');
+  std::string root = HostPath(dir.path + "/" + deep + "/with blanks " + std::string(30, 'e'));
   fs::create_directories(root);
   TreeFiles files = StandardTree(root);
   std::vector<FixtureBoard> boards;
@@ -264,11 +194,11 @@ TEST(InspectReport, WhatDoesNotMatterDoesNotLookLikeAFailure) {
   QorvinRun report = RunInspect(dir.path, {"BBS"});
   ASSERT_EQ(report.exit_code, 0) << report.err;
   // The alternate board directory is not asked for.
-  EXPECT_NE(Flattened(report.out).find(" " + dir.path + "/BBS/ALT (not used) "),
+  EXPECT_NE(Flattened(report.out).find(" " + HostPath(dir.path + "/BBS/ALT") + " (not used) "),
             std::string::npos)
       << report.out;
   // The missing message directory, said once, as what it is.
-  EXPECT_NE(Flattened(report.out).find("not there yet: " + dir.path + "/NOWHERE is missing"),
+  EXPECT_NE(Flattened(report.out).find("not there yet: " + HostPath(dir.path + "/NOWHERE") + " is missing"),
             std::string::npos)
       << report.out;
   EXPECT_EQ(report.out.find("not found"), std::string::npos) << report.out;
@@ -283,7 +213,7 @@ TEST(InspectReport, WhatDoesNotMatterDoesNotLookLikeAFailure) {
   files.erase(kBoardsPath);
   WriteTree(alt.path, files);
   report = RunInspect(alt.path, {"BBS"});
-  EXPECT_NE(Flattened(report.out).find(alt.path + "/BBS/ALT/MBOARDS.DAT (found)"),
+  EXPECT_NE(Flattened(report.out).find(HostPath(alt.path + "/BBS/ALT/MBOARDS.DAT") + " (found)"),
             std::string::npos)
       << report.out;
 }

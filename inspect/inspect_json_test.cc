@@ -100,7 +100,7 @@ TEST(InspectJson, HoldsTheSameFactsAsTheInspectionAndTheRun) {
   EXPECT_EQ(j["boards"][0]["folder"]["origin_text"].text,
             "The Lighthouse * Harbour Net, 2:280/1");
   // C:\BBS\MSG\NETCHAT\ of the sample tree: its MSG directory is not there.
-  EXPECT_EQ(j["boards"][0]["folder"]["message_path_host"].text, dir.path + "/BBS/MSG");
+  EXPECT_EQ(j["boards"][0]["folder"]["message_path_host"].text, HostPath(dir.path + "/BBS/MSG"));
   EXPECT_EQ(j["boards"][0]["folder"]["message_path_status"].Int(), 3);
   EXPECT_EQ(j["boards"][2]["folder"]["message_path_host"].kind, JsonValue::Null);
 
@@ -133,7 +133,7 @@ TEST(InspectJson, ReportsAFailureWithItsStepWordsAndPath) {
   EXPECT_EQ(j["failure"]["step"].text, "ReadMailerSetup");
   ASSERT_EQ(j["failure"]["messages"].items.size(), 1u);
   EXPECT_EQ(j["failure"]["messages"][0].text, "Unable to read SETUP.FD!");
-  EXPECT_EQ(j["failure"]["host_path"].text, dir.path + "/FD/SETUP.FD");
+  EXPECT_EQ(j["failure"]["host_path"].text, HostPath(dir.path + "/FD/SETUP.FD"));
   EXPECT_EQ(j["setup"].kind, JsonValue::Null);
   EXPECT_EQ(j["settings"]["folder_path"].text, "C:\\FD");
   EXPECT_TRUE(j["boards"].items.empty());

@@ -48,6 +48,13 @@ const option kLongOptions[] = {
     {nullptr, 0, nullptr, 0},
 };
 
+// Whether the long option `code` takes no value.
+bool IsFlag(int code) {
+  for (const option& o : kLongOptions)
+    if (o.name && o.val == code) return o.has_arg == no_argument;
+  return false;
+}
+
 // Whether "--name" (or an abbreviation of it) is the long option `code`.
 bool NamesOption(const std::string& word, int code) {
   std::string_view name = std::string_view(word).substr(2);
@@ -102,7 +109,14 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
           return fail("unknown --type '" + std::string(optarg) +
                       "' (status, setup, boards, folders)");
         break;
-      case ':': return fail(current.substr(0, current.find('=')) + " needs a value");
+      case ':': {
+        std::string name = current.substr(0, current.find('='));
+        // BSD's getopt_long (MinGW's too) says so also of a value given
+        // to a flag, where glibc's says '?'.
+        if (current.find('=') != std::string::npos && IsFlag(optopt))
+          return fail("option '" + name + "' takes no value");
+        return fail(name + " needs a value");
+      }
       default: {
         std::string name = current.substr(0, current.find('='));
         if (optopt == 0) return fail("unknown option '" + name + "'");

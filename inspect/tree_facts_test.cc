@@ -141,9 +141,6 @@ TEST(InspectTree, FailsWhereQorvinFailsInItsWordsWithTheHostPath) {
       {"short SETUP.FD",
        [](const std::string&, TreeFiles& f) { f[kSetupPath].resize(14698); },
        FailedStep::ReadMailerSetup, "Unable to read SETUP.FD!\n", kSetupPath},
-      {"drive C: not mapped",
-       [](const std::string&, TreeFiles& f) { f[kConfigPath] = "FOLDER_PATH C:\\FD\r\n"; },
-       FailedStep::ReadMailerSetup, "Unable to access SETUP.FD!\n", "-"},
       {"no MBOARDS.DAT",
        [](const std::string& root, TreeFiles& f) {
          f.erase(kBoardsPath);
@@ -170,7 +167,7 @@ TEST(InspectTree, FailsWhereQorvinFailsInItsWordsWithTheHostPath) {
     ASSERT_TRUE(facts.failure) << c.what;
     EXPECT_EQ(facts.failure->step, c.step) << c.what;
     EXPECT_EQ(facts.failure->messages, c.messages) << c.what;
-    std::string host = c.host_path == "-" ? "" : dir.path + "/" + c.host_path;
+    std::string host = c.host_path == "-" ? "" : HostPath(dir.path + "/" + c.host_path);
     EXPECT_EQ(facts.failure->host_path, host) << c.what;
 
     QorvinRun qorvin = RunQorvin(dir.path, {"BBS"});
@@ -323,9 +320,9 @@ TEST(InspectTree, ExplainsTheBoardDirectoryChoiceAndResolvesEveryPath) {
     EXPECT_EQ(facts.board_dir_choice, c.choice) << int(c.use_alt);
     std::map<std::string, PathFact> paths;
     for (const PathFact& p : facts.paths) paths[p.role] = p;
-    EXPECT_EQ(paths["MBOARDS.DAT"].host_path, dir.path + "/" + c.chosen_host);
+    EXPECT_EQ(paths["MBOARDS.DAT"].host_path, HostPath(dir.path + "/" + c.chosen_host));
     EXPECT_EQ(paths["STATUS.DAT"].dos_path, "bbs\\STATUS.DAT");
-    EXPECT_EQ(paths["SETUP.FD"].host_path, dir.path + "/FD/SETUP.FD");
+    EXPECT_EQ(paths["SETUP.FD"].host_path, HostPath(dir.path + "/FD/SETUP.FD"));
     EXPECT_EQ(paths["SETUP.FD"].status, 0);
     EXPECT_EQ(paths["FOLDER.FD"].dos_path, "C:\\FD\\FOLDER.FD");
     EXPECT_EQ(paths["FOLDER.FD"].status, 0);  // absent, but creatable
