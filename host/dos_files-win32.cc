@@ -1,6 +1,7 @@
-// HOST LAYER (Windows). DOS file handles on Windows file handles: inputs
-// opened for reading that deny nothing, the safe replace of created files,
-// and the fault plan that tests use.
+// HOST LAYER (Windows). The file of a DOS handle slot on a Windows file
+// handle: inputs opened for reading that deny nothing, the safe replace of
+// created files with the old file's attributes, and the system's words for
+// its failures.
 #include <windows.h>
 
 #include <cerrno>
@@ -10,39 +11,25 @@
 
 #include "host/dos_files-win32.h"
 #include "host/dos_files.h"
+#include "host/dos_handles.h"
 #include "host/process.h"
 #include "host/wide_text-win32.h"
 
-DosFaultPlan TheDosFaults;
 DosReplaceStep DosReplaceFailsAt = DosReplaceStep::None;
 
 namespace {
 
-constexpr int kHandles = 20;       // DOS's usual FILES=20
-constexpr int kFirstHandle = 5;    // 0 to 4 are the standard devices
 constexpr wchar_t kTempTag[] = L".qorvin-";
-constexpr std::size_t kBufferSize = 64 * 1024;
-constexpr std::size_t kHostPathMax = 4096;  // UTF-8 bytes of a host path
 // A slot whose created file was closed for its rename, not yet released.
 const HANDLE kClosedForMove = nullptr;
 
-// Records are small: reads and writes go through one buffer per handle so
-// that a pass over a million boards is not two million system calls.
-struct HandleEntry {
+struct HostSlot {
   HANDLE file = INVALID_HANDLE_VALUE;
-  bool created = false;              // a replacement in progress
-  char host_path[kHostPathMax];      // the path it was opened or created by
   wchar_t final_path[kWidePathMax];  // where a created file goes on close
   wchar_t temp_path[kWidePathMax];   // where its bytes are written meanwhile
-  std::size_t buffered = 0;          // bytes in the buffer: unread, or unwritten
-  std::size_t taken = 0;             // of a read buffer, bytes already delivered
-  bool committed = false;            // on disk, nothing written since
 };
 
-HandleEntry handles[kHandles];
-std::uint8_t buffers[kHandles][kBufferSize];
-char last_host_path[kHostPathMax];
-char last_failure[1024];
+HostSlot slots[kDosHandles];
 
 std::uint16_t FromWin32(DWORD error) {
   switch (error) {
@@ -119,50 +106,6 @@ void NoteSystemReason(DWORD error) {
   if (n == 0 || !WideToUtf8(text, reason, sizeof reason))
     std::snprintf(reason, sizeof reason, "system error %lu", static_cast<unsigned long>(error));
   DosNoteFailure(reason);
-}
-
-// A failure before any handle exists, with the system's error.
-std::uint16_t OpenFailure(DWORD error) {
-  NoteSystemReason(error);
-  return FromWin32(error);
-}
-
-// A failure of an operation on an open handle: the message names its file.
-std::uint16_t HandleFailure(const HandleEntry& entry, DWORD error) {
-  std::strcpy(last_host_path, entry.host_path);
-  NoteSystemReason(error);
-  return FromWin32(error);
-}
-
-// A fault of the test plan, worded as the system would word its code.
-std::uint16_t InjectedFailure(const HandleEntry* entry) {
-  if (entry != nullptr) std::strcpy(last_host_path, entry->host_path);
-  NoteSystemReason(Win32ErrorOf(TheDosFaults.error));
-  return TheDosFaults.error;
-}
-
-bool Injected(int& count, int fails_at) {
-  ++count;
-  return fails_at > 0 && count >= fails_at && count < fails_at + TheDosFaults.repeat;
-}
-
-// Opens and creates begin a new story for the messages.
-std::uint16_t ResolveForMessages(std::string_view path, bool for_create) {
-  last_failure[0] = 0;
-  return DosResolvePath(path, for_create, last_host_path, sizeof last_host_path);
-}
-
-HandleEntry* Entry(DosHandle handle) {
-  int index = handle - kFirstHandle;
-  if (index < 0 || index >= kHandles || handles[index].file == INVALID_HANDLE_VALUE)
-    return nullptr;
-  return &handles[index];
-}
-
-int FreeSlot() {
-  for (int i = 0; i < kHandles; ++i)
-    if (handles[i].file == INVALID_HANDLE_VALUE) return i;
-  return -1;
 }
 
 // The absolute form of a host path; long ones get the prefix that lifts
@@ -264,64 +207,16 @@ HANDLE MakeTemporary(const wchar_t* final_path, wchar_t* temp_path) {
   return INVALID_HANDLE_VALUE;
 }
 
-std::uint8_t* BufferOf(const HandleEntry& entry) { return buffers[&entry - handles]; }
-
-// Writes out what a created file holds in its buffer; a Win32 error or 0.
-DWORD FlushWrites(HandleEntry& entry) {
-  const std::uint8_t* at = BufferOf(entry);
-  std::size_t left = entry.buffered;
-  while (left > 0) {
-    DWORD n = 0;
-    if (!WriteFile(entry.file, at, static_cast<DWORD>(left), &n, nullptr)) return GetLastError();
-    if (n == 0) return ERROR_WRITE_FAULT;
-    at += n;
-    left -= n;
-  }
-  entry.buffered = 0;
-  return 0;
-}
-
 bool StepFails(DosReplaceStep step) {
   if (DosReplaceFailsAt != step) return false;
   SetLastError(ERROR_WRITE_FAULT);
   return true;
 }
 
-// Flushes the buffer and the system's cache of the file; a Win32 error or 0.
-DWORD CommitWrites(HandleEntry& entry) {
-  if (entry.committed) return 0;
-  if (DWORD error = FlushWrites(entry)) return error;
-  if (StepFails(DosReplaceStep::Flush) || !FlushFileBuffers(entry.file)) return GetLastError();
-  entry.committed = true;
-  return 0;
-}
-
-void ResetEntry(HandleEntry& entry) {
-  entry.committed = false;
-  entry.buffered = 0;
-  entry.taken = 0;
-  entry.file = INVALID_HANDLE_VALUE;
-  entry.created = false;
-  entry.host_path[0] = 0;
-  entry.final_path[0] = 0;
-  entry.temp_path[0] = 0;
-}
-
-std::uint16_t DropCreated(HandleEntry& entry) {
-  bool closed = entry.file == kClosedForMove || CloseHandle(entry.file);
-  DeleteFileW(entry.temp_path);
-  ResetEntry(entry);
-  return closed ? 0 : kDosGeneralFailure;
-}
-
-// Closes a handle without putting a created file in place.
-void Release(HandleEntry& entry) {
-  if (entry.created) {
-    DropCreated(entry);
-    return;
-  }
-  CloseHandle(entry.file);
-  ResetEntry(entry);
+void ClearSlot(HostSlot& slot) {
+  slot.file = INVALID_HANDLE_VALUE;
+  slot.final_path[0] = 0;
+  slot.temp_path[0] = 0;
 }
 
 // The old file's archive, hidden and system attributes go to its successor;
@@ -333,58 +228,30 @@ DWORD AttributesToKeep(const wchar_t* final_path) {
   return old & kKept;
 }
 
-// Puts the committed temporary file in the old file's place; a Win32 error
-// or 0. The handle is closed first, as a rename needs every handle of the
-// file to share delete; until then no other run could take it for stale.
-// No end signal falls between the rename and the note that it is done.
-DWORD PutInPlace(HandleEntry& entry) {
-  DWORD attributes = AttributesToKeep(entry.final_path);
-  bool closed = CloseHandle(entry.file);
-  entry.file = kClosedForMove;
-  if (!closed) return GetLastError();
-  if (StepFails(DosReplaceStep::Attributes) || !SetFileAttributesW(entry.temp_path, attributes))
-    return GetLastError();
-  HoldEndSignals();
-  DWORD error = 0;
-  if (StepFails(DosReplaceStep::Move) ||
-      !MoveFileExW(entry.temp_path, entry.final_path,
-                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    error = GetLastError();
-  if (error == 0) NoteResultInPlace();
-  ReleaseEndSignals();
-  return error;
+std::uint16_t OpenFailure(DWORD error) { return HostNoteError(error); }
+
+// The error of a call that failed: never 0, which would read as success.
+HostError LastError() {
+  DWORD error = GetLastError();
+  return error != 0 ? error : ERROR_GEN_FAILURE;
 }
 
 }  // namespace
 
-void DosResetFaults() {
-  TheDosFaults = DosFaultPlan();
-  DosReplaceFailsAt = DosReplaceStep::None;
+std::uint16_t HostNoteError(HostError error) {
+  NoteSystemReason(error);
+  return FromWin32(error);
 }
 
-static std::uint8_t reported_version = 7;
+void HostNoteCodeReason(std::uint16_t code) { NoteSystemReason(Win32ErrorOf(code)); }
 
-std::uint8_t DosVersionMajor() { return reported_version; }
+void HostNoteWriteRefused() { NoteSystemReason(ERROR_ACCESS_DENIED); }
 
-void DosPretendVersion(std::uint8_t major) { reported_version = major; }
+void HostResetFaults() { DosReplaceFailsAt = DosReplaceStep::None; }
 
-const char* DosLastHostPath() { return last_host_path; }
-
-const char* DosLastFailureReason() { return last_failure; }
-
-void DosNoteFailure(const char* reason) {
-  std::snprintf(last_failure, sizeof last_failure, "%s", reason);
-}
-
-std::uint16_t DosOpen(std::string_view path, std::uint8_t mode, DosHandle* handle) {
-  *handle = kNoHandle;
-  if (std::uint16_t status = ResolveForMessages(path, false)) return status;
-  if (Injected(TheDosFaults.opens, TheDosFaults.open_fails_at)) return InjectedFailure(nullptr);
-  int slot = FreeSlot();
-  if (slot < 0) return OpenFailure(ERROR_TOO_MANY_OPEN_FILES);
-
+std::uint16_t HostOpenSlot(int slot, const char* host_path, std::uint8_t mode) {
   static wchar_t wide[kWidePathMax];
-  if (!FullPath(last_host_path, wide)) return OpenFailure(GetLastError());
+  if (!FullPath(host_path, wide)) return OpenFailure(GetLastError());
   int access = mode & 0x07;
   DWORD wanted = access == 0 ? GENERIC_READ : access == 1 ? GENERIC_WRITE
                                                           : GENERIC_READ | GENERIC_WRITE;
@@ -406,173 +273,120 @@ std::uint16_t DosOpen(std::string_view path, std::uint8_t mode, DosHandle* handl
     DosNoteFailure("not a regular file");
     return kDosAccessDenied;
   }
-  handles[slot].file = file;
-  std::strcpy(handles[slot].host_path, last_host_path);
-  *handle = static_cast<DosHandle>(slot + kFirstHandle);
+  slots[slot].file = file;
   return 0;
 }
 
-std::uint16_t DosCheckCreate(std::string_view path) {
-  if (std::uint16_t status = ResolveForMessages(path, true)) return status;
+std::uint16_t HostCheckCreate(const char* host_path) {
   static wchar_t final_path[kWidePathMax];
-  if (!FullPath(last_host_path, final_path)) return OpenFailure(GetLastError());
+  if (!FullPath(host_path, final_path)) return OpenFailure(GetLastError());
   DWORD error = CheckTarget(final_path);
   return error == 0 ? 0 : OpenFailure(error);
 }
 
-std::uint16_t DosCreate(std::string_view path, DosHandle* handle) {
-  *handle = kNoHandle;
-  if (std::uint16_t status = ResolveForMessages(path, true)) return status;
-  if (Injected(TheDosFaults.creates, TheDosFaults.create_fails_at))
-    return InjectedFailure(nullptr);
-  int slot = FreeSlot();
-  if (slot < 0) return OpenFailure(ERROR_TOO_MANY_OPEN_FILES);
-
-  HandleEntry& entry = handles[slot];
-  DWORD error = FullPath(last_host_path, entry.final_path) ? CheckTarget(entry.final_path)
-                                                           : GetLastError();
+std::uint16_t HostCreateSlot(int slot, const char* host_path) {
+  HostSlot& entry = slots[slot];
+  DWORD error = FullPath(host_path, entry.final_path) ? CheckTarget(entry.final_path)
+                                                      : GetLastError();
   HANDLE file = INVALID_HANDLE_VALUE;
   if (error == 0) {
     file = MakeTemporary(entry.final_path, entry.temp_path);
     if (file == INVALID_HANDLE_VALUE) error = GetLastError();
   }
   if (error != 0) {
-    ResetEntry(entry);
+    ClearSlot(entry);
     return OpenFailure(error);
   }
-  std::strcpy(entry.host_path, last_host_path);
   entry.file = file;
-  entry.created = true;
-  *handle = static_cast<DosHandle>(slot + kFirstHandle);
   return 0;
 }
 
-std::uint16_t DosRead(DosHandle handle, void* buffer, std::size_t count, std::size_t* delivered) {
-  *delivered = 0;
-  HandleEntry* entry = Entry(handle);
-  if (entry == nullptr) return kDosInvalidHandle;
-  if (Injected(TheDosFaults.reads, TheDosFaults.read_fails_at)) return InjectedFailure(entry);
-  std::uint8_t* at = static_cast<std::uint8_t*>(buffer);
-  std::uint8_t* pool = BufferOf(*entry);
-  while (*delivered < count) {
-    if (entry->taken == entry->buffered) {
-      DWORD n = 0;
-      if (!ReadFile(entry->file, pool, kBufferSize, &n, nullptr))
-        return HandleFailure(*entry, GetLastError());
-      if (n == 0) break;
-      entry->buffered = n;
-      entry->taken = 0;
-    }
-    std::size_t n = entry->buffered - entry->taken;
-    if (n > count - *delivered) n = count - *delivered;
-    std::memcpy(at + *delivered, pool + entry->taken, n);
-    entry->taken += n;
-    *delivered += n;
+HostError HostReadSlot(int slot, void* buffer, std::size_t count, std::size_t* delivered) {
+  DWORD n = 0;
+  if (!ReadFile(slots[slot].file, buffer, static_cast<DWORD>(count), &n, nullptr))
+    return LastError();
+  *delivered = n;
+  return 0;
+}
+
+HostError HostWriteSlot(int slot, const void* bytes, std::size_t count) {
+  const std::uint8_t* at = static_cast<const std::uint8_t*>(bytes);
+  std::size_t left = count;
+  while (left > 0) {
+    DWORD n = 0;
+    if (!WriteFile(slots[slot].file, at, static_cast<DWORD>(left), &n, nullptr))
+      return LastError();
+    if (n == 0) return ERROR_WRITE_FAULT;
+    at += n;
+    left -= n;
   }
   return 0;
 }
 
-std::uint16_t DosWrite(DosHandle handle, const void* buffer, std::size_t count,
-                       std::size_t* written) {
-  *written = 0;
-  HandleEntry* entry = Entry(handle);
-  if (entry == nullptr) return kDosInvalidHandle;
-  if (Injected(TheDosFaults.writes, TheDosFaults.write_fails_at)) return InjectedFailure(entry);
-  // Opened files are only read.
-  if (!entry->created) return HandleFailure(*entry, ERROR_ACCESS_DENIED);
-  entry->committed = false;
-  const std::uint8_t* at = static_cast<const std::uint8_t*>(buffer);
-  std::uint8_t* pool = BufferOf(*entry);
-  while (*written < count) {
-    if (entry->buffered == kBufferSize) {
-      if (DWORD error = FlushWrites(*entry)) return HandleFailure(*entry, error);
-    }
-    std::size_t n = kBufferSize - entry->buffered;
-    if (n > count - *written) n = count - *written;
-    std::memcpy(pool + entry->buffered, at + *written, n);
-    entry->buffered += n;
-    *written += n;
-  }
+HostError HostSyncSlot(int slot) {
+  if (StepFails(DosReplaceStep::Flush) || !FlushFileBuffers(slots[slot].file))
+    return LastError();
   return 0;
 }
 
-std::uint16_t DosClose(DosHandle handle) {
-  HandleEntry* entry = Entry(handle);
-  if (entry == nullptr) return kDosInvalidHandle;
-  if (Injected(TheDosFaults.closes, TheDosFaults.close_fails_at)) {
-    InjectedFailure(entry);
-    Release(*entry);
-    return TheDosFaults.error;
-  }
-  if (!entry->created) {
-    bool closed = CloseHandle(entry->file);
-    std::uint16_t status = closed ? 0 : HandleFailure(*entry, GetLastError());
-    ResetEntry(*entry);
-    return status;
-  }
-  // Bytes on the disk first, then the name.
-  DWORD error = CommitWrites(*entry);
-  if (error == 0) error = PutInPlace(*entry);
-  if (error != 0) {
-    std::uint16_t status = HandleFailure(*entry, error);
-    DropCreated(*entry);
-    return status;
-  }
-  ResetEntry(*entry);
-  return 0;
+// The handle is closed first, as a rename needs every handle of the file
+// to share delete; until then no other run could take it for stale. No end
+// signal falls between the rename and the note that it is done.
+HostError HostPlaceSlot(int slot) {
+  HostSlot& entry = slots[slot];
+  DWORD attributes = AttributesToKeep(entry.final_path);
+  bool closed = CloseHandle(entry.file);
+  entry.file = kClosedForMove;
+  if (!closed) return LastError();
+  if (StepFails(DosReplaceStep::Attributes) || !SetFileAttributesW(entry.temp_path, attributes))
+    return LastError();
+  HoldEndSignals();
+  DWORD error = 0;
+  if (StepFails(DosReplaceStep::Move) ||
+      !MoveFileExW(entry.temp_path, entry.final_path,
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    error = LastError();
+  if (error == 0) NoteResultInPlace();
+  ReleaseEndSignals();
+  if (error == 0) ClearSlot(entry);
+  return error;
 }
 
-std::uint16_t DosCommit(DosHandle handle) {
-  HandleEntry* entry = Entry(handle);
-  if (entry == nullptr) return kDosInvalidHandle;
-  if (!entry->created) return 0;
-  DWORD error = CommitWrites(*entry);
-  return error == 0 ? 0 : HandleFailure(*entry, error);
+HostError HostCloseSlot(int slot) {
+  bool closed = CloseHandle(slots[slot].file);
+  HostError error = closed ? 0 : LastError();
+  ClearSlot(slots[slot]);
+  return error;
 }
 
-std::uint16_t DosDiscard(DosHandle handle) {
-  HandleEntry* entry = Entry(handle);
-  if (entry == nullptr) return kDosInvalidHandle;
-  if (!entry->created) return DosClose(handle);
-  // A discard is the close of a created file: the fault plan counts it so.
-  bool injected = Injected(TheDosFaults.closes, TheDosFaults.close_fails_at);
-  if (injected) InjectedFailure(entry);
-  std::uint16_t status = DropCreated(*entry);
-  return injected ? TheDosFaults.error : status;
+HostError HostDropSlot(int slot) {
+  HostSlot& entry = slots[slot];
+  bool closed = entry.file == kClosedForMove || CloseHandle(entry.file);
+  HostError error = closed ? 0 : LastError();
+  DeleteFileW(entry.temp_path);
+  ClearSlot(entry);
+  return error;
 }
 
-std::uint16_t DosFileSize(DosHandle handle, std::uint64_t* size) {
-  HandleEntry* entry = Entry(handle);
-  if (entry == nullptr) return kDosInvalidHandle;
+HostError HostSlotSize(int slot, std::uint64_t* size) {
   LARGE_INTEGER bytes;
-  if (!GetFileSizeEx(entry->file, &bytes)) return HandleFailure(*entry, GetLastError());
-  *size = static_cast<std::uint64_t>(bytes.QuadPart) + (entry->created ? entry->buffered : 0);
+  if (!GetFileSizeEx(slots[slot].file, &bytes)) return LastError();
+  *size = static_cast<std::uint64_t>(bytes.QuadPart);
   return 0;
 }
 
-std::uint16_t DosFilePosition(DosHandle handle, std::uint64_t* position) {
-  HandleEntry* entry = Entry(handle);
-  if (entry == nullptr) return kDosInvalidHandle;
+HostError HostSlotOffset(int slot, std::uint64_t* offset) {
   LARGE_INTEGER zero = {}, at = {};
-  if (!SetFilePointerEx(entry->file, zero, &at, FILE_CURRENT))
-    return HandleFailure(*entry, GetLastError());
-  auto offset = static_cast<std::uint64_t>(at.QuadPart);
-  // The file's offset runs ahead of a read buffer and behind a write one.
-  *position = entry->created ? offset + entry->buffered : offset - (entry->buffered - entry->taken);
+  if (!SetFilePointerEx(slots[slot].file, zero, &at, FILE_CURRENT)) return LastError();
+  *offset = static_cast<std::uint64_t>(at.QuadPart);
   return 0;
-}
-
-void DosCloseAll() {
-  for (HandleEntry& entry : handles)
-    if (entry.file != INVALID_HANDLE_VALUE) Release(entry);
 }
 
 // Runs on the console's control thread while the program's own thread is
 // held outside the rename.
-void DosDiscardFromSignal() {
-  for (HandleEntry& entry : handles) {
-    if (entry.file == INVALID_HANDLE_VALUE || !entry.created) continue;
-    if (entry.file != kClosedForMove) CloseHandle(entry.file);
-    DeleteFileW(entry.temp_path);
-  }
+void HostDropSlotFromSignal(int slot) {
+  HostSlot& entry = slots[slot];
+  if (entry.file == INVALID_HANDLE_VALUE) return;
+  if (entry.file != kClosedForMove) CloseHandle(entry.file);
+  DeleteFileW(entry.temp_path);
 }

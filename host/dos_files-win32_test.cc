@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "host/dos_files-win32.h"
@@ -168,7 +170,9 @@ TEST_F(Win32FilesTest, TheReplacementKeepsTheOldFilesAttributes) {
                              FILE_ATTRIBUTE_READONLY;
     DWORD now = AttributesOf("FOLDER.FD");
     EXPECT_EQ(now & kExact, c.expected & kExact);
-    if (c.expected & FILE_ATTRIBUTE_ARCHIVE) EXPECT_NE(now & FILE_ATTRIBUTE_ARCHIVE, 0u);
+    if (c.expected & FILE_ATTRIBUTE_ARCHIVE) {
+      EXPECT_NE(now & FILE_ATTRIBUTE_ARCHIVE, 0u);
+    }
     SetFileAttributesW(L"FOLDER.FD", FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(ListDirectory("."), "FOLDER.FD");
   }
@@ -286,6 +290,20 @@ TEST_F(Win32FilesTest, DriveLinesMapDrivesAndTheOthersAreWindowsOwn) {
   // Mapping the host's own drive sends its DOS paths there too.
   DosMapDrive(drive[0], dir.path + "\\emu");
   EXPECT_EQ(ReadThrough(drive + "\\BBS\\STATUS.DAT", &status), "in the emulator's drive");
+}
+
+// A drive root that a handle's host path cannot hold fails whole: it is
+// neither used cut short nor left out.
+TEST_F(Win32FilesTest, ADriveRootTooLongForAHandleFails) {
+  for (std::size_t length : {std::size_t{4096}, std::size_t{4200}}) {
+    DosMapDrive('Q', dir.path + "\\" + std::string(length - dir.path.size() - 1, 'r'));
+    for (const char* dos_path : {"Q:", "Q:\\", "Q:\\FD"}) {
+      char host[4096];
+      EXPECT_EQ(DosResolvePath(dos_path, true, host, sizeof host), kDosPathNotFound)
+          << dos_path << " " << length;
+      EXPECT_STREQ(DosLastFailureReason(), std::strerror(ENAMETOOLONG));
+    }
+  }
 }
 
 TEST_F(Win32FilesTest, NamesOutsideAsciiFromTheHostAndFromTheBbs) {

@@ -10,19 +10,9 @@
 #include <cstring>
 
 #include "host/dos_files.h"
+#include "host/dos_path.h"
 
 namespace {
-
-// One more than the host can hold: a longer root is kept only as far as
-// makes it too long for any host path, so that it is never used cut.
-constexpr std::size_t kRootSize = PATH_MAX + 1;
-char drive_roots[26][kRootSize];
-
-int DriveIndex(char letter) {
-  if (letter >= 'a' && letter <= 'z') return letter - 'a';
-  if (letter >= 'A' && letter <= 'Z') return letter - 'A';
-  return -1;
-}
 
 bool SameIgnoringCase(const char* a, std::string_view b) {
   std::size_t i = 0;
@@ -35,26 +25,9 @@ bool SameIgnoringCase(const char* a, std::string_view b) {
   return a[i] == 0 && i == b.size();
 }
 
-// A host path under construction; fails when it would not fit.
-struct PathBuilder {
-  char* out;
-  std::size_t capacity;
-  std::size_t len = 0;
-  bool overflow = false;
-
-  void Append(std::string_view part) {
-    if (len + part.size() + 1 > capacity) {
-      overflow = true;
-      return;
-    }
-    std::memcpy(out + len, part.data(), part.size());
-    len += part.size();
-    out[len] = 0;
-  }
-  void AppendSeparator() {
-    if (len == 0 || out[len - 1] != '/') Append("/");
-  }
-};
+void AppendSeparator(PathBuilder& built) {
+  if (built.len == 0 || built.out[built.len - 1] != '/') built.Append("/");
+}
 
 // 0 when the name is there as written, else the host's errno.
 int LookupError(const char* path) {
@@ -112,38 +85,12 @@ std::uint16_t TooLong(PathBuilder& built) {
 
 }  // namespace
 
-void DosMapDrive(char letter, std::string_view host_dir) {
-  int index = DriveIndex(letter);
-  if (index < 0) return;
-  std::size_t n = host_dir.size() < kRootSize - 1 ? host_dir.size() : kRootSize - 1;
-  std::memcpy(drive_roots[index], host_dir.data(), n);
-  drive_roots[index][n] = 0;
-}
-
-void DosClearDrives() {
-  for (auto& root : drive_roots) root[0] = 0;
-}
-
-std::string_view DosDriveRoot(char letter) {
-  int index = DriveIndex(letter);
-  return index < 0 ? std::string_view() : std::string_view(drive_roots[index]);
-}
-
 std::uint16_t DosResolvePath(std::string_view path, bool for_create,
                              char* host_path, std::size_t capacity) {
   PathBuilder built{host_path, capacity};
-  host_path[0] = 0;
-  if (path.empty()) {
-    DosNoteFailure(std::strerror(ENOENT));
-    return kDosFileNotFound;
-  }
-  // No DOS name holds a zero byte; the host would end the path there.
-  if (path.find('\0') != std::string_view::npos) {
-    DosNoteFailure("zero byte in name");
-    return kDosPathNotFound;
-  }
+  if (std::uint16_t status = BeginLookup(path, host_path)) return status;
 
-  if (path.size() >= 2 && path[1] == ':' && DriveIndex(path[0]) >= 0) {
+  if (path.size() >= 2 && path[1] == ':' && DosDriveIndex(path[0]) >= 0) {
     std::string_view root = DosDriveRoot(path[0]);
     if (root.empty()) {
       DosNoteFailure(kDosDriveNotMapped);
@@ -163,7 +110,7 @@ std::uint16_t DosResolvePath(std::string_view path, bool for_create,
     if (name.empty()) continue;
     bool last = path.find_first_not_of("\\/") == std::string_view::npos;
 
-    if (built.len > 0) built.AppendSeparator();
+    if (built.len > 0) AppendSeparator(built);
     std::size_t parent_len = built.len;
     built.Append(name);
     if (built.overflow) return TooLong(built);

@@ -9,41 +9,18 @@
 #include <cstring>
 
 #include "host/dos_files.h"
+#include "host/dos_path.h"
 #include "host/wide_text-win32.h"
 
 namespace {
 
-constexpr std::size_t kRootSize = 4096;
-char drive_roots[26][kRootSize];
-
-int DriveIndex(char letter) {
-  if (letter >= 'a' && letter <= 'z') return letter - 'a';
-  if (letter >= 'A' && letter <= 'Z') return letter - 'A';
-  return -1;
-}
-
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-// A host path under construction; fails when it would not fit.
-struct PathBuilder {
-  char* out;
-  std::size_t capacity;
-  std::size_t len = 0;
-  bool overflow = false;
-
-  void Append(std::string_view part) {
-    if (len + part.size() + 1 > capacity) {
-      overflow = true;
-      return;
-    }
-    std::memcpy(out + len, part.data(), part.size());
-    len += part.size();
-    out[len] = 0;
-  }
-  void AppendSeparator() {
-    if (len > 0 && !IsSeparator(out[len - 1]) && out[len - 1] != ':') Append("\\");
-  }
-};
+void AppendSeparator(PathBuilder& built) {
+  if (built.len == 0) return;
+  char last = built.out[built.len - 1];
+  if (!IsSeparator(last) && last != ':') built.Append("\\");
+}
 
 // What the name `built` (UTF-8) is on the disk: 0 absent, 1 a directory,
 // 2 anything else. Its name as the disk spells it goes to `real_name`.
@@ -80,42 +57,24 @@ std::uint16_t NotFound(bool last) {
 
 }  // namespace
 
-void DosMapDrive(char letter, std::string_view host_dir) {
-  int index = DriveIndex(letter);
-  if (index < 0) return;
-  std::size_t n = host_dir.size() < kRootSize - 1 ? host_dir.size() : kRootSize - 1;
-  std::memcpy(drive_roots[index], host_dir.data(), n);
-  drive_roots[index][n] = 0;
-}
-
-void DosClearDrives() {
-  for (auto& root : drive_roots) root[0] = 0;
-}
-
-std::string_view DosDriveRoot(char letter) {
-  int index = DriveIndex(letter);
-  return index < 0 ? std::string_view() : std::string_view(drive_roots[index]);
-}
-
 std::uint16_t DosResolvePath(std::string_view path, bool for_create,
                              char* host_path, std::size_t capacity) {
   PathBuilder built{host_path, capacity};
-  host_path[0] = 0;
-  if (path.empty()) return Fails(kDosFileNotFound, std::strerror(ENOENT));
-  if (path.find('\0') != std::string_view::npos)
-    return Fails(kDosPathNotFound, "zero byte in name");
+  if (std::uint16_t status = BeginLookup(path, host_path)) return status;
   static char utf8[kWidePathMax * 3];
   if (!DosTextToUtf8(path, utf8, sizeof utf8))
     return Fails(kDosPathNotFound, std::strerror(ENAMETOOLONG));
   std::string_view rest = utf8;
 
-  if (rest.size() >= 2 && rest[1] == ':' && DriveIndex(rest[0]) >= 0) {
+  if (rest.size() >= 2 && rest[1] == ':' && DosDriveIndex(rest[0]) >= 0) {
     std::string_view root = DosDriveRoot(rest[0]);
     if (root.empty()) {
       built.Append(rest.substr(0, 2));  // the Windows drive itself
     } else {
       built.Append(root);
-      built.AppendSeparator();
+      // A root too long for the buffer is never used cut, nor left out.
+      if (built.overflow) return Fails(kDosPathNotFound, std::strerror(ENAMETOOLONG));
+      AppendSeparator(built);
     }
     rest.remove_prefix(2);
   } else if (rest.size() >= 2 && IsSeparator(rest[0]) && IsSeparator(rest[1])) {
@@ -137,7 +96,7 @@ std::uint16_t DosResolvePath(std::string_view path, bool for_create,
     if (name.empty()) continue;
     bool last = rest.find_first_not_of("\\/") == std::string_view::npos;
 
-    built.AppendSeparator();
+    AppendSeparator(built);
     std::size_t parent_len = built.len;
     built.Append(name);
     if (built.overflow) return Fails(kDosPathNotFound, std::strerror(ENAMETOOLONG));

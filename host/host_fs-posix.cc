@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 
-
 bool HostOpenForReading(const std::string& path, HostReadFile* file, std::string* error) {
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) {
@@ -29,24 +28,18 @@ bool HostOpenForReading(const std::string& path, HostReadFile* file, std::string
   return true;
 }
 
-bool HostReadAt(const HostReadFile& file, std::uint64_t offset, void* buffer,
-                std::size_t count, std::size_t* delivered, std::string* error) {
-  auto* out = static_cast<char*>(buffer);
-  std::size_t done = 0;
-  while (done < count) {
-    ssize_t n = pread(static_cast<int>(file.handle), out + done, count - done,
-                      static_cast<off_t>(offset + done));
+bool HostReadOnceAt(const HostReadFile& file, std::uint64_t offset, void* buffer,
+                    std::size_t count, std::size_t* delivered, std::string* error) {
+  for (;;) {
+    ssize_t n = pread(static_cast<int>(file.handle), buffer, count, static_cast<off_t>(offset));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       *error = std::strerror(errno);
-      *delivered = done;
       return false;
     }
-    if (n == 0) break;
-    done += static_cast<std::size_t>(n);
+    *delivered = static_cast<std::size_t>(n);
+    return true;
   }
-  *delivered = done;
-  return true;
 }
 
 void HostCloseRead(HostReadFile* file) {

@@ -55,27 +55,22 @@ bool HostOpenForReading(const std::string& path, HostReadFile* file, std::string
   return true;
 }
 
-bool HostReadAt(const HostReadFile& file, std::uint64_t offset, void* buffer,
-                std::size_t count, std::size_t* delivered, std::string* error) {
-  auto* out = static_cast<char*>(buffer);
-  std::size_t done = 0;
-  while (done < count) {
-    OVERLAPPED at = {};
-    at.Offset = static_cast<DWORD>((offset + done) & 0xFFFFFFFFu);
-    at.OffsetHigh = static_cast<DWORD>((offset + done) >> 32);
-    DWORD n = 0;
-    DWORD want = count - done > 0x10000000 ? 0x10000000 : static_cast<DWORD>(count - done);
-    if (!ReadFile(reinterpret_cast<HANDLE>(file.handle), out + done, want, &n, &at)) {
-      DWORD failure = GetLastError();
-      if (failure == ERROR_HANDLE_EOF) break;
+bool HostReadOnceAt(const HostReadFile& file, std::uint64_t offset, void* buffer,
+                    std::size_t count, std::size_t* delivered, std::string* error) {
+  OVERLAPPED at = {};
+  at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  DWORD n = 0;
+  DWORD want = count > 0x10000000 ? 0x10000000 : static_cast<DWORD>(count);
+  if (!ReadFile(reinterpret_cast<HANDLE>(file.handle), buffer, want, &n, &at)) {
+    DWORD failure = GetLastError();
+    if (failure != ERROR_HANDLE_EOF) {
       *error = ReasonOf(failure);
-      *delivered = done;
       return false;
     }
-    if (n == 0) break;
-    done += n;
+    n = 0;
   }
-  *delivered = done;
+  *delivered = n;
   return true;
 }
 

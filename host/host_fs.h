@@ -25,6 +25,10 @@ bool HostOpenForReading(const std::string& path, HostReadFile* file, std::string
 bool HostReadAt(const HostReadFile& file, std::uint64_t offset, void* buffer,
                 std::size_t count, std::size_t* delivered, std::string* error);
 void HostCloseRead(HostReadFile* file);
+// One read of the host, of up to `count` bytes at `offset`: none at the
+// end of the file.
+bool HostReadOnceAt(const HostReadFile& file, std::uint64_t offset, void* buffer,
+                    std::size_t count, std::size_t* delivered, std::string* error);
 
 // The path made absolute against the current directory (not resolved
 // further: links and case stay as they are).

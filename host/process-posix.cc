@@ -1,4 +1,4 @@
-// HOST LAYER. Program end, signals and the standard descriptors on POSIX.
+// HOST LAYER. The end signals and the standard descriptors on POSIX.
 #include "host/process.h"
 
 #include <fcntl.h>
@@ -7,17 +7,12 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
 #include "host/console_host.h"
 #include "host/dos_files.h"
 
 namespace {
 
-bool end_by_throw = false;
-char end_diagnostic[8192];
 volatile std::sig_atomic_t result_in_place = 0;
 sigset_t held_mask;
 
@@ -71,25 +66,6 @@ void HostSecureStandardDescriptors() {
 }
 
 void HostCommandLine(int*, char***) {}  // the bytes as the shell gave them
-
-void SetEndByThrow(bool by_throw) { end_by_throw = by_throw; }
-
-void SetEndDiagnostic(std::string_view line) {
-  std::size_t n = line.size() < sizeof end_diagnostic - 1 ? line.size() : sizeof end_diagnostic - 1;
-  std::memcpy(end_diagnostic, line.data(), n);
-  end_diagnostic[n] = 0;
-}
-
-void EndProgram(int exit_code) {
-  DosCloseAll();
-  HostConsoleFinish();
-  if (end_by_throw) throw ProgramEnded{exit_code};
-  if (end_diagnostic[0] != 0) {
-    std::fflush(stdout);  // after the transcript, also where both are one file
-    std::fprintf(stderr, "%s\n", end_diagnostic);
-  }
-  std::exit(exit_code);
-}
 
 void InstallEndSignals() {
   struct sigaction action = {};

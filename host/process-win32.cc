@@ -1,13 +1,11 @@
-// HOST LAYER (Windows). Program end, the command line, and Ctrl-C,
-// Ctrl-Break and the closing of the console window, which Windows reports
-// on a thread of its own.
+// HOST LAYER (Windows). The command line, and Ctrl-C, Ctrl-Break and the
+// closing of the console window, which Windows reports on a thread of its
+// own.
 #include "host/process.h"
 
 #include <windows.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "host/console_host.h"
 #include "host/dos_files.h"
@@ -18,8 +16,6 @@ namespace {
 // The status Windows gives a process ended by Ctrl-C.
 constexpr UINT kExitInterrupted = 0xC000013A;
 
-bool end_by_throw = false;
-char end_diagnostic[8192];
 HANDLE main_thread = nullptr;
 volatile LONG result_in_place = 0;
 // Held by the program's thread over a step that must not be cut in two,
@@ -72,25 +68,6 @@ void HostCommandLine(int* argc, char*** argv) {
   LocalFree(wide);
   *argc = count;
   *argv = words;
-}
-
-void SetEndByThrow(bool by_throw) { end_by_throw = by_throw; }
-
-void SetEndDiagnostic(std::string_view line) {
-  std::size_t n = line.size() < sizeof end_diagnostic - 1 ? line.size() : sizeof end_diagnostic - 1;
-  std::memcpy(end_diagnostic, line.data(), n);
-  end_diagnostic[n] = 0;
-}
-
-void EndProgram(int exit_code) {
-  DosCloseAll();
-  HostConsoleFinish();
-  if (end_by_throw) throw ProgramEnded{exit_code};
-  if (end_diagnostic[0] != 0) {
-    std::fflush(stdout);  // after the transcript, also where both are one file
-    std::fprintf(stderr, "%s\n", end_diagnostic);
-  }
-  std::exit(exit_code);
 }
 
 void InstallEndSignals() {

@@ -1,0 +1,307 @@
+// HOST LAYER. The DOS file handles over the platform's slot calls: the
+// handle table, each handle's buffer, the fault plan that tests use, and
+// the path and reason of the last failure for messages.
+#include "host/dos_files.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "host/dos_handles.h"
+
+DosFaultPlan TheDosFaults;
+
+namespace {
+
+constexpr int kFirstHandle = 5;  // 0 to 4 are the standard devices
+constexpr std::size_t kBufferSize = 64 * 1024;
+
+// Records are small: reads and writes go through one buffer per handle so
+// that a pass over a million boards is not two million system calls.
+struct HandleEntry {
+  bool open = false;
+  bool created = false;             // a replacement in progress
+  char host_path[kDosHostPathMax];  // the path it was opened or created by
+  std::size_t buffered = 0;         // bytes in the buffer: unread, or unwritten
+  std::size_t taken = 0;            // of a read buffer, bytes already delivered
+  bool committed = false;           // on disk, nothing written since
+};
+
+HandleEntry handles[kDosHandles];
+std::uint8_t buffers[kDosHandles][kBufferSize];
+char last_host_path[kDosHostPathMax];
+char last_failure[1024];
+std::uint8_t reported_version = 7;
+
+int SlotOf(const HandleEntry& entry) { return static_cast<int>(&entry - handles); }
+
+// A failure of an operation on an open handle: the message names its file.
+std::uint16_t HandleFailure(const HandleEntry& entry, HostError error) {
+  std::strcpy(last_host_path, entry.host_path);
+  return HostNoteError(error);
+}
+
+// A fault of the test plan, worded as the host would word its code.
+std::uint16_t InjectedFailure(const HandleEntry* entry) {
+  if (entry != nullptr) std::strcpy(last_host_path, entry->host_path);
+  HostNoteCodeReason(TheDosFaults.error);
+  return TheDosFaults.error;
+}
+
+bool Injected(int& count, int fails_at) {
+  ++count;
+  return fails_at > 0 && count >= fails_at && count < fails_at + TheDosFaults.repeat;
+}
+
+// Opens and creates begin a new story for the messages.
+std::uint16_t ResolveForMessages(std::string_view path, bool for_create) {
+  last_failure[0] = 0;
+  std::uint16_t status =
+      DosResolvePath(path, for_create, last_host_path, sizeof last_host_path);
+  // An unmapped drive has no host path: the DOS path is what was tried.
+  if (status == kDosInvalidDrive)
+    std::snprintf(last_host_path, sizeof last_host_path, "%.*s",
+                  static_cast<int>(path.size()), path.data());
+  return status;
+}
+
+HandleEntry* Entry(DosHandle handle) {
+  int index = handle - kFirstHandle;
+  if (index < 0 || index >= kDosHandles || !handles[index].open) return nullptr;
+  return &handles[index];
+}
+
+// A free slot, or -1 with the reason noted.
+int FreeSlot() {
+  for (int i = 0; i < kDosHandles; ++i)
+    if (!handles[i].open) return i;
+  HostNoteCodeReason(kDosTooManyOpenFiles);
+  return -1;
+}
+
+DosHandle Take(int slot, bool created) {
+  HandleEntry& entry = handles[slot];
+  entry.open = true;
+  entry.created = created;
+  std::strcpy(entry.host_path, last_host_path);
+  return static_cast<DosHandle>(slot + kFirstHandle);
+}
+
+std::uint8_t* BufferOf(const HandleEntry& entry) { return buffers[SlotOf(entry)]; }
+
+// Writes out what a created file holds in its buffer.
+HostError FlushWrites(HandleEntry& entry) {
+  if (HostError error = HostWriteSlot(SlotOf(entry), BufferOf(entry), entry.buffered))
+    return error;
+  entry.buffered = 0;
+  return 0;
+}
+
+// Flushes the buffer and puts the file on the disk.
+HostError CommitWrites(HandleEntry& entry) {
+  if (entry.committed) return 0;
+  if (HostError error = FlushWrites(entry)) return error;
+  if (HostError error = HostSyncSlot(SlotOf(entry))) return error;
+  entry.committed = true;
+  return 0;
+}
+
+void ResetEntry(HandleEntry& entry) {
+  entry.open = false;
+  entry.created = false;
+  entry.committed = false;
+  entry.buffered = 0;
+  entry.taken = 0;
+  entry.host_path[0] = 0;
+}
+
+std::uint16_t DropCreated(HandleEntry& entry) {
+  HostError error = HostDropSlot(SlotOf(entry));
+  ResetEntry(entry);
+  return error == 0 ? 0 : kDosGeneralFailure;
+}
+
+// Closes a handle without putting a created file in place.
+void Release(HandleEntry& entry) {
+  if (entry.created) {
+    DropCreated(entry);
+    return;
+  }
+  HostCloseSlot(SlotOf(entry));
+  ResetEntry(entry);
+}
+
+}  // namespace
+
+void DosResetFaults() {
+  TheDosFaults = DosFaultPlan();
+  HostResetFaults();
+}
+
+std::uint8_t DosVersionMajor() { return reported_version; }
+
+void DosPretendVersion(std::uint8_t major) { reported_version = major; }
+
+const char* DosLastHostPath() { return last_host_path; }
+
+const char* DosLastFailureReason() { return last_failure; }
+
+void DosNoteFailure(const char* reason) {
+  std::snprintf(last_failure, sizeof last_failure, "%s", reason);
+}
+
+std::uint16_t DosOpen(std::string_view path, std::uint8_t mode, DosHandle* handle) {
+  *handle = kNoHandle;
+  if (std::uint16_t status = ResolveForMessages(path, false)) return status;
+  if (Injected(TheDosFaults.opens, TheDosFaults.open_fails_at)) return InjectedFailure(nullptr);
+  int slot = FreeSlot();
+  if (slot < 0) return kDosTooManyOpenFiles;
+  if (std::uint16_t status = HostOpenSlot(slot, last_host_path, mode)) return status;
+  *handle = Take(slot, false);
+  return 0;
+}
+
+std::uint16_t DosCheckCreate(std::string_view path) {
+  if (std::uint16_t status = ResolveForMessages(path, true)) return status;
+  return HostCheckCreate(last_host_path);
+}
+
+std::uint16_t DosCreate(std::string_view path, DosHandle* handle) {
+  *handle = kNoHandle;
+  if (std::uint16_t status = ResolveForMessages(path, true)) return status;
+  if (Injected(TheDosFaults.creates, TheDosFaults.create_fails_at))
+    return InjectedFailure(nullptr);
+  int slot = FreeSlot();
+  if (slot < 0) return kDosTooManyOpenFiles;
+  if (std::uint16_t status = HostCreateSlot(slot, last_host_path)) return status;
+  *handle = Take(slot, true);
+  return 0;
+}
+
+std::uint16_t DosRead(DosHandle handle, void* buffer, std::size_t count,
+                      std::size_t* delivered) {
+  *delivered = 0;
+  HandleEntry* entry = Entry(handle);
+  if (entry == nullptr) return kDosInvalidHandle;
+  if (Injected(TheDosFaults.reads, TheDosFaults.read_fails_at)) return InjectedFailure(entry);
+  std::uint8_t* at = static_cast<std::uint8_t*>(buffer);
+  std::uint8_t* pool = BufferOf(*entry);
+  while (*delivered < count) {
+    if (entry->taken == entry->buffered) {
+      std::size_t n = 0;
+      if (HostError error = HostReadSlot(SlotOf(*entry), pool, kBufferSize, &n))
+        return HandleFailure(*entry, error);
+      if (n == 0) break;
+      entry->buffered = n;
+      entry->taken = 0;
+    }
+    std::size_t n = entry->buffered - entry->taken;
+    if (n > count - *delivered) n = count - *delivered;
+    std::memcpy(at + *delivered, pool + entry->taken, n);
+    entry->taken += n;
+    *delivered += n;
+  }
+  return 0;
+}
+
+std::uint16_t DosWrite(DosHandle handle, const void* buffer, std::size_t count,
+                       std::size_t* written) {
+  *written = 0;
+  HandleEntry* entry = Entry(handle);
+  if (entry == nullptr) return kDosInvalidHandle;
+  if (Injected(TheDosFaults.writes, TheDosFaults.write_fails_at)) return InjectedFailure(entry);
+  // Opened files are only read.
+  if (!entry->created) {
+    std::strcpy(last_host_path, entry->host_path);
+    HostNoteWriteRefused();
+    return kDosAccessDenied;
+  }
+  entry->committed = false;
+  const std::uint8_t* at = static_cast<const std::uint8_t*>(buffer);
+  std::uint8_t* pool = BufferOf(*entry);
+  while (*written < count) {
+    if (entry->buffered == kBufferSize) {
+      if (HostError error = FlushWrites(*entry)) return HandleFailure(*entry, error);
+    }
+    std::size_t n = kBufferSize - entry->buffered;
+    if (n > count - *written) n = count - *written;
+    std::memcpy(pool + entry->buffered, at + *written, n);
+    entry->buffered += n;
+    *written += n;
+  }
+  return 0;
+}
+
+std::uint16_t DosClose(DosHandle handle) {
+  HandleEntry* entry = Entry(handle);
+  if (entry == nullptr) return kDosInvalidHandle;
+  if (Injected(TheDosFaults.closes, TheDosFaults.close_fails_at)) {
+    InjectedFailure(entry);
+    Release(*entry);
+    return TheDosFaults.error;
+  }
+  if (!entry->created) {
+    HostError error = HostCloseSlot(SlotOf(*entry));
+    std::uint16_t status = error == 0 ? 0 : HandleFailure(*entry, error);
+    ResetEntry(*entry);
+    return status;
+  }
+  // Bytes on the disk first, then the name.
+  HostError error = CommitWrites(*entry);
+  if (error == 0) error = HostPlaceSlot(SlotOf(*entry));
+  if (error != 0) {
+    std::uint16_t status = HandleFailure(*entry, error);
+    DropCreated(*entry);
+    return status;
+  }
+  // The new file is in place: the run has succeeded, whatever follows.
+  ResetEntry(*entry);
+  return 0;
+}
+
+std::uint16_t DosCommit(DosHandle handle) {
+  HandleEntry* entry = Entry(handle);
+  if (entry == nullptr) return kDosInvalidHandle;
+  if (!entry->created) return 0;
+  HostError error = CommitWrites(*entry);
+  return error == 0 ? 0 : HandleFailure(*entry, error);
+}
+
+std::uint16_t DosDiscard(DosHandle handle) {
+  HandleEntry* entry = Entry(handle);
+  if (entry == nullptr) return kDosInvalidHandle;
+  if (!entry->created) return DosClose(handle);
+  // A discard is the close of a created file: the fault plan counts it so.
+  bool injected = Injected(TheDosFaults.closes, TheDosFaults.close_fails_at);
+  if (injected) InjectedFailure(entry);
+  std::uint16_t status = DropCreated(*entry);
+  return injected ? TheDosFaults.error : status;
+}
+
+std::uint16_t DosFileSize(DosHandle handle, std::uint64_t* size) {
+  HandleEntry* entry = Entry(handle);
+  if (entry == nullptr) return kDosInvalidHandle;
+  std::uint64_t bytes = 0;
+  if (HostError error = HostSlotSize(SlotOf(*entry), &bytes)) return HandleFailure(*entry, error);
+  *size = bytes + (entry->created ? entry->buffered : 0);
+  return 0;
+}
+
+std::uint16_t DosFilePosition(DosHandle handle, std::uint64_t* position) {
+  HandleEntry* entry = Entry(handle);
+  if (entry == nullptr) return kDosInvalidHandle;
+  std::uint64_t at = 0;
+  if (HostError error = HostSlotOffset(SlotOf(*entry), &at)) return HandleFailure(*entry, error);
+  // The file's offset runs ahead of a read buffer and behind a write one.
+  *position = entry->created ? at + entry->buffered : at - (entry->buffered - entry->taken);
+  return 0;
+}
+
+void DosCloseAll() {
+  for (HandleEntry& entry : handles)
+    if (entry.open) Release(entry);
+}
+
+void DosDiscardFromSignal() {
+  for (HandleEntry& entry : handles)
+    if (entry.open && entry.created) HostDropSlotFromSignal(SlotOf(entry));
+}

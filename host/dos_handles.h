@@ -1,0 +1,54 @@
+// HOST LAYER. What the DOS handles of dos_files.cc ask of each platform's
+// files, slot by slot: the file of handle slot `slot` is opened, created,
+// read, written, synced, put in place, closed or dropped by these calls.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+constexpr int kDosHandles = 20;  // DOS's usual FILES=20
+// Room for the host path of a handle: Linux's PATH_MAX, and the UTF-8
+// bytes of a Windows path the layer builds.
+constexpr std::size_t kDosHostPathMax = 4096;
+
+// The host's own error: errno on POSIX, GetLastError() on Windows; 0 is
+// none.
+using HostError = unsigned long;
+
+// Notes the reason of a host error (DosNoteFailure) and returns its DOS
+// code.
+std::uint16_t HostNoteError(HostError error);
+// Notes the system's words for a DOS code that the host did not report
+// itself: a fault of the test plan, a table with no free handle.
+void HostNoteCodeReason(std::uint16_t code);
+// Notes why a write to a file opened only for reading is refused.
+void HostNoteWriteRefused();
+// Clears what the platform adds to the fault plan.
+void HostResetFaults();
+
+// The opening calls note their own failures and return a DOS code.
+std::uint16_t HostOpenSlot(int slot, const char* host_path, std::uint8_t mode);
+std::uint16_t HostCheckCreate(const char* host_path);
+// Makes the temporary file that replaces `host_path` on HostPlaceSlot.
+std::uint16_t HostCreateSlot(int slot, const char* host_path);
+
+// The calls on an open slot return a host error and note nothing.
+// One read of up to `count` bytes; none delivered at the end of the file.
+HostError HostReadSlot(int slot, void* buffer, std::size_t count, std::size_t* delivered);
+// Writes all `count` bytes.
+HostError HostWriteSlot(int slot, const void* bytes, std::size_t count);
+// Puts every byte written on the disk, with what the file takes over.
+HostError HostSyncSlot(int slot);
+// Puts the synced temporary file in the old one's place, the end signals
+// held over the rename; on success the slot is closed and free.
+HostError HostPlaceSlot(int slot);
+// Closes a file opened for reading; the slot is free either way.
+HostError HostCloseSlot(int slot);
+// Closes a created file and deletes its temporary; the slot is free.
+HostError HostDropSlot(int slot);
+HostError HostSlotSize(int slot, std::uint64_t* size);
+// The host's own offset in the file, unaware of the layer's buffer.
+HostError HostSlotOffset(int slot, std::uint64_t* offset);
+// Deletes a created file's temporary from a signal handler or the
+// console's control thread, whatever step the program is at.
+void HostDropSlotFromSignal(int slot);

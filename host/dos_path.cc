@@ -1,0 +1,65 @@
+// HOST LAYER. The drive table of the DRIVE_ lines, and the parts of a DOS
+// path's lookup that do not depend on the host.
+#include "host/dos_path.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "host/dos_files.h"
+#include "host/dos_handles.h"
+
+namespace {
+
+// One more than a handle's host path can hold: a longer root is kept only
+// as far as makes it too long for it, so that it is never used cut.
+constexpr std::size_t kRootSize = kDosHostPathMax + 1;
+char drive_roots[26][kRootSize];
+
+}  // namespace
+
+int DosDriveIndex(char letter) {
+  if (letter >= 'a' && letter <= 'z') return letter - 'a';
+  if (letter >= 'A' && letter <= 'Z') return letter - 'A';
+  return -1;
+}
+
+std::uint16_t BeginLookup(std::string_view path, char* host_path) {
+  host_path[0] = 0;
+  if (path.empty()) {
+    DosNoteFailure(std::strerror(ENOENT));
+    return kDosFileNotFound;
+  }
+  // No DOS name holds a zero byte.
+  if (path.find('\0') != std::string_view::npos) {
+    DosNoteFailure("zero byte in name");
+    return kDosPathNotFound;
+  }
+  return 0;
+}
+
+void PathBuilder::Append(std::string_view part) {
+  if (len + part.size() + 1 > capacity) {
+    overflow = true;
+    return;
+  }
+  std::memcpy(out + len, part.data(), part.size());
+  len += part.size();
+  out[len] = 0;
+}
+
+void DosMapDrive(char letter, std::string_view host_dir) {
+  int index = DosDriveIndex(letter);
+  if (index < 0) return;
+  std::size_t n = host_dir.size() < kRootSize - 1 ? host_dir.size() : kRootSize - 1;
+  std::memcpy(drive_roots[index], host_dir.data(), n);
+  drive_roots[index][n] = 0;
+}
+
+void DosClearDrives() {
+  for (auto& root : drive_roots) root[0] = 0;
+}
+
+std::string_view DosDriveRoot(char letter) {
+  int index = DosDriveIndex(letter);
+  return index < 0 ? std::string_view() : std::string_view(drive_roots[index]);
+}
