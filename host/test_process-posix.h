@@ -1,7 +1,18 @@
-// HOST LAYER, for POSIX tests only: reading a child's two output pipes.
+// HOST LAYER, for POSIX tests only: the unprivileged user that tests run
+// programs as when they run as root.
 #pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
 
 #include "host/test_process.h"
 
-// Reads both pipes to their ends, whichever fills first, and closes them.
-void HostDrainPipes(int out_fd, int err_fd, HostProgramRun& run);
+// The user nobody and the group nogroup (or nobody), by their ids.
+uid_t NobodyUid();
+gid_t NobodyGid();
+
+// As HostRunProgram, but as nobody when the tests run as root.
+HostProgramRun HostRunProgramAsNobody(const std::string& binary, const std::string& dir,
+                                      const std::vector<std::string>& args);

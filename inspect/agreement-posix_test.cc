@@ -3,11 +3,6 @@
 // line on standard error and the number of folders must be the same. Runs
 // as an ordinary user: when the tests run as root, both programs run as
 // nobody in a tree that belongs to nobody.
-#include <fcntl.h>
-#include <grp.h>
-#include <pwd.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -26,17 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 
 bool Root() { return geteuid() == 0; }
-
-uid_t NobodyUid() {
-  const passwd* entry = getpwnam("nobody");
-  return entry ? entry->pw_uid : 65534;
-}
-
-gid_t NobodyGid() {
-  const group* entry = getgrnam("nogroup");
-  if (entry == nullptr) entry = getgrnam("nobody");
-  return entry ? entry->gr_gid : 65534;
-}
 
 // Copies of both programs that any user may run, and a tree of its own.
 struct AgreementTree {
@@ -62,43 +46,6 @@ struct AgreementTree {
         throw std::runtime_error("chown");
   }
 };
-
-// Runs `binary` in `dir` as nobody when root, else as ourselves.
-QorvinRun RunAsUser(const std::string& binary, const std::string& dir,
-                    const std::vector<std::string>& args) {
-  std::vector<std::string> words = {binary};
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  int out_pipe[2], err_pipe[2];
-  if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0)
-    throw std::runtime_error("pipe failed");
-  uid_t uid = NobodyUid();
-  gid_t gid = NobodyGid();
-  pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    int null_fd = open("/dev/null", O_RDONLY);
-    if (null_fd < 0 || dup2(null_fd, 0) < 0 || dup2(out_pipe[1], 1) < 0 ||
-        dup2(err_pipe[1], 2) < 0)
-      _exit(126);
-    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0))
-      _exit(126);
-    if (chdir(dir.c_str()) != 0) _exit(126);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  close(out_pipe[1]);
-  close(err_pipe[1]);
-  QorvinRun run;
-  HostDrainPipes(out_pipe[0], err_pipe[0], run);
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
-  return run;
-}
 
 // What qorvin-inspect's JSON foretells, in the words qorvin uses.
 struct Forecast {
@@ -233,8 +180,8 @@ TEST(Agreement, InspectForetellsWhatQorvinThenDoes) {
     if (c.after_handover) c.after_handover(tree);
     std::vector<std::string> inspect_args = {"--json"};
     inspect_args.insert(inspect_args.end(), c.args.begin(), c.args.end());
-    Forecast forecast = ForecastOf(RunAsUser(tree.inspect, tree.root, inspect_args));
-    QorvinRun run = RunAsUser(tree.qorvin, tree.root, c.args);
+    Forecast forecast = ForecastOf(HostRunProgramAsNobody(tree.inspect, tree.root, inspect_args));
+    QorvinRun run = HostRunProgramAsNobody(tree.qorvin, tree.root, c.args);
 
     std::string step = c.step;
     int expected_status = step.empty() ? 0 : step == "usage" ? 2 : 1;

@@ -3,7 +3,6 @@
 
 #include <fcntl.h>
 #include <grp.h>
-#include <pwd.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/mount.h>
@@ -115,17 +114,6 @@ pid_t ChildOf(pid_t parent) {
     if (in >> child) break;
   }
   return child;
-}
-
-uid_t NobodyUid() {
-  const passwd* entry = getpwnam("nobody");
-  return entry ? entry->pw_uid : 65534;
-}
-
-gid_t NobodyGid() {
-  const group* entry = getgrnam("nogroup");
-  if (entry == nullptr) entry = getgrnam("nobody");
-  return entry ? entry->gr_gid : 65534;
 }
 
 void ShortSleep() { std::this_thread::sleep_for(std::chrono::milliseconds(2)); }
@@ -262,6 +250,15 @@ RunResult FinishQorvin(const FaultTree& tree, pid_t pid, const RunOptions& optio
   result.out = ReadBytes(LogPath(tree, pid, "out"));
   result.err = ReadBytes(LogPath(tree, pid, "err"));
   return result;
+}
+
+bool HasStrace() { return system("strace -V >/dev/null 2>&1") == 0; }
+
+RunOptions UnderStrace(const std::string& injection) {
+  RunOptions options;
+  options.prefix = {"strace", "-f", "-qq", "-o", "/dev/null", "-e", injection};
+  options.env = {"ASAN_OPTIONS=detect_leaks=0"};
+  return options;
 }
 
 RunResult RunQorvinIn(const FaultTree& tree, const std::vector<std::string>& args,

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "host/test_process-posix.h"
+
 // Boards of the fault trees: network boards of both base types, every
 // third one local (left out: INCLUDE_LOCAL is off), all converted alike.
 std::string FaultBoards(int count);
@@ -64,6 +66,12 @@ struct RunResult {
   bool timed_out = false;
 };
 
+// Whether strace is installed, for the runs held or killed at a step.
+bool HasStrace();
+// Options for a run under strace with this injection ("inject=...");
+// LeakSanitizer cannot run under a tracer.
+RunOptions UnderStrace(const std::string& injection);
+
 // Starts qorvin with `args` in the tree's root; returns its pid.
 pid_t StartQorvin(const FaultTree& tree, const std::vector<std::string>& args,
                   const RunOptions& options = {});
@@ -87,8 +95,6 @@ testing::AssertionResult SameBytes(const std::string& actual, const std::string&
 pid_t ChildOf(pid_t parent);
 
 bool RunningAsRoot();
-uid_t NobodyUid();
-gid_t NobodyGid();
 // Sleeps a little while polling; the callers bound their loops.
 void ShortSleep();
 
@@ -96,5 +102,7 @@ inline const std::string kProgress = "Converting MBOARDS.DAT to FOLDER.FD ... ";
 inline const std::string kDone = kProgress + "Done!\n";
 inline constexpr char kFolder[] = "FD/FOLDER.FD";
 inline constexpr char kBoards[] = "BBS/DFILES/MBOARDS.DAT";
+// How the name of a run's temporary FOLDER.FD begins.
+inline constexpr char kTemporaryPrefix[] = ".FOLDER.FD.qorvin-";
 // The FOLDER.FD of the run before, which every failure must leave alone.
 inline const std::string kPreviousFolder(244, '\x5A');

@@ -5,7 +5,6 @@
 // succeeds and leaves the folder directory clean.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <filesystem>
@@ -14,8 +13,6 @@
 #include "tests/faults/fault_support.h"
 
 namespace {
-
-bool HasStrace() { return system("strace -V >/dev/null 2>&1") == 0; }
 
 // The killed run's temporary file may remain; the next run removes it.
 void ExpectNextRunRecovers(const FaultTree& tree, const std::string& expected) {
@@ -33,7 +30,7 @@ bool WaitForFolderBytes(const FaultTree& tree, int deadline_ms) {
   while (std::chrono::steady_clock::now() < deadline) {
     for (const auto& entry : std::filesystem::directory_iterator(tree.Path("FD"))) {
       std::error_code ignored;
-      if (entry.path().filename().string().rfind(".FOLDER.FD.qorvin-", 0) == 0 &&
+      if (entry.path().filename().string().rfind(kTemporaryPrefix, 0) == 0 &&
           entry.file_size(ignored) > 0)
         return true;
     }
@@ -50,10 +47,7 @@ TEST(FaultsKill, DuringALongPassKeepsThePreviousFolder) {
   std::string boards = FaultBoards(20000);
   std::string expected = ReferenceFolder(boards);
   FaultTree tree(boards);
-  RunOptions options;
-  options.prefix = {"strace", "-f", "-qq", "-o", "/dev/null", "-e",
-                    "inject=read:when=60:delay_enter=30000000"};
-  options.env = {"ASAN_OPTIONS=detect_leaks=0"};
+  RunOptions options = UnderStrace("inject=read:when=60:delay_enter=30000000");
   pid_t tracer = StartQorvin(tree, {"BBS"}, options);
   bool started = WaitForFolderBytes(tree, 30000);
   pid_t program = ChildOf(tracer);
@@ -85,12 +79,8 @@ TEST_P(KillAtStepTest, LeavesTheOldOrTheWholeNewFolder) {
   std::string boards = FaultBoards(3000);
   std::string expected = ReferenceFolder(boards);
   FaultTree tree(boards);
-  RunOptions options;
   // The call is skipped (error) and the process killed as it makes it.
-  options.prefix = {"strace", "-f", "-qq", "-o", "/dev/null", "-e",
-                    std::string("inject=") + c.inject + ":error=EIO:signal=KILL"};
-  // LeakSanitizer cannot run under a tracer; the run is killed anyway.
-  options.env = {"ASAN_OPTIONS=detect_leaks=0"};
+  RunOptions options = UnderStrace(std::string("inject=") + c.inject + ":error=EIO:signal=KILL");
 
   RunResult run = RunQorvinIn(tree, {"BBS"}, options);
 

@@ -5,7 +5,6 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <fstream>
@@ -14,8 +13,6 @@
 #include "tests/faults/fault_support.h"
 
 namespace {
-
-bool HasStrace() { return system("strace -V >/dev/null 2>&1") == 0; }
 
 template <typename Want>
 bool WaitFor(Want want, int deadline_ms) {
@@ -33,7 +30,7 @@ bool TemporaryHolds(const FaultTree& tree, std::size_t size) {
   bool full = false;
   while (dirent* entry = dir ? readdir(dir) : nullptr) {
     std::string name = entry->d_name;
-    if (name.rfind(".FOLDER.FD.qorvin-", 0) == 0) full = tree.Read("FD/" + name).size() == size;
+    if (name.rfind(kTemporaryPrefix, 0) == 0) full = tree.Read("FD/" + name).size() == size;
   }
   if (dir) closedir(dir);
   return full;
@@ -55,13 +52,10 @@ TEST_P(HeadlessSignalTest, StatusTellsWhetherTheFolderWasReplaced) {
   std::string boards = FaultBoards(3000);
   std::string expected = ReferenceFolder(boards);
   FaultTree tree(boards);
-  RunOptions options;
   // The first sync is the new file's, the second the directory's after the
   // rename; the run is held there long enough for the signal to arrive.
-  options.prefix = {"strace", "-f", "-qq", "-o", "/dev/null", "-e",
-                    std::string("inject=fsync:when=") + (c.replaced ? "2" : "1") +
-                        ":delay_enter=3000000"};
-  options.env = {"ASAN_OPTIONS=detect_leaks=0"};
+  RunOptions options = UnderStrace(std::string("inject=fsync:when=") + (c.replaced ? "2" : "1") +
+                                   ":delay_enter=3000000");
   pid_t tracer = StartQorvin(tree, {"BBS"}, options);
   pid_t program = 0;
   bool reached = WaitFor(

@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -117,8 +116,6 @@ TEST(FaultsSweep, LeavesTheTemporaryOfALiveRun) {
   close(fd);
 }
 
-bool HasStrace() { return system("strace -V >/dev/null 2>&1") == 0; }
-
 // Killed at its first write, a root run leaves a temporary that is root's
 // alone, not the mail processor's: the next run removes it.
 TEST(FaultsSweep, AKilledRunsTemporaryStaysItsRunnersToRemove) {
@@ -128,18 +125,15 @@ TEST(FaultsSweep, AKilledRunsTemporaryStaysItsRunnersToRemove) {
   std::string expected = ReferenceFolder(boards);
   FaultTree tree(boards);
   ASSERT_EQ(chmod(tree.Path(kFolder).c_str(), 0640), 0);
-  RunOptions options;
+  RunOptions options = UnderStrace("inject=write:when=2:error=EIO:signal=KILL");
   options.as_nobody = false;
-  options.prefix = {"strace", "-f", "-qq", "-o", "/dev/null", "-e",
-                    "inject=write:when=2:error=EIO:signal=KILL"};
-  options.env = {"ASAN_OPTIONS=detect_leaks=0"};
 
   RunResult killed = RunQorvinIn(tree, {"BBS"}, options);
 
   ASSERT_EQ(killed.signal, SIGKILL) << killed.out << killed.err;
   std::string leftover;
   for (const auto& entry : fs::directory_iterator(tree.Path("FD")))
-    if (entry.path().filename().string().rfind(".FOLDER.FD.qorvin-", 0) == 0)
+    if (entry.path().filename().string().rfind(kTemporaryPrefix, 0) == 0)
       leftover = entry.path().string();
   ASSERT_FALSE(leftover.empty()) << Listing(tree, "FD");
   struct stat st;
