@@ -1,5 +1,6 @@
-// Tests of the host file layer: DOS paths to host paths, the safe replace
-// of created files, buffered reads and writes, and the fault plan.
+// Tests of the POSIX file layer: DOS paths to host paths looked up
+// case-blind, FIFOs and links, the owner and mode a replacement takes, and
+// the host's words in failure messages.
 #include "host/dos_files.h"
 
 #include <gtest/gtest.h>
@@ -15,13 +16,7 @@
 
 namespace {
 
-class DosFilesTest : public ::testing::Test {
- protected:
-  void SetUp() override { ResetProgramState(); }
-  void TearDown() override { ResetProgramState(); }
-
-  ScopedTempDir dir;
-};
+class PosixFilesTest : public CleanSlateTest {};
 
 void MakeDirs(const std::string& path) { std::filesystem::create_directories(path); }
 
@@ -42,24 +37,12 @@ Resolved Resolve(std::string_view path, bool for_create) {
   return {status, host};
 }
 
-// Writes `bytes` into a new file through the layer and closes it.
-std::uint16_t CreateWithBytes(std::string_view path, const std::string& bytes) {
-  DosHandle handle = kNoHandle;
-  if (std::uint16_t status = DosCreate(path, &handle)) return status;
-  std::size_t written = 0;
-  if (std::uint16_t status = DosWrite(handle, bytes.data(), bytes.size(), &written)) {
-    DosDiscard(handle);
-    return status;
-  }
-  return DosClose(handle);
-}
-
 // ---- Path resolution ----------------------------------------------------
 
-class DosPathTest : public DosFilesTest {
+class DosPathTest : public PosixFilesTest {
  protected:
   void SetUp() override {
-    DosFilesTest::SetUp();
+    PosixFilesTest::SetUp();
     MakeDirs("Bbs/DFiles");
     WriteFileBytes("Bbs/DFiles/MBOARDS.DAT", "");
     MakeDirs("Fd");
@@ -187,27 +170,7 @@ TEST_F(DosPathTest, OpenFollowsTheResolvedPath) {
   EXPECT_EQ(DosClose(handle), 0);
 }
 
-TEST_F(DosFilesTest, OpeningADirectoryOrAMissingFileFails) {
-  MakeDirs("SUB");
-  DosHandle handle = 1;
-  EXPECT_NE(DosOpen("SUB", kOpenReadDenyNone, &handle), 0);
-  EXPECT_EQ(handle, kNoHandle);
-  handle = 1;
-  EXPECT_EQ(DosOpen("MISSING.DAT", kOpenReadDenyNone, &handle), kDosFileNotFound);
-  EXPECT_EQ(handle, kNoHandle);
-}
-
-// A zero byte would end the host path early: "A\0B" must not open "A".
-TEST_F(DosFilesTest, APathWithAZeroByteIsNotFound) {
-  WriteFileBytes("A", "abc");
-  DosHandle handle = kNoHandle;
-  EXPECT_NE(DosOpen(std::string("A\0B", 3), kOpenReadDenyNone, &handle), 0);
-  EXPECT_EQ(handle, kNoHandle);
-  EXPECT_NE(DosCreate(std::string("A\0B", 3), &handle), 0);
-  EXPECT_EQ(ListDirectory(dir.path), "A");
-}
-
-TEST_F(DosFilesTest, APipeInAFilesPlaceIsRefusedAtOnce) {
+TEST_F(PosixFilesTest, APipeInAFilesPlaceIsRefusedAtOnce) {
   ASSERT_EQ(mkfifo("STATUS.DAT", 0644), 0);
   DosHandle handle = 1;
   EXPECT_NE(DosOpen("STATUS.DAT", kOpenReadDenyNone, &handle), 0);
@@ -217,7 +180,7 @@ TEST_F(DosFilesTest, APipeInAFilesPlaceIsRefusedAtOnce) {
   EXPECT_EQ(ListDirectory(dir.path), "STATUS.DAT");
 }
 
-TEST_F(DosFilesTest, ReadOnlyFilesOpenForReading) {
+TEST_F(PosixFilesTest, ReadOnlyFilesOpenForReading) {
   WriteFileBytes("RO.DAT", "x");
   chmod("RO.DAT", 0444);
   DosHandle handle = kNoHandle;
@@ -229,7 +192,7 @@ TEST_F(DosFilesTest, ReadOnlyFilesOpenForReading) {
 // stands for a file that another program holds against writers.
 std::string RunningProgram() { return std::filesystem::read_symlink("/proc/self/exe"); }
 
-TEST_F(DosFilesTest, OpensAskForNoMoreAccessThanTheirModeSays) {
+TEST_F(PosixFilesTest, OpensAskForNoMoreAccessThanTheirModeSays) {
   std::filesystem::create_symlink(RunningProgram(), "BUSY.DAT");
   struct Case {
     std::uint8_t mode;
@@ -243,108 +206,9 @@ TEST_F(DosFilesTest, OpensAskForNoMoreAccessThanTheirModeSays) {
   }
 }
 
-TEST_F(DosFilesTest, HandlesRunOutAndComeBack) {
-  WriteFileBytes("A.DAT", "");
-  DosHandle handles[20];
-  for (DosHandle& handle : handles)
-    ASSERT_EQ(DosOpen("A.DAT", kOpenReadDenyNone, &handle), 0);
-  DosHandle one_more = kNoHandle;
-  EXPECT_EQ(DosOpen("A.DAT", kOpenReadDenyNone, &one_more), kDosTooManyOpenFiles);
-  EXPECT_EQ(DosClose(handles[7]), 0);
-  EXPECT_EQ(DosOpen("A.DAT", kOpenReadDenyNone, &one_more), 0);
-}
-
-TEST_F(DosFilesTest, UnknownHandlesAreRefused) {
-  char byte = 0;
-  std::size_t moved = 0;
-  std::uint64_t value = 0;
-  EXPECT_EQ(DosRead(kNoHandle, &byte, 1, &moved), kDosInvalidHandle);
-  EXPECT_EQ(DosWrite(kNoHandle, &byte, 1, &moved), kDosInvalidHandle);
-  EXPECT_EQ(DosClose(kNoHandle), kDosInvalidHandle);
-  EXPECT_EQ(DosDiscard(kNoHandle), kDosInvalidHandle);
-  EXPECT_EQ(DosFileSize(kNoHandle, &value), kDosInvalidHandle);
-  EXPECT_EQ(DosFilePosition(kNoHandle, &value), kDosInvalidHandle);
-
-  WriteFileBytes("A.DAT", "abc");
-  DosHandle handle = kNoHandle;
-  ASSERT_EQ(DosOpen("A.DAT", kOpenReadDenyNone, &handle), 0);
-  ASSERT_EQ(DosClose(handle), 0);
-  EXPECT_EQ(DosRead(handle, &byte, 1, &moved), kDosInvalidHandle);
-  EXPECT_EQ(DosClose(handle), kDosInvalidHandle);
-}
-
-TEST_F(DosFilesTest, FilesOpenedForReadingAreNeverWritten) {
-  WriteFileBytes("A.DAT", "abc");
-  DosHandle handle = kNoHandle;
-  ASSERT_EQ(DosOpen("A.DAT", 0x02, &handle), 0);
-  std::size_t written = 1;
-  EXPECT_NE(DosWrite(handle, "xyz", 3, &written), 0);
-  EXPECT_EQ(written, 0u);
-  EXPECT_EQ(DosClose(handle), 0);
-  EXPECT_EQ(ReadFileBytes("A.DAT"), "abc");
-}
-
 // ---- Replace on close ---------------------------------------------------
 
-TEST_F(DosFilesTest, OldFileStaysUntilTheNewOneIsClosed) {
-  WriteFileBytes("FOLDER.FD", "old");
-  DosHandle handle = kNoHandle;
-  ASSERT_EQ(DosCreate("FOLDER.FD", &handle), 0);
-  std::size_t written = 0;
-  ASSERT_EQ(DosWrite(handle, "new bytes", 9, &written), 0);
-  EXPECT_EQ(written, 9u);
-  EXPECT_EQ(ReadFileBytes("FOLDER.FD"), "old");
-  ASSERT_EQ(DosClose(handle), 0);
-  EXPECT_EQ(ReadFileBytes("FOLDER.FD"), "new bytes");
-  EXPECT_EQ(ListDirectory(dir.path), "FOLDER.FD");
-}
-
-TEST_F(DosFilesTest, UnclosedCreatesLeaveTheOldFileAndNoStrayFile) {
-  struct Case {
-    const char* how;
-    bool had_old_file;
-    void (*end)(DosHandle);
-  } cases[] = {
-      {"discard", true, [](DosHandle h) { EXPECT_EQ(DosDiscard(h), 0); }},
-      {"discard, no old file", false, [](DosHandle h) { EXPECT_EQ(DosDiscard(h), 0); }},
-      {"close all", true, [](DosHandle) { DosCloseAll(); }},
-      {"close all, no old file", false, [](DosHandle) { DosCloseAll(); }},
-      {"failed close", true, [](DosHandle h) {
-         TheDosFaults.close_fails_at = TheDosFaults.closes + 1;
-         EXPECT_NE(DosClose(h), 0);
-       }},
-  };
-  for (const Case& c : cases) {
-    std::filesystem::remove("FOLDER.FD");
-    if (c.had_old_file) WriteFileBytes("FOLDER.FD", "old");
-    DosHandle handle = kNoHandle;
-    ASSERT_EQ(DosCreate("FOLDER.FD", &handle), 0) << c.how;
-    std::size_t written = 0;
-    EXPECT_EQ(DosWrite(handle, "new", 3, &written), 0) << c.how;
-    c.end(handle);
-    if (c.had_old_file) {
-      EXPECT_EQ(ReadFileBytes("FOLDER.FD"), "old") << c.how;
-      EXPECT_EQ(ListDirectory(dir.path), "FOLDER.FD") << c.how;
-    } else {
-      EXPECT_EQ(ListDirectory(dir.path), "") << c.how;
-    }
-  }
-}
-
-TEST_F(DosFilesTest, CreateReplacesTheFileOfAnyCaseAndKeepsItsName) {
-  WriteFileBytes("folder.fd", "old");
-  ASSERT_EQ(CreateWithBytes("FOLDER.FD", "new"), 0);
-  EXPECT_EQ(ListDirectory(dir.path), "folder.fd");
-  EXPECT_EQ(ReadFileBytes("folder.fd"), "new");
-}
-
-TEST_F(DosFilesTest, CreateMakesAnEmptyFileWhenNothingIsWritten) {
-  WriteFileBytes("FOLDER.FD", "old");
-  ASSERT_EQ(CreateWithBytes("FOLDER.FD", ""), 0);
-  EXPECT_EQ(ReadFileBytes("FOLDER.FD"), "");
-}
-
-TEST_F(DosFilesTest, ReplacementKeepsThePermissionsOfTheReplacedFile) {
+TEST_F(PosixFilesTest, ReplacementKeepsThePermissionsOfTheReplacedFile) {
   for (mode_t mode : {0640, 0604, 0444}) {
     WriteFileBytes("FOLDER.FD", "old");
     chmod("FOLDER.FD", mode);
@@ -354,7 +218,7 @@ TEST_F(DosFilesTest, ReplacementKeepsThePermissionsOfTheReplacedFile) {
   }
 }
 
-TEST_F(DosFilesTest, ReplacementKeepsTheOwnerOfTheReplacedFile) {
+TEST_F(PosixFilesTest, ReplacementKeepsTheOwnerOfTheReplacedFile) {
   if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
   WriteFileBytes("FOLDER.FD", "old");
   ASSERT_EQ(chown("FOLDER.FD", 4321, 8765), 0);
@@ -365,7 +229,7 @@ TEST_F(DosFilesTest, ReplacementKeepsTheOwnerOfTheReplacedFile) {
   EXPECT_EQ(st.st_gid, 8765u);
 }
 
-TEST_F(DosFilesTest, FirstFileGetsTheModeOfAPlainCreate) {
+TEST_F(PosixFilesTest, FirstFileGetsTheModeOfAPlainCreate) {
   mode_t saved = umask(0);
   for (mode_t mask : {022, 027, 002}) {
     umask(mask);
@@ -376,39 +240,7 @@ TEST_F(DosFilesTest, FirstFileGetsTheModeOfAPlainCreate) {
   umask(saved);
 }
 
-TEST_F(DosFilesTest, LeftoversOfAKilledRunAreRemovedByTheNextCreate) {
-  WriteFileBytes(".FOLDER.FD.qorvin-AbC123", "half a file");
-  WriteFileBytes("FOLDER.FD", "old");
-  ASSERT_EQ(CreateWithBytes("FOLDER.FD", "new"), 0);
-  EXPECT_EQ(ListDirectory(dir.path), "FOLDER.FD");
-  EXPECT_EQ(ReadFileBytes("FOLDER.FD"), "new");
-}
-
-TEST_F(DosFilesTest, TwoCreatesOfOneFileDoNotDisturbEachOther) {
-  DosHandle first = kNoHandle, second = kNoHandle;
-  ASSERT_EQ(DosCreate("FOLDER.FD", &first), 0);
-  ASSERT_EQ(DosCreate("FOLDER.FD", &second), 0);
-  std::size_t written = 0;
-  EXPECT_EQ(DosWrite(first, "one", 3, &written), 0);
-  EXPECT_EQ(DosWrite(second, "two", 3, &written), 0);
-  EXPECT_EQ(DosClose(first), 0);
-  EXPECT_EQ(ReadFileBytes("FOLDER.FD"), "one");
-  EXPECT_EQ(DosClose(second), 0);
-  EXPECT_EQ(ReadFileBytes("FOLDER.FD"), "two");
-  EXPECT_EQ(ListDirectory(dir.path), "FOLDER.FD");
-}
-
-TEST_F(DosFilesTest, CreateRefusesADirectoryAndAMissingParent) {
-  MakeDirs("FOLDER.FD");
-  DosHandle handle = 1;
-  EXPECT_NE(DosCreate("FOLDER.FD", &handle), 0);
-  EXPECT_EQ(handle, kNoHandle);
-  EXPECT_EQ(DosCreate("NOPE\\FOLDER.FD", &handle), kDosPathNotFound);
-  EXPECT_EQ(ListDirectory(dir.path), "FOLDER.FD");
-  EXPECT_EQ(ListDirectory(dir.path + "/FOLDER.FD"), "");
-}
-
-TEST_F(DosFilesTest, ALinkedFolderFileIsReplacedWhereItPoints) {
+TEST_F(PosixFilesTest, ALinkedFolderFileIsReplacedWhereItPoints) {
   MakeDirs("real");
   WriteFileBytes("real/FOLDER.FD", "old");
   std::filesystem::create_symlink("real/FOLDER.FD", "FOLDER.FD");
@@ -416,168 +248,6 @@ TEST_F(DosFilesTest, ALinkedFolderFileIsReplacedWhereItPoints) {
   EXPECT_TRUE(std::filesystem::is_symlink("FOLDER.FD"));
   EXPECT_EQ(ReadFileBytes("real/FOLDER.FD"), "new");
   EXPECT_EQ(ListDirectory(dir.path + "/real"), "FOLDER.FD");
-}
-
-// ---- Buffered reads and writes ------------------------------------------
-
-std::string Pattern(std::size_t size) {
-  std::string bytes(size, '\0');
-  for (std::size_t i = 0; i < size; ++i)
-    bytes[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
-  return bytes;
-}
-
-TEST_F(DosFilesTest, ReadsDeliverEveryByteWithPositionAndSize) {
-  // Larger than one host buffer, and no whole number of records.
-  const std::string bytes = Pattern(2 * 64 * 1024 + 77);
-  WriteFileBytes("BIG.DAT", bytes);
-  DosHandle handle = kNoHandle;
-  ASSERT_EQ(DosOpen("BIG.DAT", kOpenReadDenyNone, &handle), 0);
-  std::string read_back;
-  char record[505];
-  for (;;) {
-    std::size_t got = 0;
-    ASSERT_EQ(DosRead(handle, record, sizeof record, &got), 0);
-    read_back.append(record, got);
-    std::uint64_t position = 0, size = 0;
-    ASSERT_EQ(DosFilePosition(handle, &position), 0);
-    ASSERT_EQ(DosFileSize(handle, &size), 0);
-    ASSERT_EQ(position, read_back.size());
-    ASSERT_EQ(size, bytes.size());
-    if (got < sizeof record) break;
-  }
-  EXPECT_EQ(read_back.size(), bytes.size());
-  EXPECT_TRUE(read_back == bytes);
-  std::size_t got = 1;
-  EXPECT_EQ(DosRead(handle, record, sizeof record, &got), 0);
-  EXPECT_EQ(got, 0u);
-  EXPECT_EQ(DosClose(handle), 0);
-}
-
-TEST_F(DosFilesTest, ReadsOfMixedSizesKeepTheirOrder) {
-  const std::string bytes = Pattern(100000);
-  WriteFileBytes("BIG.DAT", bytes);
-  DosHandle handle = kNoHandle;
-  ASSERT_EQ(DosOpen("BIG.DAT", kOpenReadDenyNone, &handle), 0);
-  std::string read_back;
-  static char chunk[70000];
-  for (std::size_t size : {1u, 128u, 65535u, 3u, 70000u}) {
-    std::size_t got = 0;
-    ASSERT_EQ(DosRead(handle, chunk, size, &got), 0);
-    read_back.append(chunk, got);
-  }
-  EXPECT_EQ(read_back.size(), bytes.size());
-  EXPECT_TRUE(read_back == bytes);
-  EXPECT_EQ(DosClose(handle), 0);
-}
-
-TEST_F(DosFilesTest, WritesCountTowardsPositionAndSizeBeforeTheClose) {
-  const std::string bytes = Pattern(3 * 64 * 1024 + 5);
-  DosHandle handle = kNoHandle;
-  ASSERT_EQ(DosCreate("FOLDER.FD", &handle), 0);
-  std::size_t total = 0;
-  while (total < bytes.size()) {
-    std::size_t n = std::min<std::size_t>(122, bytes.size() - total);
-    std::size_t written = 0;
-    ASSERT_EQ(DosWrite(handle, bytes.data() + total, n, &written), 0);
-    ASSERT_EQ(written, n);
-    total += n;
-    std::uint64_t position = 0, size = 0;
-    ASSERT_EQ(DosFilePosition(handle, &position), 0);
-    ASSERT_EQ(DosFileSize(handle, &size), 0);
-    ASSERT_EQ(position, total);
-    ASSERT_EQ(size, total);
-  }
-  ASSERT_EQ(DosClose(handle), 0);
-  std::string on_disk = ReadFileBytes("FOLDER.FD");
-  EXPECT_EQ(on_disk.size(), bytes.size());
-  EXPECT_TRUE(on_disk == bytes);
-}
-
-TEST_F(DosFilesTest, OneWriteLargerThanTheBufferArrivesWhole) {
-  const std::string bytes = Pattern(150000);
-  ASSERT_EQ(CreateWithBytes("FOLDER.FD", bytes), 0);
-  EXPECT_TRUE(ReadFileBytes("FOLDER.FD") == bytes);
-}
-
-// ---- Fault plan ---------------------------------------------------------
-
-TEST_F(DosFilesTest, TheNthCallOfAnOperationFails) {
-  WriteFileBytes("A.DAT", "abcdef");
-  TheDosFaults.read_fails_at = 2;
-  TheDosFaults.error = kDosDiskFull;
-  DosHandle handle = kNoHandle;
-  ASSERT_EQ(DosOpen("A.DAT", kOpenReadDenyNone, &handle), 0);
-  char buffer[2];
-  std::size_t got = 0;
-  EXPECT_EQ(DosRead(handle, buffer, 2, &got), 0);
-  EXPECT_EQ(DosRead(handle, buffer, 2, &got), kDosDiskFull);
-  EXPECT_EQ(got, 0u);
-  EXPECT_EQ(DosRead(handle, buffer, 2, &got), 0);
-  // The failed read took nothing: the next one goes on where the first ended.
-  EXPECT_EQ(std::string(buffer, got), "cd");
-  EXPECT_EQ(TheDosFaults.reads, 3);
-  EXPECT_EQ(DosClose(handle), 0);
-}
-
-TEST_F(DosFilesTest, EachOperationHasItsOwnFaultCount) {
-  WriteFileBytes("A.DAT", "abc");
-  struct Case {
-    const char* operation;
-    int DosFaultPlan::*fails_at;
-    int DosFaultPlan::*count;
-  } cases[] = {
-      {"open", &DosFaultPlan::open_fails_at, &DosFaultPlan::opens},
-      {"create", &DosFaultPlan::create_fails_at, &DosFaultPlan::creates},
-      {"read", &DosFaultPlan::read_fails_at, &DosFaultPlan::reads},
-      {"write", &DosFaultPlan::write_fails_at, &DosFaultPlan::writes},
-      {"close", &DosFaultPlan::close_fails_at, &DosFaultPlan::closes},
-  };
-  for (const Case& c : cases) {
-    DosResetFaults();
-    TheDosFaults.*c.fails_at = 1;
-    TheDosFaults.error = kDosWriteFault;
-    DosHandle reader = kNoHandle, writer = kNoHandle;
-    std::uint16_t open = DosOpen("A.DAT", kOpenReadDenyNone, &reader);
-    std::uint16_t create = DosCreate("OUT.FD", &writer);
-    char buffer[3];
-    std::size_t moved = 0;
-    std::uint16_t read = reader == kNoHandle ? 0 : DosRead(reader, buffer, 3, &moved);
-    std::uint16_t write = writer == kNoHandle ? 0 : DosWrite(writer, "xyz", 3, &moved);
-    std::uint16_t close = reader == kNoHandle ? 0 : DosClose(reader);
-    if (writer != kNoHandle) DosDiscard(writer);
-    std::string op = c.operation;
-    EXPECT_EQ(open, op == "open" ? kDosWriteFault : 0) << op;
-    EXPECT_EQ(create, op == "create" ? kDosWriteFault : 0) << op;
-    EXPECT_EQ(read, op == "read" ? kDosWriteFault : 0) << op;
-    EXPECT_EQ(write, op == "write" ? kDosWriteFault : 0) << op;
-    EXPECT_EQ(close, op == "close" ? kDosWriteFault : 0) << op;
-    // The discard of the created file counts as a close too.
-    EXPECT_EQ(TheDosFaults.*c.count, op == "close" ? 2 : 1) << op;
-    EXPECT_EQ(ListDirectory(dir.path), "A.DAT") << op;
-  }
-}
-
-TEST_F(DosFilesTest, AFailedCloseStillReleasesTheHandle) {
-  WriteFileBytes("A.DAT", "abc");
-  TheDosFaults.close_fails_at = 1;
-  DosHandle handle = kNoHandle;
-  ASSERT_EQ(DosOpen("A.DAT", kOpenReadDenyNone, &handle), 0);
-  EXPECT_NE(DosClose(handle), 0);
-  char byte;
-  std::size_t got = 0;
-  EXPECT_EQ(DosRead(handle, &byte, 1, &got), kDosInvalidHandle);
-}
-
-TEST_F(DosFilesTest, ResetFaultsClearsPlanAndCounts) {
-  TheDosFaults.open_fails_at = 1;
-  TheDosFaults.opens = 5;
-  DosResetFaults();
-  WriteFileBytes("A.DAT", "");
-  DosHandle handle = kNoHandle;
-  EXPECT_EQ(DosOpen("A.DAT", kOpenReadDenyNone, &handle), 0);
-  EXPECT_EQ(TheDosFaults.opens, 1);
-  DosClose(handle);
 }
 
 // ---- What a failure message says ------------------------------------------
@@ -657,7 +327,7 @@ TEST_F(DosFailureTest, AFailedReadOrCloseNamesTheFileOfItsHandle) {
 
 // The check before a create answers as the create itself does, and makes
 // nothing; what the host lets root do, the answer lets it do too.
-TEST_F(DosFilesTest, TheCheckBeforeACreateAgreesWithTheCreate) {
+TEST_F(PosixFilesTest, TheCheckBeforeACreateAgreesWithTheCreate) {
   bool root = geteuid() == 0;
   std::uint16_t denied = kDosAccessDenied;
   std::uint16_t denied_unless_root = root ? std::uint16_t{0} : denied;

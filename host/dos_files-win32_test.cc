@@ -17,13 +17,7 @@
 
 namespace {
 
-class Win32FilesTest : public ::testing::Test {
- protected:
-  void SetUp() override { ResetProgramState(); }
-  void TearDown() override { ResetProgramState(); }
-
-  ScopedTempDir dir;
-};
+class Win32FilesTest : public CleanSlateTest {};
 
 std::wstring Wide(const std::string& utf8) {
   std::wstring wide(utf8.size() + 1, L'\0');
@@ -55,18 +49,6 @@ std::string ReadThrough(std::string_view dos_path, std::uint16_t* status) {
   *status = DosRead(handle, bytes, sizeof bytes, &delivered);
   DosClose(handle);
   return std::string(bytes, delivered);
-}
-
-// Writes `bytes` into a new file through the layer and closes it.
-std::uint16_t CreateWithBytes(std::string_view path, const std::string& bytes) {
-  DosHandle handle = kNoHandle;
-  if (std::uint16_t status = DosCreate(path, &handle)) return status;
-  std::size_t written = 0;
-  if (std::uint16_t status = DosWrite(handle, bytes.data(), bytes.size(), &written)) {
-    DosDiscard(handle);
-    return status;
-  }
-  return DosClose(handle);
 }
 
 // A file by a UTF-8 name, which the C++ streams of this runtime cannot open.
@@ -246,15 +228,6 @@ TEST_F(Win32FilesTest, StaleTemporariesGoButALiveOneStays) {
   ASSERT_NE(live.handle, INVALID_HANDLE_VALUE);
   ASSERT_EQ(CreateWithBytes("FOLDER.FD", "new"), 0);
   EXPECT_EQ(ListDirectory("."), ".FOLDER.FD.qorvin-LIVE01 FOLDER.FD");
-}
-
-TEST_F(Win32FilesTest, AReplacedFileKeepsTheCaseOfItsName) {
-  WriteFileBytes("folder.fd", "old");
-  ASSERT_EQ(CreateWithBytes("FOLDER.FD", "new"), 0);
-  EXPECT_EQ(ListDirectory("."), "folder.fd");
-  EXPECT_EQ(ReadFileBytes("folder.fd"), "new");
-  ASSERT_EQ(CreateWithBytes("C2.FD", "first"), 0);
-  EXPECT_EQ(ListDirectory("."), "C2.FD folder.fd");
 }
 
 TEST_F(Win32FilesTest, AnUnclosedCreateLeavesNothingBehind) {

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "host/dos_files.h"
 #include "host/process.h"
 #include "host/test_process.h"
 #include "run/program_state.h"
@@ -68,4 +69,15 @@ int ExitCodeOf(const std::function<void()>& step) {
     return end.exit_code;
   }
   return -1;
+}
+
+std::uint16_t CreateWithBytes(std::string_view path, const std::string& bytes) {
+  DosHandle handle = kNoHandle;
+  if (std::uint16_t status = DosCreate(path, &handle)) return status;
+  std::size_t written = 0;
+  if (std::uint16_t status = DosWrite(handle, bytes.data(), bytes.size(), &written)) {
+    DosDiscard(handle);
+    return status;
+  }
+  return DosClose(handle);
 }
