@@ -47,7 +47,9 @@ TEST(ConsoleKeyToDos, ReadsAsTheBiosGivesTheKey) {
     DosKey key{0xFF, 0xFF};
     ASSERT_TRUE(ConsoleKeyToDos(c.virtual_key, c.state, c.character, &key)) << c.name;
     EXPECT_EQ(key.code, c.code) << c.name;
-    if (c.code == 0) EXPECT_EQ(key.scan, c.scan) << c.name;
+    if (c.code == 0) {
+      EXPECT_EQ(key.scan, c.scan) << c.name;
+    }
   }
 }
 

@@ -89,22 +89,6 @@ std::string HostAbsolutePath(std::string_view path) {
   return utf8;
 }
 
-std::uint16_t HostProbeCreate(const std::string& host_path) {
-  static wchar_t wide[kWidePathMax], dir[kWidePathMax];
-  std::string absolute = HostAbsolutePath(host_path);
-  if (!Wide(absolute, wide)) return kDosPathNotFound;
-  DWORD attributes = GetFileAttributesW(wide);
-  if (attributes != INVALID_FILE_ATTRIBUTES &&
-      (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_READONLY)))
-    return kDosAccessDenied;
-  std::wcscpy(dir, wide);
-  if (wchar_t* slash = std::wcsrchr(dir, L'\\')) slash[1] = 0;
-  DWORD dir_attributes = GetFileAttributesW(dir);
-  if (dir_attributes == INVALID_FILE_ATTRIBUTES || !(dir_attributes & FILE_ATTRIBUTE_DIRECTORY))
-    return kDosPathNotFound;
-  return 0;
-}
-
 bool HostLocaleIsUtf8() {
   // A file or pipe takes UTF-8; a console only when its code page is.
   DWORD mode = 0;
