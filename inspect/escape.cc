@@ -2,7 +2,6 @@
 #include "inspect/escape.h"
 
 #include <cstdint>
-#include <cstdio>
 
 #include "run/visible_text.h"
 #include "text/cp437.h"
@@ -17,33 +16,6 @@ void AppendCaret(std::uint8_t code, std::string& out) {
 void AppendUtf8(char32_t u, std::string& out) {
   char bytes[4];
   out.append(bytes, static_cast<std::size_t>(EncodeUtf8(u, bytes)));
-}
-
-void AppendHexByte(const char* prefix, unsigned value, std::string& out) {
-  char text[12];
-  std::snprintf(text, sizeof text, "%s%02X", prefix, value);
-  out += text;
-}
-
-// Decodes one UTF-8 sequence at bytes[i]; 0 when the bytes there are not a
-// valid, shortest-form sequence of a character outside the surrogates.
-std::size_t DecodeUtf8(std::string_view bytes, std::size_t i, char32_t* u) {
-  auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(bytes[k]); };
-  std::uint8_t lead = byte(i);
-  std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2
-                       : lead >= 0xE0 && lead < 0xF0 ? 3 : lead >= 0xF0 && lead < 0xF5 ? 4
-                                                                                      : 0;
-  if (length == 0 || i + length > bytes.size()) return 0;
-  char32_t value = length == 1 ? lead : lead & (0x7F >> length);
-  for (std::size_t k = 1; k < length; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    value = value << 6 | (byte(i + k) & 0x3F);
-  }
-  static constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (value < kSmallest[length] || value > 0x10FFFF) return 0;
-  if (value >= 0xD800 && value <= 0xDFFF) return 0;
-  *u = value;
-  return length;
 }
 
 }  // namespace
@@ -65,16 +37,9 @@ std::string VisibleHost(std::string_view bytes, OutputCharset charset) {
   // qorvin's own rule for its line on stderr; no byte becomes more than four.
   std::string shown(4 * bytes.size() + 1, '\0');
   std::size_t used = 0;
-  AppendVisible(bytes, shown.data(), shown.size(), &used);
+  AppendVisible(bytes, shown.data(), shown.size(), &used, charset == OutputCharset::Utf8);
   shown.resize(used);
-  if (charset == OutputCharset::Utf8) return shown;
-  // What is left above ASCII is valid UTF-8: each of its bytes as \xNN.
-  std::string out;
-  for (char c : shown) {
-    if (static_cast<std::uint8_t>(c) < 0x80) out.push_back(c);
-    else AppendHexByte("\\x", static_cast<std::uint8_t>(c), out);
-  }
-  return out;
+  return shown;
 }
 
 std::string Cp437ToUtf8Text(std::string_view bytes) {

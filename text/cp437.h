@@ -2,7 +2,9 @@
 // character, as UTF-8, and as a readable ASCII stand-in for other locales.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 // The glyphs a DOS screen shows for all 256 codes, control codes included:
 // the screen draws 1 to 31 and 127 as symbols. Code 0 shows as a blank.
@@ -91,6 +93,30 @@ inline constexpr int EncodeUtf8(char32_t u, char* out) {
   out[2] = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
   out[3] = static_cast<char>(0x80 | (u & 0x3F));
   return 4;
+}
+
+// The valid, shortest-form UTF-8 sequence at bytes[i] (no surrogate,
+// nothing above U+10FFFF): its length, with its character in `u`; 0 when
+// the bytes there are no such sequence.
+inline constexpr std::size_t DecodeUtf8(std::string_view bytes, std::size_t i, char32_t* u) {
+  auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(bytes[k]); };
+  std::uint8_t lead = byte(i);
+  std::size_t length = lead < 0x80                   ? 1
+                       : lead >= 0xC2 && lead < 0xE0 ? 2
+                       : lead >= 0xE0 && lead < 0xF0 ? 3
+                       : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                     : 0;
+  if (length == 0 || i + length > bytes.size()) return 0;
+  char32_t value = length == 1 ? lead : lead & (0x7F >> length);
+  for (std::size_t k = 1; k < length; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) return 0;
+    value = value << 6 | (byte(i + k) & 0x3F);
+  }
+  constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (value < kSmallest[length] || value > 0x10FFFF) return 0;
+  if (value >= 0xD800 && value <= 0xDFFF) return 0;
+  *u = value;
+  return length;
 }
 
 // The glyph as UTF-8 into `out` (room for 3 bytes); returns the byte count.
