@@ -92,27 +92,19 @@ bool DumpJson(const FileTypeInfo& info, const std::string& path, const HostReadF
   bool read = true;
   if (file) {
     RecordReader reader = ReadRecords(*file, info.record_size);
-    static MailerSetupRecord setup;
-    SystemStatusRecord status{};
-    BoardRecord board{};
-    FolderRecord folder{};
+    static DumpRecord record;  // SETUP.FD's 14 KB: kept off the stack
     for (std::uint64_t i = 0; read && i < layout.records; ++i) {
-      switch (info.type) {
-        case DumpType::Status: read = NextRecordOf(reader, status); break;
-        case DumpType::Setup: read = NextRecordOf(reader, setup); break;
-        case DumpType::Boards: read = NextRecordOf(reader, board); break;
-        case DumpType::Folders: read = NextRecordOf(reader, folder); break;
-      }
+      read = NextDumpRecord(reader, info.type, record);
       if (!read) {
         *error = reader.error;
         break;
       }
       JsonBeginObject(w);
       switch (info.type) {
-        case DumpType::Status: StatusJson(w, status, i); break;
-        case DumpType::Setup: SetupJson(w, setup); break;
-        case DumpType::Boards: BoardJson(w, board, i); break;
-        case DumpType::Folders: FolderJson(w, folder, i); break;
+        case DumpType::Status: StatusJson(w, record.status, i); break;
+        case DumpType::Setup: SetupJson(w, record.setup); break;
+        case DumpType::Boards: BoardJson(w, record.board, i); break;
+        case DumpType::Folders: FolderJson(w, record.folder, i); break;
       }
       JsonEndObject(w);
     }

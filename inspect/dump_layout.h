@@ -8,6 +8,10 @@
 #include <string>
 #include <string_view>
 
+#include "files/board_record.h"
+#include "files/folder_record.h"
+#include "files/mailer_setup.h"
+#include "files/system_status.h"
 #include "inspect/escape.h"
 #include "host/host_fs.h"
 #include "inspect/file_dump.h"
@@ -49,10 +53,15 @@ RecordReader ReadRecords(const HostReadFile& file, std::size_t record_size);
 // cannot be read (it was there when the file was opened).
 bool NextRecord(RecordReader& reader, void* record);
 
-template <typename Record>
-bool NextRecordOf(RecordReader& reader, Record& record) {
-  return NextRecord(reader, record.bytes);
-}
+// One record of whichever type is dumped, in the buffer of that type.
+struct DumpRecord {
+  SystemStatusRecord status{};
+  MailerSetupRecord setup{};
+  BoardRecord board{};
+  FolderRecord folder{};
+};
+// Reads the next record into the buffer of `type`, as NextRecord does.
+bool NextDumpRecord(RecordReader& reader, DumpType type, DumpRecord& record);
 
 // The dump of a file, written as it is read; false when a record could
 // not be read (the error is in the reader).

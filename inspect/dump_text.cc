@@ -121,28 +121,18 @@ bool DumpText(const FileTypeInfo& info, const std::string& path, const HostReadF
                 (info.type == DumpType::Setup ? " (not read by qorvin)" : ""));
   if (!layout.problem.empty()) Line(t, "qorvin would stop with: " + layout.problem);
   RecordReader reader = ReadRecords(file, info.record_size);
-  static MailerSetupRecord setup;  // 14 KB: kept off the stack
-  SystemStatusRecord status{};
-  BoardRecord board{};
-  FolderRecord folder{};
+  static DumpRecord record;  // SETUP.FD's 14 KB: kept off the stack
   for (std::uint64_t i = 0; i < layout.records; ++i) {
-    bool read = false;
-    switch (info.type) {
-      case DumpType::Status: read = NextRecordOf(reader, status); break;
-      case DumpType::Setup: read = NextRecordOf(reader, setup); break;
-      case DumpType::Boards: read = NextRecordOf(reader, board); break;
-      case DumpType::Folders: read = NextRecordOf(reader, folder); break;
-    }
-    if (!read) {
+    if (!NextDumpRecord(reader, info.type, record)) {
       *error = reader.error;
       return false;
     }
     Line(t);
     switch (info.type) {
-      case DumpType::Status: StatusText(t, status, i); break;
-      case DumpType::Setup: SetupText(t, setup); break;
-      case DumpType::Boards: BoardText(t, board, i); break;
-      case DumpType::Folders: FolderText(t, folder, i); break;
+      case DumpType::Status: StatusText(t, record.status, i); break;
+      case DumpType::Setup: SetupText(t, record.setup); break;
+      case DumpType::Boards: BoardText(t, record.board, i); break;
+      case DumpType::Folders: FolderText(t, record.folder, i); break;
     }
   }
   return true;

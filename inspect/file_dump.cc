@@ -105,6 +105,16 @@ bool NextRecord(RecordReader& r, void* record) {
   return true;
 }
 
+bool NextDumpRecord(RecordReader& reader, DumpType type, DumpRecord& record) {
+  switch (type) {
+    case DumpType::Status: return NextRecord(reader, record.status.bytes);
+    case DumpType::Setup: return NextRecord(reader, record.setup.bytes);
+    case DumpType::Boards: return NextRecord(reader, record.board.bytes);
+    case DumpType::Folders: return NextRecord(reader, record.folder.bytes);
+  }
+  return false;
+}
+
 DumpResult DumpFile(const std::string& path, DumpType type, bool json,
                     OutputCharset charset, Output& out) {
   const FileTypeInfo& info = DumpTypeInfo(type);
