@@ -16,12 +16,35 @@ namespace {
 volatile std::sig_atomic_t result_in_place = 0;
 sigset_t held_mask;
 
-constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// Every signal whose default would end the process without a crash: they
+// all end the run as TERM does, so none leaves the terminal unusable or a
+// temporary behind. The signals of a crash (SEGV, BUS, FPE, ILL, ABRT,
+// SYS, TRAP) keep their default, so that a crash never passes for success.
+constexpr int kEndSignals[] = {
+    SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
+    SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+
+// The real-time signals end a process by default too.
+template <typename Each>
+void ForEachEndSignal(Each each) {
+  for (int signal_number : kEndSignals) each(signal_number);
+#ifdef SIGRTMIN
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number)
+    each(signal_number);
+#endif
+}
 
 sigset_t EndSignalSet() {
   sigset_t set;
   sigemptyset(&set);
-  for (int signal_number : kEndSignals) sigaddset(&set, signal_number);
+  ForEachEndSignal([&](int signal_number) { sigaddset(&set, signal_number); });
   return set;
 }
 
@@ -33,8 +56,9 @@ void EndBySignal(int signal_number) {
   }
   DosDiscardFromSignal();
   HostConsoleFinishFromSignal();
-  // The run was ended on purpose: no core file of it in the user's directory.
-  if (signal_number == SIGQUIT) {
+  // The run was ended from outside: no core file of it in the user's
+  // directory.
+  if (signal_number == SIGQUIT || signal_number == SIGXCPU) {
     rlimit none = {0, 0};
     setrlimit(RLIMIT_CORE, &none);
   }
@@ -72,7 +96,7 @@ void InstallEndSignals() {
   action.sa_handler = EndBySignal;
   // One end at a time: a second signal waits for the first to finish.
   action.sa_mask = EndSignalSet();
-  for (int signal_number : kEndSignals) sigaction(signal_number, &action, nullptr);
+  ForEachEndSignal([&](int signal_number) { sigaction(signal_number, &action, nullptr); });
   std::signal(SIGXFSZ, SIG_IGN);
   std::signal(SIGPIPE, SIG_IGN);
 }

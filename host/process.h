@@ -28,11 +28,12 @@ void SetEndByThrow(bool by_throw);
 // given back (not an end thrown in-process); an empty one clears it.
 void SetEndDiagnostic(std::string_view line);
 [[noreturn]] void EndProgram(int exit_code);
-// SIGINT, SIGTERM, SIGHUP and SIGQUIT end the run cleanly too, with the
-// terminal given back: as the signal's status (128 + its number) while the
-// old files stand, with success once the run's result is in place. A full
-// disk or a file size limit is reported by the write instead of killing
-// the process.
+// SIGINT, SIGTERM, SIGHUP, SIGQUIT and every other signal that would end
+// the process without a crash (USR1, ALRM, the real-time ones...) end the
+// run cleanly too, with the terminal given back: as the signal's status
+// (128 + its number) while the old files stand, with success once the
+// run's result is in place. A full disk or a file size limit is reported
+// by the write instead of killing the process.
 void InstallEndSignals();
 // The run's result (its created file) is in place: a signal from now on
 // ends the run as a success.

@@ -1,10 +1,13 @@
-// INT, TERM, HUP and QUIT sent to a headless run, held (under strace) at
-// a chosen step: before FOLDER.FD is replaced the run dies of the signal
-// and leaves the old file; once the new one is in place it ends at once
-// with success. Either way its last line of output is ended.
+// INT, TERM, HUP, QUIT and the other signals that end a process without a
+// crash, sent to a headless run held (under strace) at a chosen step:
+// before FOLDER.FD is replaced the run dies of the signal and leaves the
+// old file; once the new one is in place it ends at once with success.
+// Either way its last line of output is ended. A crash's signal is never
+// caught.
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <fstream>
@@ -40,6 +43,7 @@ struct SignalCase {
   const char* name;
   int signal;
   bool replaced;  // held after the rename (at the directory sync), else before it
+  bool crash = false;  // a crash's signal: never taken for an end on purpose
 };
 
 void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
@@ -49,6 +53,9 @@ class HeadlessSignalTest : public testing::TestWithParam<SignalCase> {};
 TEST_P(HeadlessSignalTest, StatusTellsWhetherTheFolderWasReplaced) {
   const SignalCase& c = GetParam();
   if (!HasStrace()) GTEST_SKIP() << "strace is not installed";
+  // A crash's core file would only litter the tree: the runs inherit this.
+  rlimit no_core = {0, 0};
+  setrlimit(RLIMIT_CORE, &no_core);
   std::string boards = FaultBoards(3000);
   std::string expected = ReferenceFolder(boards);
   FaultTree tree(boards);
@@ -71,6 +78,12 @@ TEST_P(HeadlessSignalTest, StatusTellsWhetherTheFolderWasReplaced) {
 
   ASSERT_TRUE(reached) << "the run never reached the step: " << run.out << run.err;
   ASSERT_GT(program, 0);
+  if (c.crash) {
+    // Not caught: the process dies of it, and no script sees success.
+    EXPECT_EQ(run.signal, c.signal) << "status " << run.exit_code;
+    EXPECT_TRUE(SameBytes(tree.Read(kFolder), expected));
+    return;
+  }
   EXPECT_EQ(run.out, kProgress + "\n") << "the last line is not ended";
   EXPECT_EQ(Listing(tree, "FD"), "FOLDER.FD SETUP.FD");
   if (c.replaced) {
@@ -93,7 +106,17 @@ INSTANTIATE_TEST_SUITE_P(
                     SignalCase{"InterruptAfterTheReplace", SIGINT, true},
                     SignalCase{"TerminateAfterTheReplace", SIGTERM, true},
                     SignalCase{"HangUpAfterTheReplace", SIGHUP, true},
-                    SignalCase{"QuitAfterTheReplace", SIGQUIT, true}),
+                    SignalCase{"QuitAfterTheReplace", SIGQUIT, true},
+                    // Signals nobody means as a crash end the run as TERM does.
+                    SignalCase{"UserSignalBeforeTheReplace", SIGUSR1, false},
+                    SignalCase{"UserSignalAfterTheReplace", SIGUSR1, true},
+                    SignalCase{"AlarmBeforeTheReplace", SIGALRM, false},
+                    SignalCase{"AlarmAfterTheReplace", SIGALRM, true},
+                    SignalCase{"CpuLimitBeforeTheReplace", SIGXCPU, false},
+                    SignalCase{"RealTimeBeforeTheReplace", SIGRTMIN + 1, false},
+                    SignalCase{"RealTimeAfterTheReplace", SIGRTMAX, true},
+                    SignalCase{"SegmentationFaultAfterTheReplace", SIGSEGV, true, true},
+                    SignalCase{"AbortAfterTheReplace", SIGABRT, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

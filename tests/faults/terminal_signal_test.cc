@@ -160,7 +160,10 @@ INSTANTIATE_TEST_SUITE_P(
                     SignalCase{"InterruptWhilePaused", SIGINT, true},
                     SignalCase{"TerminateWhilePaused", SIGTERM, true},
                     SignalCase{"HangUp", SIGHUP, false},
-                    SignalCase{"Quit", SIGQUIT, false}),
+                    SignalCase{"Quit", SIGQUIT, false},
+                    SignalCase{"UserSignal", SIGUSR1, false},
+                    SignalCase{"AlarmWhilePaused", SIGALRM, true},
+                    SignalCase{"RealTime", SIGRTMIN, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
