@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds the .deb, unpacks it into a temporary directory, checks that it
 # holds the programs, and the pages and documents as check_installed_docs.sh
-# wants them for /usr, and runs the unpacked programs.
+# wants them for /usr, and runs the unpacked programs; the build's own
+# install manifest is left as it was.
 #     check_deb_package.sh CPACK CPACK_CONFIG CHECK_INSTALLED_DOCS
 set -eu
 cpack=$1
@@ -14,8 +15,16 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# The list `cmake --install` left for uninstalling must survive the package.
+manifest=$(dirname "$config")/install_manifest.txt
+manifest_before=$(cat "$manifest" 2>/dev/null || echo "(none)")
 if ! "$cpack" --config "$config" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1; then
   cat "$work/cpack.log"
+  exit 1
+fi
+manifest_after=$(cat "$manifest" 2>/dev/null || echo "(none)")
+if [ "$manifest_before" != "$manifest_after" ]; then
+  echo "building the package rewrote $manifest"
   exit 1
 fi
 set -- "$work"/out/*.deb

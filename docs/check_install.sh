@@ -8,7 +8,7 @@ build=$2
 check=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-if ! DESTDIR="$work/root" "$cmake" --install "$build" --prefix /opt/qorvin >"$work/log" 2>&1; then
+if ! DESTDIR="$work/root" "$cmake" --install "$build" --component qorvin --prefix /opt/qorvin >"$work/log" 2>&1; then
   cat "$work/log"
   exit 1
 fi

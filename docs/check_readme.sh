@@ -3,6 +3,7 @@
 # - its first code block is exactly the demo and the test command that CI
 #   runs, and the install line comes before it, naming jq (the examples use
 #   it) and no GoogleTest mock library unless the build uses one;
+# - every build line of the README and of the scripts bounds its jobs;
 # - each `qorvin-inspect --json BBS | jq` example, run on the sample tree
 #   with a board title full of terminal controls, sends none to the terminal.
 #     check_readme.sh SOURCE_DIR MAKE_SAMPLE_TREE QORVIN_INSPECT
@@ -21,6 +22,15 @@ expected=$(printf './demo\n%s' "$ci_command")
 $first_block
 expected:
 $expected"
+
+# A bare --parallel under Make starts a compiler for every file at once,
+# more than a small machine's memory holds: every build line names a number.
+for script in "$readme" "$source_dir/demo" "$source_dir"/.ci/* "$source_dir/fuzz/smoke" \
+              "$source_dir/bench/run"; do
+  unbounded=$(grep -n -e '--build' "$script" | grep -v -e '--parallel "\?\$' | grep -v -e '--parallel [0-9]' || true)
+  [ -z "$unbounded" ] || fail "$(basename "$script"): a build without a bounded number of jobs:
+$unbounded"
+done
 
 before=$(awk '/^```/ { exit } { print }' "$readme")
 install=$(printf '%s\n' "$before" | tr '\n' ' ' | grep -o 'apt-get install [^`]*' || true)
