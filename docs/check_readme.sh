@@ -4,6 +4,7 @@
 #   runs, and the install line comes before it, naming jq (the examples use
 #   it) and no GoogleTest mock library unless the build uses one;
 # - every build line of the README and of the scripts bounds its jobs;
+# - the DOSBox section tells of `rescan` and of a killed run's temporary;
 # - each `qorvin-inspect --json BBS | jq` example, run on the sample tree
 #   with a board title full of terminal controls, sends none to the terminal.
 #     check_readme.sh SOURCE_DIR MAKE_SAMPLE_TREE QORVIN_INSPECT
@@ -30,6 +31,12 @@ for script in "$readme" "$source_dir/demo" "$source_dir"/.ci/* "$source_dir/fuzz
   unbounded=$(grep -n -e '--build' "$script" | grep -v -e '--parallel "\?\$' | grep -v -e '--parallel [0-9]' || true)
   [ -z "$unbounded" ] || fail "$(basename "$script"): a build without a bounded number of jobs:
 $unbounded"
+done
+
+# What DOSBox users meet and cannot find out by themselves.
+dosbox=$(awk '/^## Running it next to a BBS under DOSBox/ { on = 1; next } /^## / { on = 0 } on' "$readme")
+for needed in rescan 'FOLDER~1.QOR'; do
+  case "$dosbox" in *"$needed"*) ;; *) fail "the README's DOSBox section does not mention $needed" ;; esac
 done
 
 before=$(awk '/^```/ { exit } { print }' "$readme")
