@@ -224,6 +224,10 @@ void ChoosePalette() {
     }
 }
 
+// The shades are patterns of dots: a terminal that shows bold by striking
+// each glyph twice (xterm) fills them, and the two colours become one.
+bool IsShade(std::uint8_t glyph) { return glyph >= 176 && glyph <= 178; }
+
 void DrawCell(int row, int column, const Cell& cell) {
   int fg = cell.text_color & 15;
   int bg = cell.background & 7;
@@ -232,11 +236,11 @@ void DrawCell(int row, int column, const Cell& cell) {
   short pair = 0;
   switch (term.palette) {
     case Palette::Mono:
-      if (fg >= 8) attrs |= A_BOLD;
+      if (fg >= 8 && !IsShade(cell.glyph)) attrs |= A_BOLD;
       if (bg != 0) attrs |= A_REVERSE;
       break;
     case Palette::Eight: {
-      if (fg >= 8) attrs |= A_BOLD;
+      if (fg >= 8 && !IsShade(cell.glyph)) attrs |= A_BOLD;
       int index = bg * 8 + (fg & 7);
       if (index == 0) {
         if (COLOR_PAIRS > 64) {

@@ -194,6 +194,21 @@ if wait_for_end 5 && wait_for_row 2 1 "$PROGRESS"; then
   [ "$size" -gt 0 ] && [ $((size % 122)) -eq 0 ] || fail "FOLDER.FD holds $size bytes"
 fi
 
+# The exit screen on Debian's default 8-colour xterm: the shade keeps its
+# two colours (black on green), since xterm draws bold by striking a glyph
+# twice, which fills the shade's pattern.
+start eight_colours 80 25 xterm C.UTF-8
+if wait_for 6 "$PROMPT"; then
+  expect_row 1 "$SHADE"
+  expect_colours 1 30 42
+  # The row is all shade: no bold anywhere on it.
+  colour_row 1 | grep -q "$(printf '\033')\[1m" &&
+    fail "the shade is drawn bold: $(colour_row 1 | cat -v | cut -c1-60)"
+  expect_colours 3 37 41  # the box's row: white on red
+  tm send-keys -t "$CASE" x
+  wait_for_end 5 && expect_status 0
+fi
+
 # A failure on an 8-colour terminal in a non-UTF-8 locale: ASCII glyphs,
 # bright text as bold, and the message readable after the end.
 start failure 80 25 xterm C
