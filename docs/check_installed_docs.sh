@@ -57,9 +57,13 @@ command -v dpkg-parsechangelog >/dev/null 2>&1 ||
 version=$(gzip -dc "$docdir/changelog.gz" | dpkg-parsechangelog -l- -SVersion)
 [ "$version" = 1.0 ] || fail "changelog's latest version is '$version', not 1.0"
 
+# The service's rounds run both programs, by the install's own paths.
 exec_start=$(grep '^ExecStart=' "$docdir/examples/qorvin.service")
-program=${exec_start#ExecStart=}
-program=${program%% *}
-[ "$program" = "$prefix/bin/qorvin" ] || fail "qorvin.service runs $program, not $prefix/bin/qorvin"
-[ -x "$root$program" ] || fail "qorvin.service runs $program, which is not installed"
+for program in "$prefix/bin/qorvin-inspect" "$prefix/bin/qorvin"; do
+  case "$exec_start" in
+    *" \"$program\""*) ;;
+    *) fail "qorvin.service does not run $program: $exec_start" ;;
+  esac
+  [ -x "$root$program" ] || fail "qorvin.service runs $program, which is not installed"
+done
 echo "$root$prefix: pages, documents and examples in place"

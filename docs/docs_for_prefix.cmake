@@ -25,11 +25,13 @@ function(qorvin_docs_for_prefix source out prefix docdir bindir)
     get_filename_component(name "${page}" NAME)
     configure_file("${source}/man/${name}.in" "${out}/${page}" @ONLY)
   endforeach()
-  # The units in the source tree name the .deb's program; another install
+  # The units in the source tree name the .deb's programs; another install
   # names its own.
   foreach(unit IN LISTS QORVIN_UNIT_EXAMPLES)
     file(READ "${source}/examples/${unit}" text)
-    string(REPLACE "ExecStart=/usr/bin/qorvin " "ExecStart=${QORVIN_BINDIR}/qorvin " text "${text}")
+    foreach(program qorvin-inspect qorvin)
+      string(REPLACE "\"/usr/bin/${program}\"" "\"${QORVIN_BINDIR}/${program}\"" text "${text}")
+    endforeach()
     file(WRITE "${out}/examples/${unit}" "${text}")
   endforeach()
 endfunction()

@@ -89,6 +89,18 @@ std::string HostAbsolutePath(std::string_view path) {
   return utf8;
 }
 
+// Windows keeps a file's owner in its security descriptor, which nothing
+// here needs: the units that ask for it are Linux's.
+std::string HostFileOwnerName(const std::string&) { return ""; }
+
+std::string HostProgramPath() {
+  static wchar_t wide[kWidePathMax];
+  DWORD n = GetModuleFileNameW(nullptr, wide, kWidePathMax);
+  static char utf8[kWidePathMax * 3];
+  if (n == 0 || n >= kWidePathMax || !WideToUtf8(wide, utf8, sizeof utf8)) return "";
+  return utf8;
+}
+
 bool HostLocaleIsUtf8() {
   // A file or pipe takes UTF-8; a console only when its code page is.
   DWORD mode = 0;

@@ -24,6 +24,27 @@ int CheckTree(const std::string& dir) {
   return facts.match && facts.match->same_bytes ? kExitSuccess : kExitWouldChange;
 }
 
+// One unit for the tree, on standard output; only for a tree qorvin would
+// convert, as a unit that starts a failing run helps nobody.
+int PrintSystemdUnit(const InspectOptions& o, OutputCharset charset, Output& out) {
+  TreeFacts facts = InspectTree(o.dir);
+  if (facts.failure) {
+    std::fprintf(stderr,
+                 "qorvin-inspect: qorvin would fail on this tree: no unit made (see "
+                 "qorvin-inspect %s)\n",
+                 VisibleHost(o.dir, charset).c_str());
+    return kExitFailure;
+  }
+  std::string text, error;
+  if (!WriteSystemdUnit(o.unit, SystemdUnitInputsOf(facts), &text, &error)) {
+    std::fprintf(stderr, "qorvin-inspect: %s\n", VisibleHost(error, charset).c_str());
+    return kExitFailure;
+  }
+  OutputWrite(out, text);
+  OutputFinish(out);
+  return kExitSuccess;
+}
+
 int ReportTree(const InspectOptions& o, OutputCharset charset, Output& out) {
   TreeReport report = o.json ? JsonTreeReport(out) : TextTreeReport(out, charset);
   TreeFacts facts = InspectTree(o.dir, &report);
@@ -70,6 +91,7 @@ int main(int argc, char** argv) {
       return dump.exit_code;
     }
     case InspectMode::Check: return CheckTree(o.dir);
+    case InspectMode::Systemd: return PrintSystemdUnit(o, charset, out);
     case InspectMode::Tree: break;
   }
   return ReportTree(o, charset, out);

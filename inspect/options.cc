@@ -12,6 +12,7 @@ const char kInspectUsage[] =
     "Usage: qorvin-inspect [--json] [--ascii | --utf8] DIR\n"
     "       qorvin-inspect [--json] [--ascii | --utf8] --file PATH [--type TYPE]\n"
     "       qorvin-inspect --check DIR\n"
+    "       qorvin-inspect --systemd=path|service DIR\n"
     "       qorvin-inspect --help | --version\n"
     "\n"
     "Shows what `qorvin DIR` would do, without writing anything: the settings\n"
@@ -26,6 +27,8 @@ const char kInspectUsage[] =
     "  --type TYPE   status, setup, boards or folders, for a file named otherwise\n"
     "  --check       print nothing; exit 0 when FOLDER.FD is what qorvin would\n"
     "                write, 3 when a run would change it, 1 when qorvin would fail\n"
+    "  --systemd=UNIT  print a systemd unit for this tree: `path` watches the\n"
+    "                files a run reads, `service` runs qorvin when they change\n"
     "  --json        write JSON (schema in qorvin-inspect(1))\n"
     "  --ascii       show code page 437 text with ASCII stand-ins\n"
     "  --utf8        show it as UTF-8 (the default when the locale is UTF-8)\n"
@@ -38,12 +41,13 @@ const char kInspectUsage[] =
 namespace {
 
 enum OptionCode { kFile = 'f', kType = 't', kJson = 'j', kAscii = 'a', kUtf8 = 'u',
-                  kCheck = 'c', kHelp = 'h', kVersion = 'V' };
+                  kCheck = 'c', kSystemd = 's', kHelp = 'h', kVersion = 'V' };
 
 const option kLongOptions[] = {
     {"file", required_argument, nullptr, kFile},  {"type", required_argument, nullptr, kType},
     {"json", no_argument, nullptr, kJson},        {"ascii", no_argument, nullptr, kAscii},
     {"utf8", no_argument, nullptr, kUtf8},        {"check", no_argument, nullptr, kCheck},
+    {"systemd", required_argument, nullptr, kSystemd},
     {"help", no_argument, nullptr, kHelp},        {"version", no_argument, nullptr, kVersion},
     {nullptr, 0, nullptr, 0},
 };
@@ -82,7 +86,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
   argv.push_back(nullptr);
   int argc = static_cast<int>(argv.size() - 1);
 
-  bool file_given = false, type_given = false, check = false, help = false, version = false;
+  bool file_given = false, type_given = false, check = false, help = false, version = false,
+       systemd = false;
   optind = 0;  // a fresh scan every time
   opterr = 0;  // the messages are ours
   for (;;) {
@@ -96,6 +101,13 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
       case kAscii: o.charset = OutputCharset::Ascii; break;
       case kUtf8: o.charset = OutputCharset::Utf8; break;
       case kCheck: check = true; break;
+      case kSystemd:
+        if (systemd) return fail("--systemd given twice");
+        systemd = true;
+        if (std::string_view(optarg) == "path") o.unit = SystemdUnitKind::Path;
+        else if (std::string_view(optarg) == "service") o.unit = SystemdUnitKind::Service;
+        else return fail("unknown --systemd '" + std::string(optarg) + "' (path, service)");
+        break;
       case kFile:
         if (file_given) return fail("--file given twice");
         file_given = true;
@@ -141,6 +153,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
 
   if (file_given) {
     if (check) return fail("--check goes with DIR, not --file");
+    if (systemd) return fail("--systemd goes with DIR, not --file");
     if (!operands.empty()) return fail("--file takes no DIR");
     o.mode = InspectMode::File;
     if (!o.type) o.type = DumpTypeOfName(o.file);
@@ -149,7 +162,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
   }
   if (type_given) return fail("--type goes with --file");
   if (operands.size() != 1) return fail("give exactly one DIR, the directory of STATUS.DAT");
-  o.mode = check ? InspectMode::Check : InspectMode::Tree;
+  if (systemd && (check || o.json)) return fail("--systemd goes alone with DIR");
+  o.mode = systemd ? InspectMode::Systemd : check ? InspectMode::Check : InspectMode::Tree;
   o.dir = operands[0];
   return parsed;
 }

@@ -8,13 +8,16 @@
 #include "inspect/escape.h"
 #include "inspect/file_dump.h"
 
-enum class InspectMode : unsigned char { Tree, File, Help, Version, Check };
+#include "inspect/systemd_units.h"
+
+enum class InspectMode : unsigned char { Tree, File, Help, Version, Check, Systemd };
 
 struct InspectOptions {
   InspectMode mode = InspectMode::Tree;
   std::string dir;   // Tree, Check: the argument qorvin would be given
   std::string file;  // File: the host path of the file to dump
   std::optional<DumpType> type;  // File: from --type, else from the name
+  SystemdUnitKind unit = SystemdUnitKind::Path;  // Systemd: which unit
   bool json = false;
   // The character set asked for; without --ascii or --utf8, the locale's.
   std::optional<OutputCharset> charset;

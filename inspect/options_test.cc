@@ -10,9 +10,13 @@ std::string Summary(const std::vector<std::string>& arguments) {
   ParsedOptions p = ParseOptions(arguments);
   if (!p.error.empty()) return "error: " + p.error;
   const InspectOptions& o = p.options;
-  const char* modes[] = {"tree", "file", "help", "version", "check"};
+  const char* modes[] = {"tree", "file", "help", "version", "check", "systemd"};
   std::string s = modes[static_cast<int>(o.mode)];
-  if (o.mode == InspectMode::Tree || o.mode == InspectMode::Check) s += " " + o.dir;
+  if (o.mode == InspectMode::Systemd)
+    s += o.unit == SystemdUnitKind::Path ? " path" : " service";
+  if (o.mode == InspectMode::Tree || o.mode == InspectMode::Check ||
+      o.mode == InspectMode::Systemd)
+    s += " " + o.dir;
   if (o.mode == InspectMode::File)
     s += " " + o.file + " " + std::string(DumpTypeWord(*o.type));
   if (o.json) s += " json";
@@ -46,6 +50,8 @@ TEST(ParseOptions, ReadsEveryForm) {
       {{"--utf8", "--ascii", "BBS"}, "tree BBS ascii"},
       {{"--check", "BBS"}, "check BBS"},
       {{"BBS", "--check"}, "check BBS"},
+      {{"--systemd=path", "C:\\BBS"}, "systemd path C:\\BBS"},
+      {{"--systemd", "service", "BBS"}, "systemd service BBS"},
       // Words of blanks or control characters are no words, as for qorvin.
       {{"BBS", ""}, "tree BBS"},
       {{"", "BBS", " \t", "\x01"}, "tree BBS"},
@@ -76,6 +82,11 @@ TEST(ParseOptions, RefusesWhatItCannotDo) {
       {{"--file", "A/STATUS.DAT", "--file", "B/STATUS.DAT"}, "--file given twice"},
       {{"--type", "boards", "BBS"}, "--type goes with --file"},
       {{"--file", "STATUS.DAT.bak"}, "cannot tell the type"},
+      {{"--systemd=timer", "BBS"}, "unknown --systemd 'timer' (path, service)"},
+      {{"--systemd", "BBS"}, "unknown --systemd 'BBS' (path, service)"},
+      {{"--systemd=path", "--check", "BBS"}, "--systemd goes alone with DIR"},
+      {{"--systemd=path", "--systemd=service", "BBS"}, "--systemd given twice"},
+      {{"--systemd=path", "--file", "FOLDER.FD"}, "--systemd goes with DIR"},
   };
   for (const auto& [arguments, expected] : cases) {
     ParsedOptions p = ParseOptions(arguments);

@@ -1,0 +1,201 @@
+// The systemd units qorvin-inspect prints for a tree: systemd's escapes,
+// the exact names of a tree that DOS made, and the service's rounds run
+// as systemd would run them.
+#include "inspect/systemd_units.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "inspect/inspect_tests_support.h"
+#include "inspect/run_inspect_for_tests.h"
+
+namespace {
+
+TEST(SystemdUnits, EscapesWhatSystemdWouldRead) {
+  struct Case {
+    std::string word, exec_word, path_value;
+  };
+  const Case cases[] = {
+      {"/home/sysop/dos/bbs", "\"/home/sysop/dos/bbs\"", "/home/sysop/dos/bbs"},
+      // A backslash unescaped would be an escape: \B is refused, \b a backspace.
+      {"C:\\BBS", "\"C:\\\\BBS\"", "C:\\BBS"},
+      {"c:\\bbs\\", "\"c:\\\\bbs\\\\\"", "c:\\bbs\\"},
+      // Specifiers and variables, and a quote inside the quotes.
+      {"/srv/100%", "\"/srv/100%%\"", "/srv/100%%"},
+      {"/srv/$HOME", "\"/srv/$$HOME\"", "/srv/$HOME"},
+      {"/srv/say \"hi\"", "\"/srv/say \\\"hi\\\"\"", "/srv/say \"hi\""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SystemdExecWord(c.word), c.exec_word) << c.word;
+    EXPECT_EQ(SystemdPathValue(c.word), c.path_value) << c.word;
+  }
+}
+
+TEST(SystemdUnits, RefusesTextsNoUnitFileCanHold) {
+  SystemdUnitInputs good;
+  good.argument = "C:\\BBS";
+  good.working_dir = "/home/sysop/qorvin";
+  good.qorvin = "/usr/bin/qorvin";
+  good.inspect = "/usr/bin/qorvin-inspect";
+  good.watched = {"/home/sysop/dos/BBS/DFILES/MBOARDS.DAT"};
+  std::string text, error;
+  ASSERT_TRUE(WriteSystemdUnit(SystemdUnitKind::Path, good, &text, &error)) << error;
+  ASSERT_TRUE(WriteSystemdUnit(SystemdUnitKind::Service, good, &text, &error)) << error;
+
+  struct Case {
+    const char* name;
+    SystemdUnitKind kind;
+    void (*spoil)(SystemdUnitInputs&);
+  };
+  const Case cases[] = {
+      {"line feed in DIR", SystemdUnitKind::Service,
+       [](SystemdUnitInputs& in) { in.argument = "C:\\BBS\nExecStart=/bin/evil"; }},
+      {"not UTF-8", SystemdUnitKind::Path,
+       [](SystemdUnitInputs& in) { in.watched[0] = "/home/sysop/\xFF/MBOARDS.DAT"; }},
+      {"relative path", SystemdUnitKind::Path,
+       [](SystemdUnitInputs& in) { in.watched[0] = "BBS/MBOARDS.DAT"; }},
+      {"blank at an end", SystemdUnitKind::Service,
+       [](SystemdUnitInputs& in) { in.working_dir = "/home/sysop/qorvin "; }},
+      {"nothing to watch", SystemdUnitKind::Path,
+       [](SystemdUnitInputs& in) { in.watched.clear(); }},
+  };
+  for (const Case& c : cases) {
+    SystemdUnitInputs in = good;
+    c.spoil(in);
+    error.clear();
+    EXPECT_FALSE(WriteSystemdUnit(c.kind, in, &text, &error)) << c.name;
+    EXPECT_FALSE(error.empty()) << c.name;
+  }
+}
+
+std::vector<std::string> SettingValues(const std::string& unit, const std::string& key) {
+  std::vector<std::string> values;
+  std::istringstream lines(unit);
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind(key + "=", 0) == 0) values.push_back(line.substr(key.size() + 1));
+  return values;
+}
+
+// A tree as DOS commands inside DOSBox make it: upper-case names,
+// directories only their owner may enter.
+struct DosboxTree {
+  ScopedTempDir dir;
+  DosboxTree() {
+    WriteTree(dir.path, StandardTree(dir.path));
+    for (const char* sub : {"BBS", "BBS/DFILES", "FD"})
+      chmod((dir.path + "/" + sub).c_str(), 0700);
+  }
+};
+
+TEST(SystemdUnits, NameTheTreesExactFilesAndTheDosArgument) {
+  DosboxTree tree;
+  QorvinRun path = RunInspect(tree.dir.path, {"--systemd=path", "C:\\BBS"});
+  ASSERT_EQ(path.exit_code, 0) << path.err;
+  EXPECT_EQ(SettingValues(path.out, "PathChanged"),
+            (std::vector<std::string>{tree.dir.path + "/" + kBoardsPath,
+                                      tree.dir.path + "/" + kStatusPath,
+                                      tree.dir.path + "/" + kSetupPath,
+                                      tree.dir.path + "/" + kConfigPath}));
+  QorvinRun service = RunInspect(tree.dir.path, {"--systemd", "service", "C:\\BBS"});
+  ASSERT_EQ(service.exit_code, 0) << service.err;
+  EXPECT_EQ(SettingValues(service.out, "WorkingDirectory"),
+            std::vector<std::string>{tree.dir.path});
+  std::vector<std::string> exec = SettingValues(service.out, "ExecStart");
+  ASSERT_EQ(exec.size(), 1u);
+  EXPECT_TRUE(EndsWith(exec[0], "/qorvin-inspect\" \"" + std::string(QORVIN_BINARY) +
+                                    "\" \"C:\\\\BBS\""))
+      << exec[0];
+  // Every setting has its comment: the line before it is one, or a setting
+  // of the same name (the watched files).
+  std::istringstream lines(service.out + path.out);
+  std::string previous;
+  for (std::string line; std::getline(lines, line); previous = line) {
+    std::size_t equals = line.find('=');
+    if (equals == std::string::npos || line[0] == '#') continue;
+    bool same_setting = previous.compare(0, equals + 1, line, 0, equals + 1) == 0;
+    EXPECT_TRUE(previous.rfind('#', 0) == 0 || same_setting) << line;
+  }
+
+  if (system("systemd-analyze --version >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "no systemd-analyze (package systemd) to verify the units";
+  WriteFileBytes(tree.dir.path + "/qorvin.path", path.out);
+  WriteFileBytes(tree.dir.path + "/qorvin.service", service.out);
+  QorvinRun verify = RunProgram(
+      "/bin/sh", tree.dir.path,
+      {"-c", "MANPATH=\"$0\" exec systemd-analyze verify qorvin.path qorvin.service 2>&1",
+       QORVIN_BUILT_MAN_DIR});
+  EXPECT_EQ(verify.out, "");
+  EXPECT_EQ(verify.exit_code, 0);
+}
+
+// The examples installed with the documents are what qorvin-inspect prints
+// for the tree they describe, below a comment of their own.
+TEST(SystemdUnits, ExamplesAreWhatTheProgramPrints) {
+  SystemdUnitInputs in;
+  in.argument = "C:\\BBS";
+  in.working_dir = "/home/sysop/qorvin";
+  in.user = "sysop";
+  in.qorvin = "/usr/bin/qorvin";
+  in.inspect = "/usr/bin/qorvin-inspect";
+  in.watched = {"/home/sysop/dos/BBS/DFILES/MBOARDS.DAT", "/home/sysop/dos/BBS/STATUS.DAT",
+                "/home/sysop/dos/FD/SETUP.FD", "/home/sysop/qorvin/QORVIN.CFG"};
+  const std::pair<const char*, SystemdUnitKind> examples[] = {
+      {"qorvin.path", SystemdUnitKind::Path}, {"qorvin.service", SystemdUnitKind::Service}};
+  for (const auto& [name, kind] : examples) {
+    std::string unit, error;
+    ASSERT_TRUE(WriteSystemdUnit(kind, in, &unit, &error)) << error;
+    std::string example = ReadFileBytes(std::string(QORVIN_DOCS_DIR) + "/examples/" + name);
+    ASSERT_TRUE(EndsWith(example, unit)) << name << " is not what qorvin-inspect prints:\n"
+                                         << unit;
+    std::string header = example.substr(0, example.size() - unit.size());
+    EXPECT_NE(header.find("qorvin-inspect --systemd="), std::string::npos) << header;
+  }
+}
+
+TEST(SystemdUnits, AreRefusedForATreeQorvinWouldNotConvert) {
+  DosboxTree tree;
+  std::remove((tree.dir.path + "/" + kSetupPath).c_str());
+  QorvinRun run = RunInspect(tree.dir.path, {"--systemd=path", "C:\\BBS"});
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_NE(run.err.find("qorvin would fail"), std::string::npos) << run.err;
+}
+
+// The rounds of the service, in the tree's directory as WorkingDirectory=
+// makes it: the changes logged, then converted; up to date, nothing runs.
+TEST(SystemdUnits, ServiceRoundsLogTheChangesAndConvert) {
+  DosboxTree tree;
+  auto rounds = [&] {
+    return RunProgram("/bin/sh", tree.dir.path,
+                      {"-c", SystemdRoundsScript(), "qorvin-units", QORVIN_INSPECT_BINARY,
+                       QORVIN_BINARY, "C:\\BBS"});
+  };
+  QorvinRun first = rounds();
+  EXPECT_EQ(first.exit_code, 0) << first.err;
+  EXPECT_NE(first.out.find("No FOLDER.FD yet"), std::string::npos) << first.out;
+  EXPECT_NE(first.out.find(kDone), std::string::npos) << first.out;
+  EXPECT_EQ(ReadFileBytes(tree.dir.path + "/" + kFolderPath), TreeFolderImage());
+
+  WriteFileBytes(tree.dir.path + "/" + kBoardsPath, Boards({NetTwoBoard(), NetOneBoard()}));
+  QorvinRun changed = rounds();
+  EXPECT_EQ(changed.exit_code, 0) << changed.err;
+  EXPECT_NE(changed.out.find("0 added, 0 removed, 0 changed, 2 moved"), std::string::npos)
+      << changed.out;
+  EXPECT_NE(changed.out.find(kDone), std::string::npos) << changed.out;
+
+  QorvinRun same = rounds();
+  EXPECT_EQ(same.exit_code, 0) << same.err;
+  EXPECT_EQ(same.out, "");
+
+  // A run that would fail runs once, for its message and status.
+  std::remove((tree.dir.path + "/" + kSetupPath).c_str());
+  QorvinRun failing = rounds();
+  EXPECT_EQ(failing.exit_code, 1);
+  EXPECT_NE(failing.out.find("Unable to access SETUP.FD!"), std::string::npos) << failing.out;
+}
+
+}  // namespace
