@@ -1,6 +1,7 @@
 // HOST LAYER. The file of a DOS handle slot on POSIX file descriptors:
-// opens that take plain files only, creates through the safe replace of
-// dos_replace.h, and the host's words for its failures.
+// every file found by one walk and used through the place it found (opens
+// that take plain files only, creates through the safe replace of
+// dos_replace.h), and the host's words for its failures.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include "host/dos_files.h"
 #include "host/dos_handles.h"
 #include "host/dos_replace.h"
+#include "host/dos_walk-posix.h"
 #include "host/process.h"
 
 static_assert(kDosHostPathMax >= PATH_MAX, "a handle holds any host path");
@@ -21,11 +23,15 @@ namespace {
 
 struct HostSlot {
   int fd = -1;
-  char final_path[PATH_MAX];  // where a created file goes on close
-  char temp_path[PATH_MAX];   // where its bytes are written meanwhile
+  // A created file: the directory the walk found, held from the check to
+  // the rename, the file's name there and its temporary's.
+  int dir_fd = -1;
+  char name[NAME_MAX + 1];
+  char temp_name[NAME_MAX + 1];
 };
 
 HostSlot slots[kDosHandles];
+HostPlace located;  // the place HostLocate found, until a call takes it
 
 // The system's words for a DOS code, for failures the host did not word.
 const char* ReasonOfDosCode(std::uint16_t code) {
@@ -54,9 +60,11 @@ std::uint16_t FromErrno(int error) {
 }
 
 void ClearSlot(HostSlot& slot) {
+  if (slot.dir_fd >= 0) close(slot.dir_fd);
   slot.fd = -1;
-  slot.final_path[0] = 0;
-  slot.temp_path[0] = 0;
+  slot.dir_fd = -1;
+  slot.name[0] = 0;
+  slot.temp_name[0] = 0;
 }
 
 }  // namespace
@@ -73,45 +81,46 @@ void HostNoteWriteRefused() { DosNoteFailure(std::strerror(EBADF)); }
 
 void HostResetFaults() {}
 
-std::uint16_t HostOpenSlot(int slot, const char* host_path, std::uint8_t mode) {
+std::uint16_t HostLocate(std::string_view dos_path, bool for_create, char* host_path,
+                         std::size_t capacity) {
+  ClosePlace(located);
+  return WalkDosPath(dos_path, for_create, host_path, capacity, &located);
+}
+
+void HostForgetPlace() { ClosePlace(located); }
+
+std::uint16_t HostOpenSlot(int slot, std::uint8_t mode) {
   int access = mode & 0x07;
   int flags = access == 0 ? O_RDONLY : access == 1 ? O_WRONLY : O_RDWR;
-  // O_NONBLOCK keeps a FIFO from hanging the open; only plain files pass.
-  int fd = open(host_path, flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return HostNoteError(static_cast<HostError>(errno));
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    if (S_ISDIR(st.st_mode)) {
-      DosNoteFailure(std::strerror(EISDIR));
-      return kDosAccessDenied;
-    }
-    DosNoteFailure("not a regular file");
-    return kDosAccessDenied;
-  }
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::uint16_t status = 0;
+  int fd = OpenPlace(located, flags, &status);
+  ClosePlace(located);
+  if (fd < 0) return status;
   slots[slot].fd = fd;
   return 0;
 }
 
-std::uint16_t HostCheckCreate(const char* host_path) {
-  char final_path[PATH_MAX];
-  return FindReplaceTarget(host_path, final_path);
+std::uint16_t HostCheckCreate() {
+  std::uint16_t status = CheckReplace(located);
+  ClosePlace(located);
+  return status;
 }
 
-std::uint16_t HostCreateSlot(int slot, const char* host_path) {
+std::uint16_t HostCreateSlot(int slot) {
   HostSlot& entry = slots[slot];
-  if (std::uint16_t status = FindReplaceTarget(host_path, entry.final_path)) {
+  std::uint16_t status = CheckReplace(located);
+  int fd = status == 0 ? MakeTemporary(located, entry.temp_name) : -1;
+  if (status == 0 && fd < 0) status = HostNoteError(static_cast<HostError>(errno));
+  if (status != 0) {
+    ClosePlace(located);
     ClearSlot(entry);
     return status;
   }
-  int fd = MakeTemporary(entry.final_path, entry.temp_path);
-  if (fd < 0) {
-    int error = errno;
-    ClearSlot(entry);
-    return HostNoteError(static_cast<HostError>(error));
-  }
   entry.fd = fd;
+  entry.dir_fd = located.dir_fd;
+  located.dir_fd = -1;
+  std::strcpy(entry.name, located.name);
+  ClosePlace(located);
   return 0;
 }
 
@@ -140,7 +149,7 @@ HostError HostWriteSlot(int slot, const void* bytes, std::size_t count) {
 
 HostError HostSyncSlot(int slot) {
   // Given away only now, with every byte written, and synced with them.
-  TakePermissions(slots[slot].fd, slots[slot].final_path);
+  TakePermissions(slots[slot].fd, slots[slot].dir_fd, slots[slot].name);
   return fsync(slots[slot].fd) == 0 ? 0 : static_cast<HostError>(errno);
 }
 
@@ -150,11 +159,11 @@ HostError HostPlaceSlot(int slot) {
   // can take the file for stale. No end signal falls between the rename
   // and the note that it is done.
   HoldEndSignals();
-  int error = rename(entry.temp_path, entry.final_path) == 0 ? 0 : errno;
+  int error = renameat(entry.dir_fd, entry.temp_name, entry.dir_fd, entry.name) == 0 ? 0 : errno;
   if (error == 0) NoteResultInPlace();
   ReleaseEndSignals();
   if (error != 0) return static_cast<HostError>(error);
-  SyncDirectoryOf(entry.final_path);
+  SyncDirectory(entry.dir_fd);
   close(entry.fd);
   ClearSlot(entry);
   return 0;
@@ -168,7 +177,7 @@ HostError HostCloseSlot(int slot) {
 }
 
 HostError HostDropSlot(int slot) {
-  unlink(slots[slot].temp_path);
+  unlinkat(slots[slot].dir_fd, slots[slot].temp_name, 0);
   int rc = close(slots[slot].fd);
   int error = errno;
   ClearSlot(slots[slot]);
@@ -190,5 +199,5 @@ HostError HostSlotOffset(int slot, std::uint64_t* offset) {
 }
 
 void HostDropSlotFromSignal(int slot) {
-  if (slots[slot].temp_path[0] != 0) unlink(slots[slot].temp_path);
+  if (slots[slot].temp_name[0] != 0) unlinkat(slots[slot].dir_fd, slots[slot].temp_name, 0);
 }

@@ -249,7 +249,23 @@ void HostNoteWriteRefused() { NoteSystemReason(ERROR_ACCESS_DENIED); }
 
 void HostResetFaults() { DosReplaceFailsAt = DosReplaceStep::None; }
 
-std::uint16_t HostOpenSlot(int slot, const char* host_path, std::uint8_t mode) {
+// Windows keeps no handle on the directory between the lookup and the
+// call that follows: the located path is what that call uses.
+namespace {
+char located_path[kDosHostPathMax];
+}  // namespace
+
+std::uint16_t HostLocate(std::string_view dos_path, bool for_create, char* host_path,
+                         std::size_t capacity) {
+  std::uint16_t status = DosResolvePath(dos_path, for_create, host_path, capacity);
+  std::snprintf(located_path, sizeof located_path, "%s", host_path);
+  return status;
+}
+
+void HostForgetPlace() { located_path[0] = 0; }
+
+std::uint16_t HostOpenSlot(int slot, std::uint8_t mode) {
+  const char* host_path = located_path;
   static wchar_t wide[kWidePathMax];
   if (!FullPath(host_path, wide)) return OpenFailure(GetLastError());
   int access = mode & 0x07;
@@ -277,14 +293,16 @@ std::uint16_t HostOpenSlot(int slot, const char* host_path, std::uint8_t mode) {
   return 0;
 }
 
-std::uint16_t HostCheckCreate(const char* host_path) {
+std::uint16_t HostCheckCreate() {
+  const char* host_path = located_path;
   static wchar_t final_path[kWidePathMax];
   if (!FullPath(host_path, final_path)) return OpenFailure(GetLastError());
   DWORD error = CheckTarget(final_path);
   return error == 0 ? 0 : OpenFailure(error);
 }
 
-std::uint16_t HostCreateSlot(int slot, const char* host_path) {
+std::uint16_t HostCreateSlot(int slot) {
+  const char* host_path = located_path;
   HostSlot& entry = slots[slot];
   DWORD error = FullPath(host_path, entry.final_path) ? CheckTarget(entry.final_path)
                                                       : GetLastError();

@@ -52,11 +52,11 @@ bool Injected(int& count, int fails_at) {
   return fails_at > 0 && count >= fails_at && count < fails_at + TheDosFaults.repeat;
 }
 
-// Opens and creates begin a new story for the messages.
-std::uint16_t ResolveForMessages(std::string_view path, bool for_create) {
+// Opens and creates begin a new story for the messages; the host layer
+// finds the file once and keeps its place for the call that follows.
+std::uint16_t Locate(std::string_view path, bool for_create) {
   last_failure[0] = 0;
-  std::uint16_t status =
-      DosResolvePath(path, for_create, last_host_path, sizeof last_host_path);
+  std::uint16_t status = HostLocate(path, for_create, last_host_path, sizeof last_host_path);
   // An unmapped drive has no host path: the DOS path is what was tried.
   if (status == kDosInvalidDrive)
     std::snprintf(last_host_path, sizeof last_host_path, "%.*s",
@@ -145,34 +145,48 @@ const char* DosLastHostPath() { return last_host_path; }
 
 const char* DosLastFailureReason() { return last_failure; }
 
+bool DosLastFailureIsRefusedLink() { return std::strcmp(last_failure, kDosRefusedLink) == 0; }
+
 void DosNoteFailure(const char* reason) {
   std::snprintf(last_failure, sizeof last_failure, "%s", reason);
 }
 
 std::uint16_t DosOpen(std::string_view path, std::uint8_t mode, DosHandle* handle) {
   *handle = kNoHandle;
-  if (std::uint16_t status = ResolveForMessages(path, false)) return status;
-  if (Injected(TheDosFaults.opens, TheDosFaults.open_fails_at)) return InjectedFailure(nullptr);
+  if (std::uint16_t status = Locate(path, false)) return status;
+  if (Injected(TheDosFaults.opens, TheDosFaults.open_fails_at)) {
+    HostForgetPlace();
+    return InjectedFailure(nullptr);
+  }
   int slot = FreeSlot();
-  if (slot < 0) return kDosTooManyOpenFiles;
-  if (std::uint16_t status = HostOpenSlot(slot, last_host_path, mode)) return status;
+  if (slot < 0) {
+    HostForgetPlace();
+    return kDosTooManyOpenFiles;
+  }
+  if (std::uint16_t status = HostOpenSlot(slot, mode)) return status;
   *handle = Take(slot, false);
   return 0;
 }
 
 std::uint16_t DosCheckCreate(std::string_view path) {
-  if (std::uint16_t status = ResolveForMessages(path, true)) return status;
-  return HostCheckCreate(last_host_path);
+  if (std::uint16_t status = Locate(path, true)) return status;
+  return HostCheckCreate();
 }
 
 std::uint16_t DosCreate(std::string_view path, DosHandle* handle) {
   *handle = kNoHandle;
-  if (std::uint16_t status = ResolveForMessages(path, true)) return status;
-  if (Injected(TheDosFaults.creates, TheDosFaults.create_fails_at))
+  if (std::uint16_t status = Locate(path, true)) return status;
+  if (Injected(TheDosFaults.creates, TheDosFaults.create_fails_at)) {
+    HostForgetPlace();
     return InjectedFailure(nullptr);
+  }
   int slot = FreeSlot();
-  if (slot < 0) return kDosTooManyOpenFiles;
-  if (std::uint16_t status = HostCreateSlot(slot, last_host_path)) return status;
+  if (slot < 0) {
+    HostForgetPlace();
+    return kDosTooManyOpenFiles;
+  }
+  if (TheDosFaults.after_walk) TheDosFaults.after_walk();
+  if (std::uint16_t status = HostCreateSlot(slot)) return status;
   *handle = Take(slot, true);
   return 0;
 }
@@ -245,6 +259,7 @@ std::uint16_t DosClose(DosHandle handle) {
     ResetEntry(*entry);
     return status;
   }
+  if (TheDosFaults.before_rename) TheDosFaults.before_rename();
   // Bytes on the disk first, then the name.
   HostError error = CommitWrites(*entry);
   if (error == 0) error = HostPlaceSlot(SlotOf(*entry));

@@ -85,6 +85,13 @@ const char* DosLastFailureReason();
 // The reason given for a drive letter with no mapping; the last host path
 // is then the DOS path, which names no host file.
 inline constexpr char kDosDriveNotMapped[] = "drive not mapped";
+// The reason given for a symbolic link that the rule refuses to follow:
+// on POSIX a link is followed only when it belongs to the user running,
+// to root, or to the owner of what it finally names. Such a file is there
+// all the same; it is only not to be read or replaced through that link.
+inline constexpr char kDosRefusedLink[] = "symbolic link owned by another user";
+// Whether the last open or create failed at such a link.
+bool DosLastFailureIsRefusedLink();
 // Records the reason of a failure that the caller found itself.
 void DosNoteFailure(const char* reason);
 
@@ -105,6 +112,11 @@ struct DosFaultPlan {
   int repeat = 1;
   std::uint16_t error = kDosGeneralFailure;
   int opens = 0, creates = 0, reads = 0, writes = 0, closes = 0;
+  // Run inside a create, after the file's place was found and before the
+  // temporary is made, and inside its close, before the bytes are synced
+  // and renamed: a test changes the tree there.
+  void (*after_walk)() = nullptr;
+  void (*before_rename)() = nullptr;
 };
 extern DosFaultPlan TheDosFaults;
 void DosResetFaults();

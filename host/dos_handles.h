@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 constexpr int kDosHandles = 20;  // DOS's usual FILES=20
 // Room for the host path of a handle: Linux's PATH_MAX, and the UTF-8
@@ -27,10 +28,17 @@ void HostNoteWriteRefused();
 void HostResetFaults();
 
 // The opening calls note their own failures and return a DOS code.
-std::uint16_t HostOpenSlot(int slot, const char* host_path, std::uint8_t mode);
-std::uint16_t HostCheckCreate(const char* host_path);
-// Makes the temporary file that replaces `host_path` on HostPlaceSlot.
-std::uint16_t HostCreateSlot(int slot, const char* host_path);
+// Finds the file of a DOS path once, as DosResolvePath does (`host_path`
+// for messages), and keeps its place for the one open, create or check
+// that follows, which acts on that place and not on the path again.
+std::uint16_t HostLocate(std::string_view dos_path, bool for_create, char* host_path,
+                         std::size_t capacity);
+// Lets go of a located place that no open, create or check took.
+void HostForgetPlace();
+std::uint16_t HostOpenSlot(int slot, std::uint8_t mode);
+std::uint16_t HostCheckCreate();
+// Makes the temporary file that replaces the located file on HostPlaceSlot.
+std::uint16_t HostCreateSlot(int slot);
 
 // The calls on an open slot return a host error and note nothing.
 // One read of up to `count` bytes; none delivered at the end of the file.

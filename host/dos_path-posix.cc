@@ -1,6 +1,9 @@
-// HOST LAYER. DOS path texts to host paths: backslashes, drive letters and
-// the case-blind lookup of every name, as DOS names know no case.
+// HOST LAYER. DOS path texts to host places: backslashes, drive letters and
+// the case-blind lookup of every name, as DOS names know no case, each name
+// looked up in the directory handle that the walk holds.
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -11,6 +14,7 @@
 
 #include "host/dos_files.h"
 #include "host/dos_path.h"
+#include "host/dos_walk-posix.h"
 
 namespace {
 
@@ -27,12 +31,6 @@ bool SameIgnoringCase(const char* a, std::string_view b) {
 
 void AppendSeparator(PathBuilder& built) {
   if (built.len == 0 || built.out[built.len - 1] != '/') built.Append("/");
-}
-
-// 0 when the name is there as written, else the host's errno.
-int LookupError(const char* path) {
-  struct stat st;
-  return lstat(path, &st) == 0 ? 0 : errno;
 }
 
 constexpr int kNamedCandidates = 8;
@@ -54,13 +52,18 @@ void NoteAmbiguity(char (*names)[256], int count, int found) {
   DosNoteFailure(reason);
 }
 
-// Finds `name` in the directory `dir` ignoring case. 0: found once (copied
+// Finds `name` in the held directory ignoring case. 0: found once (copied
 // to `match`); 1: absent; 2: more than one entry matches (the reason names
 // them).
-int FindIgnoringCase(const char* dir, std::string_view name, char* match,
-                     std::size_t capacity) {
-  DIR* d = opendir(dir[0] == 0 ? "." : dir);
-  if (d == nullptr) return 1;
+int FindIgnoringCase(int dir_fd, std::string_view name, char* match, std::size_t capacity) {
+  // Listed through the held handle; a directory that may be searched but
+  // not read finds exact names only.
+  int list_fd = openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* d = list_fd < 0 ? nullptr : fdopendir(list_fd);
+  if (d == nullptr) {
+    if (list_fd >= 0) close(list_fd);
+    return 1;
+  }
   char names[kNamedCandidates][256];
   int found = 0;
   while (struct dirent* entry = readdir(d)) {
@@ -83,24 +86,64 @@ std::uint16_t TooLong(PathBuilder& built) {
   return kDosPathNotFound;
 }
 
-}  // namespace
 
-std::uint16_t DosResolvePath(std::string_view path, bool for_create,
-                             char* host_path, std::size_t capacity) {
-  PathBuilder built{host_path, capacity};
-  if (std::uint16_t status = BeginLookup(path, host_path)) return status;
-
+// The handle a DOS path starts from: a drive's root (itself walked by the
+// link rule), the root for a leading backslash, else the current directory.
+int StartOf(std::string_view& path, PathBuilder& built, int* links, std::uint16_t* status) {
   if (path.size() >= 2 && path[1] == ':' && DosDriveIndex(path[0]) >= 0) {
     std::string_view root = DosDriveRoot(path[0]);
     if (root.empty()) {
       DosNoteFailure(kDosDriveNotMapped);
-      return kDosInvalidDrive;
+      *status = kDosInvalidDrive;
+      return -1;
     }
     built.Append(root);
     path.remove_prefix(2);
-  } else if (path.front() == '\\' || path.front() == '/') {
-    built.Append("/");
+    if (built.overflow) {
+      *status = TooLong(built);
+      return -1;
+    }
+    HostPlace place;
+    int error = WalkText(AT_FDCWD, built.out, links, &place);
+    int fd = error == 0 ? EnterPlace(place) : -1;
+    if (fd < 0) *status = NoteWalkFailure(error != 0 ? error : errno, false);
+    return fd;
   }
+  bool absolute = path.front() == '\\' || path.front() == '/';
+  if (absolute) built.Append("/");
+  int fd = OpenWalkStart(absolute);
+  if (fd >= 0) return fd;
+  if (absolute) *status = NoteWalkFailure(errno, false);
+  // A current directory that may not be searched: its first name fails.
+  return absolute ? -1 : AT_FDCWD;
+}
+
+void CloseHeld(int fd) {
+  if (fd >= 0) close(fd);
+}
+
+// The place of the directory a path ends at ("C:", "\"): "." in it.
+std::uint16_t PlaceOfDirectory(int dir_fd, HostPlace* place) {
+  int links = 0;
+  int error = WalkName(dir_fd, ".", &links, place);
+  CloseHeld(dir_fd);
+  return error == 0 ? 0 : NoteWalkFailure(error, true);
+}
+
+}  // namespace
+
+std::uint16_t WalkDosPath(std::string_view path, bool for_create, char* host_path,
+                          std::size_t capacity, HostPlace* place) {
+  *place = HostPlace();
+  PathBuilder built{host_path, capacity};
+  if (std::uint16_t status = BeginLookup(path, host_path)) return status;
+  int links = 0;
+  std::uint16_t status = 0;
+  int current = StartOf(path, built, &links, &status);
+  if (current < 0 && current != AT_FDCWD) return status;
+  // A name that is no directory fails only at the name after it, as the
+  // host's own lookup words it ("MBOARDS.DAT/X: Not a directory").
+  bool after_file = false;
 
   // Walk the names; empty ones (doubled or trailing separators) are skipped.
   while (!path.empty()) {
@@ -113,27 +156,63 @@ std::uint16_t DosResolvePath(std::string_view path, bool for_create,
     if (built.len > 0) AppendSeparator(built);
     std::size_t parent_len = built.len;
     built.Append(name);
-    if (built.overflow) return TooLong(built);
-    if (name == "." || name == "..") continue;
-    int error = LookupError(host_path);
-    if (error == 0) continue;
-
-    // Not there as written: look for the one entry that matches ignoring case.
-    host_path[parent_len] = 0;
-    char match[256];
-    int found = FindIgnoringCase(host_path, name, match, sizeof match);
-    built.len = parent_len;
-    if (found == 0) {
-      built.Append(match);
-    } else {
-      built.Append(name);
-      if (found == 1 && !(last && for_create)) DosNoteFailure(std::strerror(error));
-      if (found == 2 || !(last && for_create))
-        return last ? kDosFileNotFound : kDosPathNotFound;
+    if (built.overflow) {
+      CloseHeld(current);
+      return TooLong(built);
     }
-    if (built.overflow) return TooLong(built);
+    if (after_file) {
+      DosNoteFailure(std::strerror(ENOTDIR));
+      return last ? kDosFileNotFound : kDosPathNotFound;
+    }
+    if (name == ".") {
+      if (!last) continue;
+      return PlaceOfDirectory(current, place);
+    }
+    // Not there as written: the one entry that matches ignoring case.
+    struct stat st;
+    if (name != ".." && fstatat(current, built.out + parent_len, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      int error = errno;
+      char match[256];
+      int found = FindIgnoringCase(current, name, match, sizeof match);
+      built.len = parent_len;
+      built.Append(found == 0 ? std::string_view(match) : name);
+      if (built.overflow) {
+        CloseHeld(current);
+        return TooLong(built);
+      }
+      if (found != 0 && !(found == 1 && last && for_create && error == ENOENT)) {
+        CloseHeld(current);
+        if (found == 1) DosNoteFailure(std::strerror(error));
+        return last ? kDosFileNotFound : kDosPathNotFound;
+      }
+    }
+    HostPlace step;
+    int error = WalkName(current, built.out + parent_len, &links, &step);
+    CloseHeld(current);
+    if (error == 0 && last && (step.exists || for_create)) {
+      *place = step;
+      return 0;
+    }
+    if (error == 0 && step.exists && !S_ISDIR(step.st.st_mode)) {
+      ClosePlace(step);
+      after_file = true;
+      current = -1;
+      continue;
+    }
+    if (error == 0) {
+      current = EnterPlace(step);
+      if (current >= 0) continue;
+      error = errno;
+    }
+    return NoteWalkFailure(error, last);
   }
-  if (built.overflow) return TooLong(built);
-  if (built.len == 0) built.Append(".");
-  return 0;
+  return PlaceOfDirectory(current, place);
+}
+
+std::uint16_t DosResolvePath(std::string_view path, bool for_create, char* host_path,
+                             std::size_t capacity) {
+  HostPlace place;
+  std::uint16_t status = WalkDosPath(path, for_create, host_path, capacity, &place);
+  ClosePlace(place);
+  return status;
 }

@@ -1,11 +1,14 @@
-// HOST LAYER. The safe replace of a created file on POSIX: the links a
-// create may follow, the locked temporary, its permissions, the sweep.
+// HOST LAYER. The safe replace of a created file on POSIX: the checks, the
+// locked temporary, its permissions and the sweep, each on the held
+// directory of the walk and a name in it, never on a path looked up again.
 #include "host/dos_replace.h"
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,28 +16,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
+#include "host/dos_acl-posix.h"
 #include "host/dos_files.h"
 
 namespace {
 
 constexpr char kTempTag[] = ".qorvin-";
-constexpr int kMaxLinks = 40;  // the host's own limit on a chain
-
-void SplitDir(const char* path, char* dir, const char** name) {
-  const char* slash = std::strrchr(path, '/');
-  if (slash == nullptr) {
-    std::strcpy(dir, ".");
-    *name = path;
-  } else if (slash == path) {
-    std::strcpy(dir, "/");
-    *name = slash + 1;
-  } else {
-    std::memcpy(dir, path, slash - path);
-    dir[slash - path] = 0;
-    *name = slash + 1;
-  }
-}
 
 std::uint16_t Refuse(std::uint16_t code, const char* reason) {
   DosNoteFailure(reason);
@@ -49,28 +38,13 @@ std::uint16_t RefuseErrno(int error) {
   return Refuse(code, std::strerror(error));
 }
 
-// The path a link's text names, read from where the link lies.
-bool LinkTarget(const char* link, char* next) {
-  char text[PATH_MAX];
-  ssize_t n = readlink(link, text, sizeof text);
-  if (n < 0) return false;
-  if (n == static_cast<ssize_t>(sizeof text)) {
-    errno = ENAMETOOLONG;
-    return false;
-  }
-  text[n] = 0;
-  if (text[0] == '/') {
-    std::strcpy(next, text);
-    return true;
-  }
-  char dir[PATH_MAX];
-  const char* name;
-  SplitDir(link, dir, &name);
-  if (std::snprintf(next, PATH_MAX, "%s/%s", dir, text) >= PATH_MAX) {
-    errno = ENAMETOOLONG;
-    return false;
-  }
-  return true;
+// Whether the system lets this process replace another user's file in a
+// sticky directory: the capability, asked of the kernel, not the uid.
+bool MayOverrideSticky() {
+  __user_cap_header_struct header = {_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+  if (syscall(SYS_capget, &header, data) != 0) return false;
+  return (data[CAP_FOWNER / 32].effective & (1u << (CAP_FOWNER % 32))) != 0;
 }
 
 // A candidate is a stale temporary only if it is a plain file of ours that
@@ -92,116 +66,122 @@ void RemoveIfStale(int dir_fd, const char* name) {
   close(fd);
 }
 
-void RemoveStaleTemporaries(const char* dir, const char* name) {
+void RemoveStaleTemporaries(int dir_fd, const char* name) {
   char prefix[NAME_MAX + 16];
   std::snprintf(prefix, sizeof prefix, ".%s%s", name, kTempTag);
-  DIR* d = opendir(dir);
-  if (d == nullptr) return;
+  // Listed through the handle: a directory that may be written but not
+  // read keeps its leftovers, as it would for any lister.
+  int list_fd = openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* d = list_fd < 0 ? nullptr : fdopendir(list_fd);
+  if (d == nullptr) {
+    if (list_fd >= 0) close(list_fd);
+    return;
+  }
   while (struct dirent* entry = readdir(d))
     if (std::strncmp(entry->d_name, prefix, std::strlen(prefix)) == 0)
-      RemoveIfStale(dirfd(d), entry->d_name);
+      RemoveIfStale(dir_fd, entry->d_name);
   closedir(d);
+}
+
+// Six random letters and digits after the fixed part of a temporary name.
+void FillRandomTail(char* tail) {
+  static const char kLetters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static unsigned long long state = 0;
+  timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  state = state * 6364136223846793005ull + 1442695040888963407ull +
+          static_cast<unsigned long long>(now.tv_nsec) + static_cast<unsigned long long>(getpid());
+  unsigned long long bits = state;
+  for (int i = 0; i < 6; ++i, bits >>= 6) tail[i] = kLetters[(bits >> 8) % (sizeof kLetters - 1)];
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 }  // namespace
 
-std::uint16_t FindReplaceTarget(const char* host_path, char* final_path) {
-  if (std::strlen(host_path) >= PATH_MAX) return RefuseErrno(ENAMETOOLONG);
-  std::strcpy(final_path, host_path);
-  // Walk the chain by hand, so that every link's owner is known.
-  uid_t link_owners[kMaxLinks];
-  int links = 0;
-  struct stat st;
-  bool exists = false;
-  for (;;) {
-    if (lstat(final_path, &st) != 0) {
-      if (errno != ENOENT) return RefuseErrno(errno);
-      break;
-    }
-    if (!S_ISLNK(st.st_mode)) {
-      exists = true;
-      break;
-    }
-    if (links == kMaxLinks) return RefuseErrno(ELOOP);
-    link_owners[links++] = st.st_uid;
-    char next[PATH_MAX];
-    if (!LinkTarget(final_path, next)) return RefuseErrno(errno);
-    std::strcpy(final_path, next);
-  }
-  // A link planted by someone else must not steer a privileged run into a
-  // file it may write and they may not; owning the directory is no licence.
-  for (int i = 0; i < links; ++i)
-    if (link_owners[i] != geteuid() && !(exists && link_owners[i] == st.st_uid))
-      return Refuse(kDosAccessDenied, "symbolic link owned by another user");
-
-  if (exists) {
+std::uint16_t CheckReplace(const HostPlace& place) {
+  struct stat dir_st;
+  if (fstat(place.dir_fd, &dir_st) != 0) return RefuseErrno(errno);
+  if (place.exists) {
+    const struct stat& st = place.st;
     if (S_ISDIR(st.st_mode)) return RefuseErrno(EISDIR);
     if (!S_ISREG(st.st_mode)) return Refuse(kDosAccessDenied, "not a regular file");
     // A file the user may not write stays as it is, as a DOS create of a
     // read-only file fails; the rename alone would not ask.
-    if (faccessat(AT_FDCWD, final_path, W_OK, AT_EACCESS) != 0) return RefuseErrno(errno);
+    if (faccessat(place.dir_fd, place.name, W_OK, AT_EACCESS) != 0) return RefuseErrno(errno);
+    // In a sticky directory only the file's owner, the directory's or a
+    // process with the capability may rename over it.
+    if ((dir_st.st_mode & S_ISVTX) && st.st_uid != geteuid() && dir_st.st_uid != geteuid() &&
+        !MayOverrideSticky())
+      return Refuse(kDosAccessDenied, "in a sticky directory and owned by another user");
   }
-  char dir[PATH_MAX];
-  const char* name;
-  SplitDir(final_path, dir, &name);
-  struct stat dir_st;
-  if (stat(dir, &dir_st) != 0) return RefuseErrno(errno);
-  if (!S_ISDIR(dir_st.st_mode)) return RefuseErrno(ENOTDIR);
   // The temporary is made there and renamed there.
-  if (faccessat(AT_FDCWD, dir, W_OK | X_OK, AT_EACCESS) != 0) return RefuseErrno(errno);
+  if (faccessat(place.dir_fd, ".", W_OK | X_OK, AT_EACCESS) != 0) return RefuseErrno(errno);
   return 0;
 }
 
-int MakeTemporary(const char* final_path, char* temp_path) {
-  char dir[PATH_MAX];
-  const char* name;
-  SplitDir(final_path, dir, &name);
-  RemoveStaleTemporaries(dir, name);
-  for (int attempt = 0; attempt < 8; ++attempt) {
-    if (std::snprintf(temp_path, PATH_MAX, "%s/.%s%sXXXXXX", dir, name, kTempTag) >= PATH_MAX) {
-      errno = ENAMETOOLONG;
-      return -1;
-    }
+int MakeTemporary(const HostPlace& place, char* temp_name) {
+  RemoveStaleTemporaries(place.dir_fd, place.name);
+  if (std::snprintf(temp_name, NAME_MAX + 1, ".%s%sXXXXXX", place.name, kTempTag) > NAME_MAX) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  char* tail = temp_name + std::strlen(temp_name) - 6;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    FillRandomTail(tail);
     // Ours alone (mode 0600) until just before the rename, so that a
     // killed run's leftover stays its runner's to sweep away.
-    int fd = mkostemp(temp_path, O_CLOEXEC);
+    int fd = openat(place.dir_fd, temp_name,
+                    O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) return -1;
     // Hold the lock for the file's whole life, so that no other run takes
     // it for stale; make sure it was not removed before the lock was taken.
     struct stat by_fd, by_name;
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &by_fd) == 0 &&
-        lstat(temp_path, &by_name) == 0 && by_fd.st_ino == by_name.st_ino)
-      return fd;
+    bool named = fstat(fd, &by_fd) == 0 &&
+                 fstatat(place.dir_fd, temp_name, &by_name, AT_SYMLINK_NOFOLLOW) == 0 &&
+                 SameFile(by_fd, by_name);
+    if (named && flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+    // Failed its check: gone before another is made, where it is still ours.
+    if (named) unlinkat(place.dir_fd, temp_name, 0);
     close(fd);
   }
   errno = EAGAIN;
   return -1;
 }
 
-void TakePermissions(int fd, const char* final_path) {
-  struct stat st;
+void TakePermissions(int fd, int dir_fd, const char* name) {
   // Not through a link: one swapped in since the check names nothing of ours.
-  if (lstat(final_path, &st) == 0 && S_ISREG(st.st_mode)) {
+  int old = openat(dir_fd, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  struct stat st;
+  if (old >= 0 && fstat(old, &st) == 0 && S_ISREG(st.st_mode)) {
     // Only root may give a file away; a member of the file's group keeps
     // at least the group, so that the mail processor can still read it.
     if (fchown(fd, st.st_uid, st.st_gid) != 0 && fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0) {
       // Neither is ours to give: our own owner and group, the mode applies.
     }
+    // The ACL first: the mode then sets its mask, to the group bits that
+    // the old file's ACL already matched.
+    MatchAccessAcl(fd, old);
     fchmod(fd, st.st_mode & 07777);
+    close(old);
     return;
   }
+  if (old >= 0) close(old);
+  // A first file: what a plain create there gives.
+  if (GiveDefaultAcl(fd, dir_fd)) return;
   mode_t mask = umask(0);
   umask(mask);
   fchmod(fd, 0666 & ~mask);
 }
 
-void SyncDirectoryOf(const char* path) {
-  char dir[PATH_MAX];
-  const char* name;
-  SplitDir(path, dir, &name);
+void SyncDirectory(int dir_fd) {
   // A directory that may be written but not read cannot be opened to be
   // synced; the rename stands all the same.
-  int fd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int fd = openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   fsync(fd);
   close(fd);

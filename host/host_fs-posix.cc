@@ -13,21 +13,54 @@
 #include <cstdlib>
 #include <cstring>
 
-bool HostOpenForReading(const std::string& path, HostReadFile* file, std::string* error) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) {
-    *error = std::strerror(errno);
-    return false;
-  }
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
+#include "host/dos_files.h"
+#include "host/dos_replace.h"
+#include "host/dos_walk-posix.h"
+
+namespace {
+
+// Opens the file of a walk for reading, as a DOS open of it would.
+bool OpenWalked(const HostPlace& place, HostReadFile* file, std::string* error) {
+  if (place.exists && !S_ISREG(place.st.st_mode)) {
     *error = "not a regular file";
     return false;
   }
+  std::uint16_t status = 0;
+  int fd = OpenPlace(place, O_RDONLY, &status);
+  if (fd < 0) {
+    *error = DosLastFailureReason();
+    return false;
+  }
+  struct stat st;
+  fstat(fd, &st);
   file->handle = fd;
   file->size = static_cast<std::uint64_t>(st.st_size);
   return true;
+}
+
+}  // namespace
+
+bool HostOpenForReading(const std::string& path, HostReadFile* file, std::string* error) {
+  HostPlace place;
+  if (WalkHostPath(path.c_str(), &place) != 0) {
+    *error = DosLastFailureReason();
+    return false;
+  }
+  bool opened = OpenWalked(place, file, error);
+  ClosePlace(place);
+  return opened;
+}
+
+void HostForecastCreate(std::string_view dos_path, HostCreateForecast* forecast) {
+  static char host[kHostPathCapacity];
+  HostPlace place;
+  forecast->status = WalkDosPath(dos_path, true, host, sizeof host, &place);
+  forecast->host_path = host;
+  if (forecast->status == 0) forecast->status = CheckReplace(place);
+  if (forecast->status != 0) forecast->reason = DosLastFailureReason();
+  forecast->present = place.exists;
+  if (place.exists) OpenWalked(place, &forecast->file, &forecast->error);
+  ClosePlace(place);
 }
 
 bool HostReadOnceAt(const HostReadFile& file, std::uint64_t offset, void* buffer,

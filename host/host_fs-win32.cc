@@ -107,3 +107,13 @@ bool HostLocaleIsUtf8() {
   if (!GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode)) return true;
   return GetConsoleOutputCP() == CP_UTF8;
 }
+
+void HostForecastCreate(std::string_view dos_path, HostCreateForecast* forecast) {
+  forecast->status = DosCheckCreate(dos_path);
+  forecast->host_path = DosLastHostPath();
+  if (forecast->status != 0) forecast->reason = DosLastFailureReason();
+  static wchar_t wide[kWidePathMax];
+  forecast->present = Wide(forecast->host_path, wide) &&
+                      GetFileAttributesW(wide) != INVALID_FILE_ATTRIBUTES;
+  if (forecast->present) HostOpenForReading(forecast->host_path, &forecast->file, &forecast->error);
+}

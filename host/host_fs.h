@@ -19,8 +19,23 @@ struct HostReadFile {
 };
 
 // True with the file open; false with a short reason ("No such file or
-// directory", "not a regular file").
+// directory", "not a regular file", a symbolic link the DOS layer would
+// not follow either).
 bool HostOpenForReading(const std::string& path, HostReadFile* file, std::string* error);
+
+// What a DOS create of `dos_path` would find, from one lookup as the
+// create makes it: the host path, DosCheckCreate's status (its reason in
+// `reason`), and the file it would replace, open for reading when it is
+// there and readable (else `error` says why).
+struct HostCreateForecast {
+  std::string host_path;
+  std::uint16_t status = 0;
+  std::string reason;
+  bool present = false;
+  HostReadFile file;
+  std::string error;
+};
+void HostForecastCreate(std::string_view dos_path, HostCreateForecast* forecast);
 // Reads up to `count` bytes at `offset`; fewer only at the end of the file.
 bool HostReadAt(const HostReadFile& file, std::uint64_t offset, void* buffer,
                 std::size_t count, std::size_t* delivered, std::string* error);

@@ -108,6 +108,14 @@ void Resize(const AgreementTree& t, const std::string& relative, std::size_t siz
   fs::resize_file(t.root + "/" + relative, size);
 }
 
+// A user with no part in the runs, who plants links.
+constexpr uid_t kStranger = 4301;
+
+void Plant(const std::string& target, const std::string& link) {
+  fs::create_symlink(target, link);
+  if (lchown(link.c_str(), kStranger, kStranger) != 0) throw std::runtime_error("lchown");
+}
+
 void FirstRun(const AgreementTree& t) {
   if (RunQorvin(t.root, {"BBS"}).exit_code != 0) throw std::runtime_error("first run failed");
 }
@@ -130,9 +138,39 @@ TEST(Agreement, InspectForetellsWhatQorvinThenDoes) {
          WriteFileBytes(t.root + "/FD/ELSEWHERE", "");
        },
        {"BBS"}, "ConvertBoards", /*needs_root=*/true,
-       // The link is root's; the runner and the file it names are nobody's.
+       // The link is a stranger's; the runner and the file it names are nobody's.
+       [](const AgreementTree& t) { Plant(t.root + "/FD/ELSEWHERE", t.root + "/" + kFolderPath); }},
+      {"FOLDER.FD a link of root's",
+       [](const AgreementTree& t) { WriteFileBytes(t.root + "/FD/ELSEWHERE", ""); },
+       {"BBS"}, "", /*needs_root=*/true,
        [](const AgreementTree& t) {
          fs::create_symlink(t.root + "/FD/ELSEWHERE", t.root + "/" + kFolderPath);
+       }},
+      {"the folder directory a link of another user's",
+       [](const AgreementTree& t) { fs::rename(t.root + "/FD", t.root + "/REALFD"); },
+       {"BBS"}, "ReadMailerSetup", /*needs_root=*/true,
+       [](const AgreementTree& t) { Plant(t.root + "/REALFD", t.root + "/FD"); }},
+      {"MBOARDS.DAT a link of another user's to a file only root may read",
+       [](const AgreementTree& t) {
+         fs::rename(t.root + "/" + kBoardsPath, t.base.path + "/rootonly");
+       },
+       {"BBS"}, "ConvertBoards", /*needs_root=*/true,
+       [](const AgreementTree& t) {
+         fs::permissions(t.base.path + "/rootonly", fs::perms(0600));
+         Plant(t.base.path + "/rootonly", t.root + "/" + kBoardsPath);
+       }},
+      {"FOLDER.FD another user's in a sticky directory",
+       [](const AgreementTree& t) {
+         FirstRun(t);
+         fs::permissions(t.root + "/FD", fs::perms(01777));
+       },
+       {"BBS"}, "ConvertBoards", /*needs_root=*/true,
+       // The directory is root's, FOLDER.FD a stranger's of the runner's group.
+       [](const AgreementTree& t) {
+         std::string folder = t.root + "/" + kFolderPath;
+         if (chown((t.root + "/FD").c_str(), 0, 0) != 0 ||
+             chown(folder.c_str(), kStranger, NobodyGid()) != 0 || chmod(folder.c_str(), 0660) != 0)
+           throw std::runtime_error("cannot give FOLDER.FD away");
        }},
       {"FOLDER.FD a directory",
        [](const AgreementTree& t) { fs::create_directories(t.root + "/" + kFolderPath); },

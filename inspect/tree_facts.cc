@@ -27,17 +27,28 @@ std::string Joined(std::string_view dir, std::string_view name) {
   return path;
 }
 
-void AddPath(TreeFacts& facts, std::string role, std::string dos_path, bool for_create) {
-  PathFact fact{std::move(role), std::move(dos_path), "", 0, for_create};
-  fact.host_path = Resolve(fact.dos_path, for_create, &fact.status);
+void AddPath(TreeFacts& facts, std::string role, std::string dos_path) {
+  PathFact fact{std::move(role), std::move(dos_path)};
+  fact.host_path = Resolve(fact.dos_path, false, &fact.status);
+  if (fact.status != 0) fact.reason = DosLastFailureReason();
   facts.paths.push_back(std::move(fact));
 }
 
-// Whether the pass could make its new FOLDER.FD, asked of the host layer's
-// own check before a create.
-std::uint16_t ProbeFolderCreate(const PathFact& fact) {
-  if (fact.status != 0) return fact.status;
-  return DosCheckCreate(fact.dos_path);
+// FOLDER.FD from one lookup, as the create makes it: its path, whether the
+// pass could make it (the host layer's own check before a create), and
+// the file in use, held open for the changes.
+void AddFolderPath(TreeFacts& facts, std::string dos_path) {
+  PathFact fact{"FOLDER.FD", std::move(dos_path)};
+  fact.for_create = true;
+  HostCreateForecast forecast;
+  HostForecastCreate(fact.dos_path, &forecast);
+  fact.host_path = HostAbsolutePath(forecast.host_path);
+  fact.status = forecast.status;
+  fact.reason = forecast.reason;
+  facts.paths.push_back(std::move(fact));
+  facts.old_file.present = forecast.present;
+  facts.old_file.file = forecast.file;
+  facts.old_file.error = forecast.error;
 }
 
 void NoteDrives(TreeFacts& facts) {
@@ -49,20 +60,18 @@ void NoteDrives(TreeFacts& facts) {
 
 // Every path the run builds, for as far as it got.
 void NotePaths(TreeFacts& facts) {
-  AddPath(facts, "STATUS.DAT", Joined(facts.status_dir, "\\STATUS.DAT"), false);
-  AddPath(facts, "QORVIN.CFG", kConfigFileName, false);
+  AddPath(facts, "STATUS.DAT", Joined(facts.status_dir, "\\STATUS.DAT"));
+  AddPath(facts, "QORVIN.CFG", kConfigFileName);
   if (facts.status_read) {
     AddPath(facts, "MBOARDS.DAT in BoardListDir",
-            Joined(BoardListDir(facts.status), "MBOARDS.DAT"), false);
+            Joined(BoardListDir(facts.status), "MBOARDS.DAT"));
     AddPath(facts, "MBOARDS.DAT in AltBoardListDir",
-            Joined(AltBoardListDir(facts.status), "MBOARDS.DAT"), false);
+            Joined(AltBoardListDir(facts.status), "MBOARDS.DAT"));
   }
   if (facts.config_read) {
-    AddPath(facts, "MBOARDS.DAT", Joined(facts.settings.MessageDataDir, "MBOARDS.DAT"),
-            false);
-    AddPath(facts, "SETUP.FD", Joined(facts.settings.FolderPath, "\\SETUP.FD"), false);
-    AddPath(facts, "FOLDER.FD", Joined(facts.settings.FolderPath, "\\FOLDER.FD"), true);
-    facts.paths.back().status = ProbeFolderCreate(facts.paths.back());
+    AddPath(facts, "MBOARDS.DAT", Joined(facts.settings.MessageDataDir, "MBOARDS.DAT"));
+    AddPath(facts, "SETUP.FD", Joined(facts.settings.FolderPath, "\\SETUP.FD"));
+    AddFolderPath(facts, Joined(facts.settings.FolderPath, "\\FOLDER.FD"));
   }
 }
 
@@ -130,13 +139,9 @@ void PredictConversion(TreeFacts& facts, TreeReport* report, bool keep_boards) {
 // new folders; its records are read back later only where the report
 // shows them.
 void MatchOldFolderFile(TreeFacts& facts) {
-  std::uint16_t status = 0;
-  std::string host =
-      Resolve(Joined(facts.settings.FolderPath, "\\FOLDER.FD"), false, &status);
   FolderFileFact& old_file = facts.old_file;
-  if (status != 0) return;  // no FOLDER.FD yet: every folder is new
-  old_file.present = true;
-  if (!HostOpenForReading(host, &old_file.file, &old_file.error)) return;
+  // No FOLDER.FD yet: every folder is new.
+  if (!old_file.present || old_file.file.handle == -1) return;
 
   FolderMatcher matcher;
   BeginFolderMatch(matcher, facts.new_folders);

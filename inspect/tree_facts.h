@@ -26,6 +26,7 @@ struct PathFact {
   std::string host_path;  // absolute; as far as it resolved when it did not
   std::uint16_t status = 0;  // 0 when found (or, for FOLDER.FD, creatable)
   bool for_create = false;   // FOLDER.FD: a missing file is fine
+  std::string reason;        // the host layer's, when status is not 0
 };
 
 struct BoardFact {
@@ -46,7 +47,9 @@ struct FolderFileFact {
   std::string error;  // why it could not be read, when present
   std::uint64_t folders = 0;  // whole records
   std::size_t trailing_bytes = 0;  // after the last whole record
-  HostReadFile file;  // open while the report reads records back
+  // Opened by the lookup that checks the create, and open while the
+  // report reads records back.
+  HostReadFile file;
 };
 
 // Where a run would stop, as the failing step recorded it.

@@ -84,6 +84,7 @@ void Paths(JsonWriter& w, const TreeFacts& f) {
     HostField(w, "host_path", p.host_path);
     JsonField(w, "dos_status", p.status);
     JsonField(w, "status_text", DosStatusText(p.status));
+    HostField(w, "reason", p.reason);
     JsonFieldBool(w, "for_create", p.for_create);
     JsonEndObject(w);
   }

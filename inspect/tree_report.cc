@@ -88,9 +88,10 @@ bool AlternateUnused(const TreeFacts& f) {
   return f.config_read && f.board_dir_choice == BoardDirChoice::BoardListDirHasFile;
 }
 
-std::string PathState(const TreeFacts& f, const PathFact& p) {
+std::string PathState(Report& r, const TreeFacts& f, const PathFact& p) {
   if (p.role == "MBOARDS.DAT in AltBoardListDir" && AlternateUnused(f)) return "not used";
   std::string state = DosStatusText(p.status);
+  if (!p.reason.empty()) state += ": " + Host(r, p.reason);
   if (p.for_create) state = p.status == 0 ? "can be written" : "cannot be written: " + state;
   return state;
 }
@@ -100,7 +101,7 @@ void Paths(Report& r, const TreeFacts& f) {
   for (const PathFact& p : f.paths) {
     Item(r, p.role, Dos(r, p.dos_path), kPathWidth);
     std::string host = p.host_path.empty() ? "no host path" : Host(r, p.host_path);
-    Item(r, "", host + "  " + Aside(PathState(f, p)), kPathWidth);
+    Item(r, "", host + "  " + Aside(PathState(r, f, p)), kPathWidth);
   }
   Line(r);
 }

@@ -76,6 +76,8 @@ bool FileExists(std::string_view path) {
   // Read access denying nothing: a read-only file, or one that the BBS holds
   // open, still counts as present.
   DosHandle handle = kNoHandle;
-  if (DosOpen(path, kOpenReadDenyNone, &handle) != 0) return false;
+  // A link that may not be followed names a file all the same: the caller
+  // then fails at its open, rather than going quietly somewhere else.
+  if (DosOpen(path, kOpenReadDenyNone, &handle) != 0) return DosLastFailureIsRefusedLink();
   return DosClose(handle) == 0;
 }

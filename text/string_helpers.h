@@ -21,5 +21,6 @@ Text IntToStr(std::int32_t value);
 // zone:net/node.point, the point always written.
 Text FormatAddress(std::uint16_t zone, std::uint16_t net, std::uint16_t node,
                    std::uint16_t point);
-// True when the file can be opened for reading and closed again.
+// True when the file can be opened for reading and closed again, or is
+// behind a symbolic link that the host layer refuses to follow.
 bool FileExists(std::string_view path);
