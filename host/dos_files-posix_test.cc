@@ -13,6 +13,7 @@
 #include <string>
 
 #include "tests/support/test_support.h"
+#include "text/string_helpers.h"
 
 namespace {
 
@@ -248,6 +249,61 @@ TEST_F(PosixFilesTest, ALinkedFolderFileIsReplacedWhereItPoints) {
   EXPECT_TRUE(std::filesystem::is_symlink("FOLDER.FD"));
   EXPECT_EQ(ReadFileBytes("real/FOLDER.FD"), "new");
   EXPECT_EQ(ListDirectory(dir.path + "/real"), "FOLDER.FD");
+}
+
+// The place of FOLDER.FD is found once and held: a directory link swapped
+// after the walk (before the temporary is made, or before the rename)
+// moves nothing. The bytes land where the walk went, or the create fails;
+// the directory swapped in stays as it was.
+void SwapTheDirectoryLink() { std::filesystem::rename("sub.new", "sub"); }
+
+TEST_F(PosixFilesTest, ADirectoryLinkSwappedAfterTheWalkMovesNothing) {
+  void (*DosFaultPlan::*hooks[])() = {&DosFaultPlan::after_walk, &DosFaultPlan::before_rename};
+  for (auto hook : hooks) {
+    MakeDirs("real");
+    MakeDirs("other");
+    WriteFileBytes("real/victim", "old");
+    WriteFileBytes("other/victim", "not to be touched");
+    std::filesystem::create_symlink("real", "sub");
+    std::filesystem::create_symlink("other", "sub.new");
+    std::filesystem::create_symlink("sub/victim", "FOLDER.FD");
+    TheDosFaults.*hook = SwapTheDirectoryLink;
+
+    std::uint16_t status = CreateWithBytes("FOLDER.FD", "new");
+
+    DosResetFaults();
+    EXPECT_EQ(std::filesystem::read_symlink("sub"), "other") << "the swap did not happen";
+    EXPECT_EQ(ReadFileBytes("other/victim"), "not to be touched");
+    EXPECT_EQ(ListDirectory(dir.path + "/other"), "victim");
+    EXPECT_EQ(ListDirectory(dir.path + "/real"), "victim");
+    if (status == 0) {
+      EXPECT_EQ(ReadFileBytes("real/victim"), "new");
+    }
+    for (const char* name : {"real", "other", "sub", "FOLDER.FD"}) std::filesystem::remove_all(name);
+  }
+}
+
+// A read is refused at a link of another user's as a create is, and the
+// file behind counts as present, so that no other directory is chosen.
+TEST_F(PosixFilesTest, AReadThroughAnotherUsersLinkIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "links of other users can be made only as root";
+  MakeDirs("real");
+  WriteFileBytes("real/MBOARDS.DAT", "boards");
+  std::filesystem::create_symlink("real", "linked");
+  ASSERT_EQ(lchown("linked", 4301, 4301), 0);
+  std::filesystem::create_symlink("real/MBOARDS.DAT", "FILE.DAT");
+  ASSERT_EQ(lchown("FILE.DAT", 4301, 4301), 0);
+  for (const char* path : {"LINKED\\MBOARDS.DAT", "FILE.DAT"}) {
+    DosHandle handle = kNoHandle;
+    EXPECT_EQ(DosOpen(path, kOpenReadDenyNone, &handle), kDosAccessDenied) << path;
+    EXPECT_STREQ(DosLastFailureReason(), kDosRefusedLink) << path;
+    EXPECT_TRUE(DosLastFailureIsRefusedLink());
+    EXPECT_TRUE(FileExists(path)) << path;
+  }
+  // A link of root's, or of its file's owner, is followed.
+  ASSERT_EQ(lchown("linked", 0, 0), 0);
+  EXPECT_TRUE(FileExists("LINKED\\MBOARDS.DAT"));
+  EXPECT_FALSE(DosLastFailureIsRefusedLink());
 }
 
 // ---- What a failure message says ------------------------------------------

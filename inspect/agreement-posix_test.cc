@@ -219,12 +219,17 @@ TEST(Agreement, InspectForetellsWhatQorvinThenDoes) {
     std::vector<std::string> inspect_args = {"--json"};
     inspect_args.insert(inspect_args.end(), c.args.begin(), c.args.end());
     Forecast forecast = ForecastOf(HostRunProgramAsNobody(tree.inspect, tree.root, inspect_args));
+    std::vector<std::string> check_args = {"--check"};
+    check_args.insert(check_args.end(), c.args.begin(), c.args.end());
+    int check = HostRunProgramAsNobody(tree.inspect, tree.root, check_args).exit_code;
     QorvinRun run = HostRunProgramAsNobody(tree.qorvin, tree.root, c.args);
 
     std::string step = c.step;
     int expected_status = step.empty() ? 0 : step == "usage" ? 2 : 1;
     EXPECT_EQ(run.exit_code, expected_status) << c.what << ": " << run.out << run.err;
     EXPECT_EQ(forecast.exit_code, run.exit_code) << c.what;
+    // --check: 1 for a run that fails, 0 or 3 for one that converts.
+    EXPECT_EQ(check == 3 ? 0 : check, run.exit_code) << c.what << ": --check";
     if (run.exit_code == 0) {
       std::size_t written = ReadFileBytes(tree.root + "/" + kFolderPath).size();
       EXPECT_EQ(forecast.folders * kFolderRecordSize, static_cast<std::int64_t>(written))
