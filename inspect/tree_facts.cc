@@ -28,7 +28,9 @@ std::string Joined(std::string_view dir, std::string_view name) {
 }
 
 void AddPath(TreeFacts& facts, std::string role, std::string dos_path) {
-  PathFact fact{std::move(role), std::move(dos_path)};
+  PathFact fact;
+  fact.role = std::move(role);
+  fact.dos_path = std::move(dos_path);
   fact.host_path = Resolve(fact.dos_path, false, &fact.status);
   if (fact.status != 0) fact.reason = DosLastFailureReason();
   facts.paths.push_back(std::move(fact));
@@ -38,7 +40,9 @@ void AddPath(TreeFacts& facts, std::string role, std::string dos_path) {
 // pass could make it (the host layer's own check before a create), and
 // the file in use, held open for the changes.
 void AddFolderPath(TreeFacts& facts, std::string dos_path) {
-  PathFact fact{"FOLDER.FD", std::move(dos_path)};
+  PathFact fact;
+  fact.role = "FOLDER.FD";
+  fact.dos_path = std::move(dos_path);
   fact.for_create = true;
   HostCreateForecast forecast;
   HostForecastCreate(fact.dos_path, &forecast);

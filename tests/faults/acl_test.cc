@@ -62,10 +62,16 @@ TEST_P(AclTest, TheNewFileHasTheOldFilesAccess) {
   std::string dir = tree.Path("FD"), folder = tree.Path(kFolder);
   if (!SetAcl("-m u:4302:r--", dir) || !SetAcl("-b", dir))
     GTEST_SKIP() << "no ACLs on this file system, or no setfacl";
-  if (!c.as_nobody) ASSERT_EQ(chown(folder.c_str(), 0, 0), 0);
+  if (!c.as_nobody) {
+    ASSERT_EQ(chown(folder.c_str(), 0, 0), 0);
+  }
   ASSERT_EQ(chmod(folder.c_str(), 0640), 0);
-  if (*c.file_acl) ASSERT_TRUE(SetAcl(std::string("-m ") + c.file_acl, folder));
-  if (*c.default_acl) ASSERT_TRUE(SetAcl(std::string("-d -m ") + c.default_acl, dir));
+  if (*c.file_acl) {
+    ASSERT_TRUE(SetAcl(std::string("-m ") + c.file_acl, folder));
+  }
+  if (*c.default_acl) {
+    ASSERT_TRUE(SetAcl(std::string("-d -m ") + c.default_acl, dir));
+  }
   std::string expected = AccessOf(folder);
   if (c.first_file) {
     std::filesystem::remove(folder);
