@@ -5,6 +5,7 @@
 
 #include "files/shared_text_file.h"
 #include "host/dos_files.h"
+#include "host/host_fs.h"
 #include "run/abort_run.h"
 #include "run/run_failure.h"
 #include "screen/console.h"
@@ -87,9 +88,13 @@ void ApplyLine(std::string_view line, ConverterSettings& settings) {
   else ApplyDriveLine(normalised, line);
 }
 
+// The file that was tried, whole: run from cron or a unit, the current
+// directory is not what the user has in mind.
+std::string TriedConfigPath() { return HostAbsolutePath(DosLastHostPath()); }
+
 // Notes that reading QORVIN.CFG failed, with the host's path and reason.
 void NoteConfigFailure() {
-  NoteStepFailure(FailedStep::ReadConfiguration, kConfigFileName, DosLastHostPath(),
+  NoteStepFailure(FailedStep::ReadConfiguration, kConfigFileName, TriedConfigPath(),
                   DosLastFailureReason());
 }
 
@@ -97,7 +102,7 @@ void NoteCutLine(int line_number) {
   char reason[64];
   std::snprintf(reason, sizeof reason, "line %d longer than %zu characters", line_number,
                 kMaxLine);
-  NoteStepFailure(FailedStep::ReadConfiguration, kConfigFileName, DosLastHostPath(), reason);
+  NoteStepFailure(FailedStep::ReadConfiguration, kConfigFileName, TriedConfigPath(), reason);
 }
 
 // Writes the read message, closes the file and ends the run.
@@ -145,7 +150,14 @@ void ReadConfiguration(ConverterSettings& settings) {
 void ReadDriveMappings() {
   SharedTextFile file;
   InitSharedTextFile(file, kConfigFileName);
-  if (OpenForReading(file) != 0) return;  // reported at its own step
+  if (std::uint16_t status = OpenForReading(file)) {
+    // Reported at its own step; a DOS path on the command line fails first,
+    // and must not send the user to the DRIVE_ lines of a file never read.
+    std::string dir = HostAbsolutePath(".");
+    DosNoteDrivesUnread(status == kDosFileNotFound ? "no QORVIN.CFG in " + dir
+                                                   : "QORVIN.CFG in " + dir + " not read");
+    return;
+  }
   for (int line_number = 1; !AtEnd(file); ++line_number) {
     Text line;
     if (ReadLine(file, kMaxLine, &line) != 0) break;

@@ -64,6 +64,13 @@ std::uint16_t DosFilePosition(DosHandle handle, std::uint64_t* position);
 // Drive letters map to host directories (QORVIN.CFG's DRIVE_ lines).
 void DosMapDrive(char letter, std::string_view host_dir);
 void DosClearDrives();
+// Says why no drive is mapped ("no QORVIN.CFG in /home/sysop"): a lookup of
+// an unmapped drive then gives "drive not mapped (no QORVIN.CFG in ...)".
+// DosClearDrives forgets it.
+void DosNoteDrivesUnread(std::string_view why);
+// The reason a lookup of an unmapped drive gives: "drive not mapped", with
+// why no drive is mapped when that is known.
+const char* DosUnmappedDriveReason();
 // The host directory of a drive, empty when the drive is not mapped.
 std::string_view DosDriveRoot(char letter);
 
@@ -82,9 +89,12 @@ const char* DosLastHostPath();
 // only in case match (lower case first), "drive not mapped". Empty when
 // the last open or create succeeded and nothing failed since.
 const char* DosLastFailureReason();
-// The reason given for a drive letter with no mapping; the last host path
-// is then the DOS path, which names no host file.
+// The reason given for a drive letter with no mapping (its start, when
+// more is known); the last host path is then the DOS path, which names no
+// host file.
 inline constexpr char kDosDriveNotMapped[] = "drive not mapped";
+// Whether the last failure was a lookup of a drive with no mapping.
+bool DosLastFailureIsUnmappedDrive();
 // The reason given for a symbolic link that the rule refuses to follow:
 // on POSIX a link is followed only when it belongs to the user running,
 // to root, or to the owner of what it finally names. Such a file is there

@@ -87,13 +87,24 @@ std::uint16_t TooLong(PathBuilder& built) {
 }
 
 
+// A drive's own directory that cannot be entered is the DRIVE_ line's
+// fault, not the BBS's: the reason says which line.
+void NoteDriveRootFailure(char letter) {
+  if (DosLastFailureIsRefusedLink()) return;
+  char reason[512];
+  std::snprintf(reason, sizeof reason, "%s (the directory of DRIVE_%c)", DosLastFailureReason(),
+                letter >= 'a' && letter <= 'z' ? letter - 32 : letter);
+  DosNoteFailure(reason);
+}
+
 // The handle a DOS path starts from: a drive's root (itself walked by the
 // link rule), the root for a leading backslash, else the current directory.
 int StartOf(std::string_view& path, PathBuilder& built, int* links, std::uint16_t* status) {
   if (path.size() >= 2 && path[1] == ':' && DosDriveIndex(path[0]) >= 0) {
-    std::string_view root = DosDriveRoot(path[0]);
+    char letter = path[0];
+    std::string_view root = DosDriveRoot(letter);
     if (root.empty()) {
-      DosNoteFailure(kDosDriveNotMapped);
+      DosNoteFailure(DosUnmappedDriveReason());
       *status = kDosInvalidDrive;
       return -1;
     }
@@ -106,7 +117,10 @@ int StartOf(std::string_view& path, PathBuilder& built, int* links, std::uint16_
     HostPlace place;
     int error = WalkText(AT_FDCWD, built.out, links, &place);
     int fd = error == 0 ? EnterPlace(place) : -1;
-    if (fd < 0) *status = NoteWalkFailure(error != 0 ? error : errno, false);
+    if (fd < 0) {
+      *status = NoteWalkFailure(error != 0 ? error : errno, false);
+      NoteDriveRootFailure(letter);
+    }
     return fd;
   }
   bool absolute = path.front() == '\\' || path.front() == '/';

@@ -3,6 +3,7 @@
 #include "host/dos_path.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "host/dos_files.h"
@@ -14,6 +15,7 @@ namespace {
 // as far as makes it too long for it, so that it is never used cut.
 constexpr std::size_t kRootSize = kDosHostPathMax + 1;
 char drive_roots[26][kRootSize];
+char unmapped_reason[kRootSize + 64] = "drive not mapped";
 
 }  // namespace
 
@@ -57,6 +59,19 @@ void DosMapDrive(char letter, std::string_view host_dir) {
 
 void DosClearDrives() {
   for (auto& root : drive_roots) root[0] = 0;
+  DosNoteDrivesUnread("");
+}
+
+void DosNoteDrivesUnread(std::string_view why) {
+  std::snprintf(unmapped_reason, sizeof unmapped_reason, why.empty() ? "%s" : "%s (%.*s)",
+                kDosDriveNotMapped, static_cast<int>(why.size()), why.data());
+}
+
+const char* DosUnmappedDriveReason() { return unmapped_reason; }
+
+bool DosLastFailureIsUnmappedDrive() {
+  return std::strncmp(DosLastFailureReason(), kDosDriveNotMapped,
+                      sizeof kDosDriveNotMapped - 1) == 0;
 }
 
 std::string_view DosDriveRoot(char letter) {

@@ -204,7 +204,7 @@ TreeFacts InspectTree(std::string_view argument, TreeReport* report, bool keep_b
   } catch (const ProgramEnded&) {
     const StepFailure& failed = TheStepFailure;
     // For a drive with no DRIVE_ line the record holds the DOS path itself.
-    bool unmapped = failed.reason.view() == kDosDriveNotMapped;
+    bool unmapped = failed.reason.view().starts_with(kDosDriveNotMapped);
     std::string host_path(unmapped ? "" : failed.host_path.view());
     facts.failure = RunFailure{failed.step, TheMemoryConsole.messages,
                                host_path.empty() ? "" : HostAbsolutePath(host_path),

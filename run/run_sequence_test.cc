@@ -148,8 +148,9 @@ TEST_F(RunSequenceTest, TheFailingStepRecordsItsFileAndWhy) {
        "./STATUS.DAT", "No such file or directory"},
       {"STATUS.DAT short", kShortStatus | kConfig, "", FailedStep::ReadSystemStatus,
        ".\\STATUS.DAT", "./STATUS.DAT", "shorter than one record (6253 bytes)"},
+      // QORVIN.CFG whole: the current directory is where a reader is least sure.
       {"QORVIN.CFG missing", kStatus, "", FailedStep::ReadConfiguration, "QORVIN.CFG",
-       "QORVIN.CFG", "No such file or directory"},
+       "ROOT/QORVIN.CFG", "No such file or directory"},
       {"SETUP.FD missing", kStatus | kConfig, "", FailedStep::ReadMailerSetup, ".\\SETUP.FD",
        "./SETUP.FD", "No such file or directory"},
       {"MBOARDS.DAT missing", kStatus | kConfig | kSetup, "", FailedStep::ConvertBoards,
@@ -167,8 +168,10 @@ TEST_F(RunSequenceTest, TheFailingStepRecordsItsFileAndWhy) {
     EXPECT_EQ(TheStepFailure.step, c.step);
     EXPECT_EQ(TheStepFailure.dos_path, std::string_view(c.dos_path));
     // In the host's own separator.
+    std::string host_path = c.host_path;
+    if (host_path.rfind("ROOT/", 0) == 0) host_path = tree.path + host_path.substr(4);
     EXPECT_EQ(TheStepFailure.host_path,
-              std::filesystem::path(c.host_path).make_preferred().string());
+              std::filesystem::path(host_path).make_preferred().string());
     EXPECT_EQ(TheStepFailure.reason, std::string_view(c.reason));
   }
 }

@@ -26,7 +26,8 @@ std::string kNoFile(const std::string& path) { return path + ": No such file or 
 void ExpectFailureLeavesTree(const std::string& root, const std::vector<std::string>& args,
                              const QorvinLimits& limits, const std::string& expected_out,
                              std::string expected_err) {
-  if (expected_err.rfind("ROOT", 0) == 0) expected_err.replace(0, 4, root);
+  for (std::size_t at; (at = expected_err.find("ROOT")) != std::string::npos;)
+    expected_err.replace(at, 4, root);
   auto before = SnapshotTree(root);
   QorvinRun run = RunQorvin(root, args, limits);
   EXPECT_EQ(run.exit_code, 1);
@@ -108,12 +109,12 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"FolderPathLineLongerThan255", kConfigPath,
                     "DRIVE_C .\n" + ConfigWithLongLine("FOLDER_PATH", "C:\\FD", "\\NODE2", ""),
                     "Unable to read QORVIN.CFG!\n",
-                    "QORVIN.CFG: line 3 longer than 255 characters"},
+                    "ROOT/QORVIN.CFG: line 3 longer than 255 characters"},
         // The same for a drive: ./NODE2 cut to the tree's own root.
         FailureCase{"DriveLineLongerThan255", kConfigPath,
                     ConfigWithLongLine("DRIVE_C", ".", "/NODE2", "FOLDER_PATH C:\\FD"),
                     "Unable to read QORVIN.CFG!\n",
-                    "QORVIN.CFG: line 2 longer than 255 characters"},
+                    "ROOT/QORVIN.CFG: line 2 longer than 255 characters"},
         FailureCase{"StatusMissing", kStatusPath, std::nullopt,
                     "Unable to access STATUS.DAT!\n", kNoFile("BBS/STATUS.DAT")},
         // No host path: the DOS path, and why it names no file.
@@ -126,7 +127,17 @@ INSTANTIATE_TEST_SUITE_P(
                     "Unable to read STATUS.DAT!\n",
                     "BBS/STATUS.DAT: shorter than one record (6253 bytes)"},
         FailureCase{"ConfigMissing", kConfigPath, std::nullopt,
-                    "Unable to locate QORVIN.CFG!\n", kNoFile("QORVIN.CFG")},
+                    "Unable to locate QORVIN.CFG!\n", kNoFile("ROOT/QORVIN.CFG")},
+        // Run where no QORVIN.CFG is (cron's directory): a DOS path fails
+        // first, and the line says why no drive is mapped.
+        FailureCase{"StatusOnADriveWithoutConfig", kConfigPath, std::nullopt,
+                    "Unable to access STATUS.DAT!\n",
+                    "C:\\BBS\\STATUS.DAT: drive not mapped (no QORVIN.CFG in ROOT)",
+                    {"C:\\BBS"}},
+        // A mistyped DRIVE_ directory is named, not the BBS directory under it.
+        FailureCase{"DriveDirectoryMissing", kConfigPath, "DRIVE_C ./dso\r\nFOLDER_PATH C:\\FD\r\n",
+                    "Unable to access STATUS.DAT!\n",
+                    "./dso: No such file or directory (the directory of DRIVE_C)", {"C:\\BBS"}},
         FailureCase{"SetupMissing", kSetupPath, std::nullopt,
                     "Unable to access SETUP.FD!\n", kNoFile("ROOT/FD/SETUP.FD")},
         FailureCase{"SetupOnUnmappedDrive", kConfigPath, TreeConfig("/nowhere", "E:\\FD"),
@@ -195,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "BBS/STATUS.DAT: ambiguous: status.DAT, Status.dat"},
         AmbiguousCase{"ConfigFile", kConfigPath, "qorvin.cfg", "Qorvin.Cfg",
                       "Unable to locate QORVIN.CFG!\n",
-                      "QORVIN.CFG: ambiguous: qorvin.cfg, Qorvin.Cfg"},
+                      "ROOT/QORVIN.CFG: ambiguous: qorvin.cfg, Qorvin.Cfg"},
         AmbiguousCase{"FolderDirectory", "FD", "fd", "Fd", "Unable to access SETUP.FD!\n",
                       "ROOT/FD: ambiguous: fd, Fd"},
         AmbiguousCase{"BoardFile", kBoardsPath, "BBS/DFILES/mboards.dat",

@@ -55,7 +55,7 @@ const PermissionCase kCases[] = {
      "BBS/STATUS.DAT" + kDenied},
     {"CurrentDirectoryClosed", "", 0000, "Unable to access STATUS.DAT!\n", "BBS" + kDenied},
     {"ConfigUnreadable", "QORVIN.CFG", 0200, "Unable to locate QORVIN.CFG!\n",
-     "QORVIN.CFG" + kDenied},
+     "ROOT/QORVIN.CFG" + kDenied},
     {"SetupUnreadable", "FD/SETUP.FD", 0200, "Unable to access SETUP.FD!\n",
      "ROOT/FD/SETUP.FD" + kDenied},
     {"FolderDirectoryUnsearchable", "FD", 0600, "Unable to access SETUP.FD!\n",

@@ -234,9 +234,8 @@ TEST_P(ReadLinkTest, FollowsOnlyTrustedLinks) {
   }
   EXPECT_EQ(run.exit_code, 1) << run.out;
   EXPECT_EQ(run.out, c.expected_out);
-  std::string shown = c.file == std::string(kBoards) || c.file == std::string("FD/SETUP.FD")
-                          ? tree.Path(c.file)
-                          : c.file;
+  // STATUS.DAT is named as the argument gives it; the others whole.
+  std::string shown = c.file == std::string("BBS/STATUS.DAT") ? c.file : tree.Path(c.file);
   EXPECT_EQ(run.err, "qorvin: " + shown + kRefused);
   EXPECT_EQ(SnapshotOf(tree), before) << "the failed run changed the tree";
   EXPECT_TRUE(SameBytes(tree.Read(kFolder), kPreviousFolder));
