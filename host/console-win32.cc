@@ -73,7 +73,7 @@ std::uint32_t AltCharacterOf(WORD key) {
   if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) return key;
   if (key == VK_OEM_MINUS) return '-';
   if (key == VK_OEM_PLUS) return '=';
-  return 0;
+  return DosCharacterOfVirtualKey(key);  // Alt+Esc, Alt+Backspace, ...
 }
 
 // One key event as DOS reads it: a character code, or 0 with the scan code
@@ -184,6 +184,9 @@ void GiveBack() {
 
 bool ConsoleKeyToDos(WORD virtual_key, DWORD control_state, wchar_t character, DosKey* key) {
   if (IsLoneModifier(virtual_key)) return false;
+  // Some consoles (Wine's under tmux) give Esc, Enter, Tab and Backspace
+  // without their character; DOS reads them as it anyway.
+  if (character == 0) character = DosCharacterOfVirtualKey(virtual_key);
   std::uint8_t modifiers = 0;
   if (control_state & SHIFT_PRESSED) modifiers |= kShiftKey;
   if (control_state & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) modifiers |= kCtrlKey;

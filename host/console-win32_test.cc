@@ -42,6 +42,14 @@ TEST(ConsoleKeyToDos, ReadsAsTheBiosGivesTheKey) {
       {"Alt+1", '1', RIGHT_ALT_PRESSED, L'1', 0, 0x78},
       {"AltGr+Q types @", 'Q', kAltGr, L'@', '@', 0},
       {"a key without any DOS code", VK_APPS, 0, 0, 0, 0},
+      // As Wine's console under tmux reports them: no character.
+      {"Esc without its character", VK_ESCAPE, 0, 0, 27, 0},
+      {"Enter without its character", VK_RETURN, 0, 0, 13, 0},
+      {"Tab without its character", VK_TAB, 0, 0, 9, 0},
+      {"Backspace without its character", VK_BACK, 0, 0, 8, 0},
+      {"Shift+Tab without its character", VK_TAB, kShift, 0, 0, 15},
+      {"Alt+Esc", VK_ESCAPE, kAlt, 0, 0, 0x01},
+      {"Alt+Backspace", VK_BACK, kAlt, 8, 0, 0x0E},
   };
   for (const Case& c : cases) {
     DosKey key{0xFF, 0xFF};

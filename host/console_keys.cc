@@ -57,6 +57,10 @@ constexpr AltCharacter kAltOthers[] = {
     {13, 0x1C},  {10, 0x1C},  {9, 0xA5},
 };
 
+// The keys that type a control character of their own, by virtual key
+// (VK_BACK, VK_TAB, VK_RETURN, VK_ESCAPE): the same numbers.
+constexpr std::uint8_t kVirtualKeyCharacters[] = {8, 9, 13, kEsc};
+
 // The key of a CSI sequence ending in "~" (and in rxvt's "^", "$", "@"),
 // by its first parameter.
 struct NumberedKey {
@@ -189,6 +193,12 @@ std::uint8_t DosAltScanCode(std::uint32_t character) {
   if (character >= 'A' && character <= 'Z') return kAltLetter[character - 'A'];
   for (const AltCharacter& a : kAltOthers)
     if (static_cast<std::uint8_t>(a.character) == character) return a.scan;
+  return 0;
+}
+
+std::uint8_t DosCharacterOfVirtualKey(std::uint16_t virtual_key) {
+  for (std::uint8_t character : kVirtualKeyCharacters)
+    if (virtual_key == character) return character;
   return 0;
 }
 

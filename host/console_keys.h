@@ -33,6 +33,12 @@ std::uint8_t DosScanCode(PcKey key, std::uint8_t modifiers);
 // DOS has none.
 std::uint8_t DosAltScanCode(std::uint32_t character);
 
+// The DOS character of a key of the Windows console by its virtual key:
+// Esc, Enter, Tab and Backspace, whose virtual keys are their character
+// codes; 0 for any other. Some consoles report these keys with no
+// character, and DOS still reads them as one.
+std::uint8_t DosCharacterOfVirtualKey(std::uint16_t virtual_key);
+
 // Of bytes that begin with ESC [ or ESC O: the length of the whole
 // sequence up to its final byte, or 0 while it may still go on.
 std::size_t EscapeSequenceLength(std::string_view bytes);

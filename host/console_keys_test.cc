@@ -61,6 +61,21 @@ TEST(ConsoleKeysTest, AltWithACharacterGivesTheScanCodeOfItsKey) {
   for (const auto& c : cases) EXPECT_EQ(DosAltScanCode(c.character), c.scan) << c.character;
 }
 
+// Consoles that report Esc, Enter, Tab or Backspace without a character
+// still give DOS that key's character; other keys have none to give.
+TEST(ConsoleKeysTest, VirtualKeysOfControlCharactersGiveTheirCharacter) {
+  const struct {
+    std::uint16_t virtual_key;
+    std::uint8_t character;
+  } cases[] = {
+      {0x1B, 27}, {0x0D, 13}, {0x09, 9}, {0x08, 8},
+      // F1, Home, the letter A, the space bar, Delete and the Apps key.
+      {0x70, 0},  {0x24, 0},  {0x41, 0}, {0x20, 0}, {0x2E, 0}, {0x5D, 0}, {0, 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(DosCharacterOfVirtualKey(c.virtual_key), c.character) << c.virtual_key;
+}
+
 TEST(ConsoleKeysTest, EscapeSequencesEndAtTheirFinalByte) {
   const struct {
     const char* bytes;

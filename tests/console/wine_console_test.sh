@@ -88,6 +88,26 @@ wait_for 20 "Released 29 September 93" && wait_for 20 "Any key = exit" && tm sen
 check_end 0x0
 folder_in_place
 
+# The paused prompt, alone on its row: Esc held the closing screen.
+wait_for_paused() { # wait_for_paused SECONDS
+  tries=$(($1 * 10))
+  while [ $tries -gt 0 ]; do
+    screen | grep -F "Any key = exit" | grep -vqF "<ESC>" && return 0
+    sleep 0.1
+    tries=$((tries - 1))
+  done
+  fail "the screen did not pause within $1 s"
+  echo "--- pane:"; screen; echo "---"
+  return 1
+}
+
+# Esc holds the closing screen, though Wine's console gives it without a
+# character; the next key ends it.
+start esc_pauses BBS
+wait_for 20 "Any key = exit, <ESC>" && tm send-keys -t "$CASE" Escape &&
+  wait_for_paused 10 && tm send-keys -t "$CASE" x
+check_end 0x0
+
 # Keys without a character code end it too.
 for key in F1 C-Home; do
   start "key_$key" BBS
