@@ -131,10 +131,12 @@ bool FullPath(const char* host_path, wchar_t* out) {
   return true;
 }
 
-// Splits at the last separator: the directory keeps it, `name` follows it.
+// Splits at the last separator of either kind: the directory keeps it,
+// `name` follows it.
 void SplitDir(const wchar_t* path, wchar_t* dir, const wchar_t** name) {
-  const wchar_t* slash = std::wcsrchr(path, L'\\');
-  std::size_t n = slash == nullptr ? 0 : static_cast<std::size_t>(slash - path) + 1;
+  std::size_t n = 0;
+  for (std::size_t i = 0; path[i] != 0; ++i)
+    if (path[i] == L'\\' || path[i] == L'/') n = i + 1;
   std::wmemcpy(dir, path, n);
   dir[n] = 0;
   *name = path + n;

@@ -9,6 +9,7 @@
 #include "files/folder_record.h"
 #include "files/mailer_setup.h"
 #include "files/system_status.h"
+#include "host/host_text.h"
 #include "inspect/dump_layout.h"
 #include "run/abort_run.h"
 #include "text/string_helpers.h"
@@ -62,7 +63,7 @@ FileLayout LayOutFile(const FileTypeInfo& info, std::size_t size) {
 
 
 std::optional<DumpType> DumpTypeOfName(std::string_view path) {
-  std::string_view name = path.substr(path.rfind('/') + 1);
+  std::string_view name = HostFileName(path);
   for (const FileTypeInfo& info : kTypes)
     if (UpperCase(name) == info.file_name) return info.type;
   return std::nullopt;

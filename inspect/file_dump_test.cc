@@ -116,6 +116,9 @@ TEST(FileDump, TakesTheTypeFromTheNameInAnyCaseOrFromType) {
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"--file", "FD/folder.fd"}, "folders"},
       {{"--file", root + "/BBS/DFILES/MBOARDS.DAT"}, "boards"},
+      // In the host's own separators: backslashes on Windows.
+      {{"--file", HostPath("FD/folder.fd")}, "folders"},
+      {{"--file", HostPath(root + "/BBS/DFILES/MBOARDS.DAT")}, "boards"},
       {{"--file", "boards.bin", "--type", "boards"}, "boards"},
       {{"--type", "status", "--file", "BBS/STATUS.DAT"}, "status"},
   };
