@@ -108,29 +108,6 @@ void NoteSystemReason(DWORD error) {
   DosNoteFailure(reason);
 }
 
-// The absolute form of a host path; long ones get the prefix that lifts
-// the system's 260-character limit. False with the last error set.
-bool FullPath(const char* host_path, wchar_t* out) {
-  static wchar_t given[kWidePathMax];
-  if (!Utf8ToWide(host_path, given, kWidePathMax)) {
-    SetLastError(ERROR_FILENAME_EXCED_RANGE);
-    return false;
-  }
-  constexpr DWORD kRoom = kWidePathMax - 8;
-  DWORD n = GetFullPathNameW(given, kRoom, out, nullptr);
-  if (n == 0 || n >= kRoom) {
-    SetLastError(ERROR_FILENAME_EXCED_RANGE);
-    return false;
-  }
-  if (n < MAX_PATH - 12 || std::wcsncmp(out, L"\\\\?\\", 4) == 0) return true;
-  static wchar_t plain[kWidePathMax];
-  std::wcscpy(plain, out);
-  bool share = plain[0] == L'\\' && plain[1] == L'\\';
-  std::wcscpy(out, share ? L"\\\\?\\UNC\\" : L"\\\\?\\");
-  std::wcscat(out, share ? plain + 2 : plain);
-  return true;
-}
-
 // Splits at the last separator of either kind: the directory keeps it,
 // `name` follows it.
 void SplitDir(const wchar_t* path, wchar_t* dir, const wchar_t** name) {
@@ -269,7 +246,7 @@ void HostForgetPlace() { located_path[0] = 0; }
 std::uint16_t HostOpenSlot(int slot, std::uint8_t mode) {
   const char* host_path = located_path;
   static wchar_t wide[kWidePathMax];
-  if (!FullPath(host_path, wide)) return OpenFailure(GetLastError());
+  if (!WideFilePath(host_path, wide, kWidePathMax)) return OpenFailure(GetLastError());
   int access = mode & 0x07;
   DWORD wanted = access == 0 ? GENERIC_READ : access == 1 ? GENERIC_WRITE
                                                           : GENERIC_READ | GENERIC_WRITE;
@@ -298,7 +275,7 @@ std::uint16_t HostOpenSlot(int slot, std::uint8_t mode) {
 std::uint16_t HostCheckCreate() {
   const char* host_path = located_path;
   static wchar_t final_path[kWidePathMax];
-  if (!FullPath(host_path, final_path)) return OpenFailure(GetLastError());
+  if (!WideFilePath(host_path, final_path, kWidePathMax)) return OpenFailure(GetLastError());
   DWORD error = CheckTarget(final_path);
   return error == 0 ? 0 : OpenFailure(error);
 }
@@ -306,8 +283,9 @@ std::uint16_t HostCheckCreate() {
 std::uint16_t HostCreateSlot(int slot) {
   const char* host_path = located_path;
   HostSlot& entry = slots[slot];
-  DWORD error = FullPath(host_path, entry.final_path) ? CheckTarget(entry.final_path)
-                                                      : GetLastError();
+  DWORD error = WideFilePath(host_path, entry.final_path, kWidePathMax)
+                    ? CheckTarget(entry.final_path)
+                    : GetLastError();
   HANDLE file = INVALID_HANDLE_VALUE;
   if (error == 0) {
     file = MakeTemporary(entry.final_path, entry.temp_path);

@@ -16,6 +16,19 @@ namespace {
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
+constexpr std::string_view kLongForm = "\\\\?\\";
+constexpr std::string_view kLongShare = "\\\\?\\UNC\\";
+
+bool StartsWithIgnoringCase(std::string_view text, std::string_view start) {
+  if (text.size() < start.size()) return false;
+  for (std::size_t i = 0; i < start.size(); ++i) {
+    char c = text[i];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    if (c != start[i]) return false;
+  }
+  return true;
+}
+
 void AppendSeparator(PathBuilder& built) {
   if (built.len == 0) return;
   char last = built.out[built.len - 1];
@@ -27,7 +40,7 @@ void AppendSeparator(PathBuilder& built) {
 int Lookup(const char* built, char* real_name, std::size_t capacity) {
   static wchar_t wide[kWidePathMax];
   real_name[0] = 0;
-  if (!Utf8ToWide(built, wide, kWidePathMax)) return 0;
+  if (!WideFilePath(built, wide, kWidePathMax)) return 0;
   WIN32_FIND_DATAW found;
   HANDLE search = FindFirstFileW(wide, &found);
   if (search == INVALID_HANDLE_VALUE) {
@@ -66,7 +79,16 @@ std::uint16_t DosResolvePath(std::string_view path, bool for_create,
     return Fails(kDosPathNotFound, std::strerror(ENAMETOOLONG));
   std::string_view rest = utf8;
 
-  if (rest.size() >= 2 && rest[1] == ':' && DosDriveIndex(rest[0]) >= 0) {
+  if (StartsWithIgnoringCase(rest, kLongShare)) {
+    // The system's long form of a share, or of a drive, names it as it is,
+    // whatever the DRIVE_ lines say; the file API gets it in that form.
+    built.Append("\\\\");
+    rest.remove_prefix(kLongShare.size());
+  } else if (rest.substr(0, kLongForm.size()) == kLongForm && rest.size() >= 6 &&
+             rest[5] == ':' && DosDriveIndex(rest[4]) >= 0) {
+    built.Append(rest.substr(4, 2));
+    rest.remove_prefix(6);
+  } else if (rest.size() >= 2 && rest[1] == ':' && DosDriveIndex(rest[0]) >= 0) {
     std::string_view root = DosDriveRoot(rest[0]);
     if (root.empty()) {
       built.Append(rest.substr(0, 2));  // the Windows drive itself

@@ -13,10 +13,6 @@
 
 namespace {
 
-bool Wide(const std::string& utf8, wchar_t* out) {
-  return Utf8ToWide(utf8, out, kWidePathMax);
-}
-
 std::string ReasonOf(DWORD error) {
   switch (error) {
     case ERROR_FILE_NOT_FOUND: case ERROR_PATH_NOT_FOUND: return std::strerror(ENOENT);
@@ -30,7 +26,7 @@ std::string ReasonOf(DWORD error) {
 
 bool HostOpenForReading(const std::string& path, HostReadFile* file, std::string* error) {
   static wchar_t wide[kWidePathMax];
-  if (!Wide(path, wide)) {
+  if (!WideFilePath(path, wide, kWidePathMax)) {
     *error = std::strerror(ENAMETOOLONG);
     return false;
   }

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string_view>
 
 #include "text/cp437.h"
 
@@ -78,6 +79,43 @@ bool DosTextToUtf8(std::string_view text, char* out, std::size_t capacity) {
     for (int i = 0; i < n; ++i) out[len++] = bytes[i];
   }
   out[len] = 0;
+  return true;
+}
+
+bool WideFilePath(std::string_view utf8_path, wchar_t* out, std::size_t capacity) {
+  static wchar_t given[kWidePathMax], full[kWidePathMax];
+  constexpr std::wstring_view kLong = L"\\\\?\\", kDevice = L"\\\\.\\", kUnc = L"\\\\?\\UNC\\";
+  if (utf8_path.empty() || !Utf8ToWide(utf8_path, given, kWidePathMax)) {
+    SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    return false;
+  }
+  std::wstring_view as_given = given;
+  // The system takes these as they are, without settling anything.
+  if (as_given.substr(0, 4) == kLong || as_given.substr(0, 4) == kDevice) {
+    if (as_given.size() >= capacity) {
+      SetLastError(ERROR_FILENAME_EXCED_RANGE);
+      return false;
+    }
+    as_given.copy(out, as_given.size());
+    out[as_given.size()] = 0;
+    return true;
+  }
+  DWORD n = GetFullPathNameW(given, kWidePathMax, full, nullptr);
+  if (n == 0 || n >= kWidePathMax) {
+    SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    return false;
+  }
+  std::wstring_view settled(full, n);
+  bool share = settled.substr(0, 2) == L"\\\\";
+  std::wstring_view prefix = share ? kUnc : kLong;
+  if (share) settled.remove_prefix(2);
+  if (prefix.size() + settled.size() >= capacity) {
+    SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    return false;
+  }
+  prefix.copy(out, prefix.size());
+  settled.copy(out + prefix.size(), settled.size());
+  out[prefix.size() + settled.size()] = 0;
   return true;
 }
 

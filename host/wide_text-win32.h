@@ -14,5 +14,12 @@ bool WideToUtf8(const wchar_t* wide, char* out, std::size_t capacity);
 // A DOS text as UTF-8: kept when it is well-formed UTF-8, else read as code
 // page 437, the BBS's own character set.
 bool DosTextToUtf8(std::string_view text, char* out, std::size_t capacity);
+// The path handed to the file API for a UTF-8 host path: made absolute
+// against the current directory, with `.`, `..` and slashes settled, and
+// always with the prefix that lifts the 260-character limit (\\?\ for a
+// drive, \\?\UNC\ for a share), so that no path derived from it (a
+// temporary beside it) can reach that limit either. A path already in the
+// \\?\ or \\.\ form is kept. False with the last error set.
+bool WideFilePath(std::string_view utf8_path, wchar_t* out, std::size_t capacity);
 // A code page 437 text (a message) as UTF-16, as the screen shows it.
 std::size_t Cp437ToWide(std::string_view text, wchar_t* out, std::size_t capacity);
