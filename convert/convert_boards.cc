@@ -52,7 +52,7 @@ void OpenBoardFile(const ConverterSettings& settings, RecordFile& boards) {
   PathText board_path;
   JoinPath(board_path, settings.MessageDataDir, "MBOARDS.DAT");  // 255 + 11 fit
   SetShareMode(ReadDenyNone);
-  if (OpenRecordFile(boards, board_path, kBoardRecordSize) != 0) {
+  if (OpenRecordFile(boards, board_path, DosCharset::Cp437, kBoardRecordSize) != 0) {
     NoteRecordFileFailure(kStep, boards);
     AbortRun(kCannotAccessBoards);
   }
@@ -78,7 +78,7 @@ void ConvertBoards(const ConverterSettings& settings) {
   PathText folder_path;
   JoinPath(folder_path, settings.FolderPath, "\\FOLDER.FD");  // 255 + 10 fit
   RecordFile folders;
-  if (CreateRecordFile(folders, folder_path, kFolderRecordSize) != 0) {
+  if (CreateRecordFile(folders, folder_path, settings.ConfigCharset, kFolderRecordSize) != 0) {
     NoteRecordFileFailure(kStep, folders);
     AbortRun(kCannotCreateFolders);
   }

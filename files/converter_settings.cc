@@ -26,6 +26,7 @@ bool BeginsWith(std::string_view line, std::string_view keyword) {
 void SetDefaults(ConverterSettings& settings) {
   settings.MessageDataDir.assign("C:\\BBS\\DFILES\\");
   settings.FolderPath.assign("C:\\FD");
+  settings.ConfigCharset = DosCharset::Cp437;
   settings.IncludeLocal = false;
   settings.IncludePassword = false;
   for (auto& origin : settings.Origins) origin.clear();
@@ -48,16 +49,30 @@ bool IsDriveLine(std::string_view normalised) {
   return letter >= 'A' && letter <= 'Z';
 }
 
+// The DRIVE_ lines of the file, mapped once the whole file has decided its
+// character set; a later line for a letter replaces an earlier one.
+struct DriveLines {
+  bool given[26] = {};
+  Text dirs[26];
+};
+
 // DRIVE_x maps drive x to a host directory, the rest of the line as written
 // (host paths are case-sensitive, so this value is not upper-cased).
-bool ApplyDriveLine(std::string_view normalised, std::string_view original) {
+bool TakeDriveLine(std::string_view normalised, std::string_view original, DriveLines& drives) {
   if (!IsDriveLine(normalised)) return false;
-  char letter = normalised[kDrive.size()];
+  int index = normalised[kDrive.size()] - 'A';
   Text trimmed = TrimLeft(original);
   Text value = TrimRight(TrimLeft(trimmed.view().substr(kDrive.size() + 1)));
   // A zero byte would end the host path early and map another directory.
-  if (value.view().find('\0') == std::string_view::npos) DosMapDrive(letter, value);
+  if (value.view().find('\0') != std::string_view::npos) return true;
+  drives.given[index] = true;
+  drives.dirs[index] = value;
   return true;
+}
+
+void MapDrives(const DriveLines& drives, DosCharset charset) {
+  for (int index = 0; index < 26; ++index)
+    if (drives.given[index]) DosMapDrive(static_cast<char>('A' + index), drives.dirs[index], charset);
 }
 
 Text Normalise(std::string_view line) { return UpperCase(TrimLeft(TrimRight(line))); }
@@ -65,10 +80,17 @@ Text Normalise(std::string_view line) { return UpperCase(TrimLeft(TrimRight(line
 // Some editors begin a UTF-8 file with a byte order mark. No line of a DOS
 // QORVIN.CFG starts with those three characters (code page 437's "∩╗┐"),
 // and taken for text they would hide the first line's keyword.
-Text WithoutByteOrderMark(const Text& line, int line_number) {
+Text WithoutByteOrderMark(const Text& line, int line_number, bool* marked) {
   constexpr std::string_view kMark = "\xEF\xBB\xBF";
   if (line_number != 1 || line.view().substr(0, kMark.size()) != kMark) return line;
+  *marked = true;
   return Text(line.view().substr(kMark.size()));
+}
+
+// Once the whole text has been read: the file's character set.
+DosCharset CharsetOf(const SharedTextFile& file, bool marked) {
+  bool utf8 = marked || (file.scan.beyond_ascii && Utf8ScanWellFormed(file.scan));
+  return utf8 ? DosCharset::Host : DosCharset::Cp437;
 }
 
 // A path cut at the line's limit names another directory, where the run
@@ -79,13 +101,13 @@ bool IsCutPathLine(const SharedTextFile& file, std::string_view line) {
   return BeginsWith(normalised, kFolderPath) || IsDriveLine(normalised);
 }
 
-void ApplyLine(std::string_view line, ConverterSettings& settings) {
+void ApplyLine(std::string_view line, ConverterSettings& settings, DriveLines& drives) {
   Text normalised = Normalise(line);
   if (normalised.empty() || normalised[0] == '%') return;
   if (BeginsWith(normalised, kFolderPath)) SetFolderPath(line, settings);
   else if (BeginsWith(normalised, kIncludeLocal)) settings.IncludeLocal = true;
   else if (BeginsWith(normalised, kIncludePassword)) settings.IncludePassword = true;
-  else ApplyDriveLine(normalised, line);
+  else TakeDriveLine(normalised, line, drives);
 }
 
 // The file that was tried, whole: run from cron or a unit, the current
@@ -128,19 +150,24 @@ void ReadConfiguration(ConverterSettings& settings) {
   ConsoleClear();
 
   SetDefaults(settings);
+  static DriveLines drives;
+  drives = DriveLines();
+  bool marked = false;
   for (int line_number = 1; !AtEnd(file); ++line_number) {
     Text line;
     if (ReadLine(file, kMaxLine, &line) != 0) {
       NoteConfigFailure();
       EndAfterReadFailure(file);
     }
-    line = WithoutByteOrderMark(line, line_number);
+    line = WithoutByteOrderMark(line, line_number, &marked);
     if (IsCutPathLine(file, line)) {
       NoteCutLine(line_number);
       EndAfterReadFailure(file);
     }
-    ApplyLine(line, settings);
+    ApplyLine(line, settings, drives);
   }
+  settings.ConfigCharset = CharsetOf(file, marked);
+  MapDrives(drives, settings.ConfigCharset);
   if (Close(file) != 0) {
     NoteConfigFailure();
     AbortRun(kCannotCloseConfig);
@@ -158,11 +185,15 @@ void ReadDriveMappings() {
                                                    : "QORVIN.CFG in " + dir + " not read");
     return;
   }
+  static DriveLines drives;
+  drives = DriveLines();
+  bool marked = false;
   for (int line_number = 1; !AtEnd(file); ++line_number) {
     Text line;
     if (ReadLine(file, kMaxLine, &line) != 0) break;
-    line = WithoutByteOrderMark(line, line_number);
-    if (!file.line_cut) ApplyDriveLine(Normalise(line), line);
+    line = WithoutByteOrderMark(line, line_number, &marked);
+    if (!file.line_cut) TakeDriveLine(Normalise(line), line, drives);
   }
+  MapDrives(drives, CharsetOf(file, marked));
   Close(file);
 }

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "host/dos_files.h"
 #include "text/str.h"
 
 struct ConverterSettings {
@@ -13,6 +14,8 @@ struct ConverterSettings {
   // The mail processor's directory as QORVIN.CFG writes it, without a
   // trailing backslash; kept whole and in its case for the host lookup.
   Str<255> FolderPath;
+  // QORVIN.CFG's character set, and so FolderPath's and the DRIVE_ lines'.
+  DosCharset ConfigCharset = DosCharset::Cp437;
   bool IncludeLocal = false;
   bool IncludePassword = false;
   Str<61> Origins[21];     // 1 to 20; entry 0 is not used
@@ -31,7 +34,10 @@ inline constexpr std::string_view kCannotCloseConfig = "Unable to close QORVIN.C
 
 // Gives every field its default, then applies QORVIN.CFG from the current
 // directory; sets up the message window (rows 8 to 24) once the file is
-// open. Ends the run on any failure.
+// open. Ends the run on any failure. The file is UTF-8 when it begins with
+// a byte order mark, or when it is well-formed UTF-8 and holds characters
+// beyond ASCII; else it is code page 437, as a DOS editor wrote it. The
+// whole file decides, for every path in it.
 void ReadConfiguration(ConverterSettings& settings);
 
 // Takes the DRIVE_ lines of QORVIN.CFG silently, so that a DOS path on the

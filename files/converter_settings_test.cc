@@ -10,6 +10,7 @@
 #include "files/share_mode.h"
 #include "host/console_memory.h"
 #include "host/dos_files.h"
+#include "host/host_text.h"
 #include "host/process.h"
 #include "screen/console.h"
 #include "host/test_process.h"
@@ -268,6 +269,58 @@ TEST_F(ConfigurationTest, DriveLinesMapDrivesWithTheirValueAsWritten) {
     EXPECT_EQ(S(DosDriveRoot(c.letter)), c.root) << c.what;
     // DRIVE_ lines are no keywords of their own for the other settings.
     EXPECT_EQ(S(outcome.settings.FolderPath), "C:\\FD") << c.what;
+  }
+}
+
+// The whole file decides how its bytes are characters: UTF-8 when it
+// begins with a byte order mark or is well-formed UTF-8 beyond ASCII, else
+// code page 437, as a DOS editor wrote it; its DRIVE_ lines follow.
+TEST_F(ConfigurationTest, TheWholeFileDecidesItsCharacterSet) {
+  constexpr DosCharset kUtf8 = DosCharset::Host, kCp437 = DosCharset::Cp437;
+  std::string long_comment(254, 'a');  // a comment, then é at columns 255 and 256
+  long_comment[0] = '%';
+  long_comment.append("\xC3\xA9\r\n");
+  struct Case {
+    const char* what;
+    std::string cfg;
+    DosCharset charset;
+  } cases[] = {
+      {"ASCII only", "FOLDER_PATH C:\\FD\r\nDRIVE_C /dos\r\n", kCp437},
+      {"UTF-8 beyond ASCII", "FOLDER_PATH C:\\Caf\xC3\xA9\r\nDRIVE_C /D\xC3\xB6s\r\n", kUtf8},
+      {"a byte order mark, ASCII after it", "\xEF\xBB\xBF" "FOLDER_PATH C:\\FD\r\n", kUtf8},
+      {"a byte order mark decides even over a stray byte",
+       "\xEF\xBB\xBF" "FOLDER_PATH C:\\Caf\x82\r\n", kUtf8},
+      {"code page 437", "FOLDER_PATH C:\\Caf\x82\r\nDRIVE_C /D\x94s\r\n", kCp437},
+      {"UTF-8 in a comment, code page 437 in the path",
+       "% Caf\xC3\xA9\r\nFOLDER_PATH C:\\Caf\x82\r\n", kCp437},
+      {"UTF-8 in a comment only", "% Caf\xC3\xA9\r\nDRIVE_C /dos\r\n", kUtf8},
+      {"a character across the line's 255-character limit", long_comment, kUtf8},
+      {"a character cut short by the end", "DRIVE_C /dos\r\n% \xC3", kCp437},
+      {"an overlong form", "FOLDER_PATH C:\\\xC0\xAF\r\n", kCp437},
+      {"bytes after a Ctrl-Z do not count", "FOLDER_PATH C:\\FD\r\n\x1A\xC3\xA9", kCp437},
+      {"nor do they spoil it", "FOLDER_PATH C:\\Caf\xC3\xA9\r\n\x1A\x82", kUtf8},
+  };
+  for (const Case& c : cases) {
+    for (bool alone : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (alone ? ", DRIVE_ lines alone" : ""));
+      DosClearDrives();
+      if (alone) {
+        WriteFileBytes("QORVIN.CFG", c.cfg);
+        ReadDriveMappings();
+      } else {
+        Outcome outcome = ReadConfig(c.cfg);
+        ASSERT_EQ(outcome.exit_code, -1);
+        EXPECT_EQ(outcome.settings.ConfigCharset, c.charset);
+      }
+      // The drive's directory as the host has it, in the file's charset.
+      std::size_t at = c.cfg.find("DRIVE_C ");
+      if (at == std::string::npos) continue;
+      std::string value = c.cfg.substr(at + 8, c.cfg.find('\r', at) - at - 8);
+      char buffer[64];
+      std::string_view expected;
+      ASSERT_TRUE(DosTextToHost(value, c.charset, buffer, sizeof buffer, &expected));
+      EXPECT_EQ(S(DosDriveRoot('C')), S(expected));
+    }
   }
 }
 

@@ -33,7 +33,7 @@ void ReadMailerSetup(ConverterSettings& settings) {
 
   SetShareMode(ReadDenyNone);
   RecordFile file;
-  if (OpenRecordFile(file, path, kMailerSetupSize) != 0) {
+  if (OpenRecordFile(file, path, settings.ConfigCharset, kMailerSetupSize) != 0) {
     NoteRecordFileFailure(kStep, file);
     AbortRun(kCannotAccessSetup);
   }

@@ -39,18 +39,18 @@ bool JoinPath(PathText& path, std::string_view dir, std::string_view name) {
   return true;
 }
 
-std::uint16_t OpenRecordFile(RecordFile& file, std::string_view path,
+std::uint16_t OpenRecordFile(RecordFile& file, std::string_view path, DosCharset charset,
                              std::uint16_t record_size) {
   Prepare(file, path, record_size);
-  std::uint16_t status = DosOpen(path, OpenMode, &file.handle);
+  std::uint16_t status = DosOpen(path, OpenMode, &file.handle, charset);
   file.host_path.assign(DosLastHostPath());
   return status;
 }
 
-std::uint16_t CreateRecordFile(RecordFile& file, std::string_view path,
+std::uint16_t CreateRecordFile(RecordFile& file, std::string_view path, DosCharset charset,
                                std::uint16_t record_size) {
   Prepare(file, path, record_size);
-  std::uint16_t status = DosCreate(path, &file.handle);
+  std::uint16_t status = DosCreate(path, &file.handle, charset);
   file.host_path.assign(DosLastHostPath());
   return status;
 }

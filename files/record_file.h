@@ -32,11 +32,12 @@ struct RecordFile {
   Str<80> short_read;
 };
 
-// Opens an existing file with the current OpenMode.
-std::uint16_t OpenRecordFile(RecordFile& file, std::string_view path,
+// Opens an existing file with the current OpenMode; `charset` is that of
+// the path's text.
+std::uint16_t OpenRecordFile(RecordFile& file, std::string_view path, DosCharset charset,
                              std::uint16_t record_size);
 // Makes a new file that replaces the old one only when it is closed.
-std::uint16_t CreateRecordFile(RecordFile& file, std::string_view path,
+std::uint16_t CreateRecordFile(RecordFile& file, std::string_view path, DosCharset charset,
                                std::uint16_t record_size);
 std::uint16_t ReadRecord(RecordFile& file, void* record);
 std::uint16_t WriteRecord(RecordFile& file, const void* record);

@@ -35,7 +35,7 @@ class RecordFileFailureTest : public ::testing::Test {
 StepFailure ReadUntilFailure(const std::string& bytes) {
   WriteFileBytes("R.DAT", bytes);
   RecordFile file;
-  EXPECT_EQ(OpenRecordFile(file, "R.DAT", 10), 0);
+  EXPECT_EQ(OpenRecordFile(file, "R.DAT", DosCharset::Host, 10), 0);
   char record[10];
   while (ReadRecord(file, record) == 0) {
   }
@@ -65,7 +65,7 @@ TEST_F(RecordFileFailureTest, AShortReadSaysHowShort) {
 
 TEST_F(RecordFileFailureTest, AFailedOpenKeepsTheHostsPathAndReason) {
   RecordFile file;
-  ASSERT_NE(OpenRecordFile(file, "MISSING\\R.DAT", 10), 0);
+  ASSERT_NE(OpenRecordFile(file, "MISSING\\R.DAT", DosCharset::Host, 10), 0);
   NoteRecordFileFailure(FailedStep::ReadMailerSetup, file);
   EXPECT_EQ(TheStepFailure.step, FailedStep::ReadMailerSetup);
   EXPECT_EQ(TheStepFailure.dos_path, std::string_view("MISSING\\R.DAT"));

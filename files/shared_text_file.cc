@@ -26,7 +26,7 @@ char Peek(SharedTextFile& file) {
   return static_cast<char>(file.buffer[file.position]);
 }
 
-void Take(SharedTextFile& file) { ++file.position; }
+void Take(SharedTextFile& file) { ScanUtf8(file.scan, file.buffer[file.position++]); }
 
 void EmptyBuffer(SharedTextFile& file) {
   file.end = 0;
@@ -49,6 +49,7 @@ std::uint16_t OpenForReading(SharedTextFile& file) {
   if (error != 0) LastDosError = error;
   file.handle = handle;
   EmptyBuffer(file);
+  file.scan = Utf8Scan();
   std::uint16_t status = file.handle != kNoHandle ? 0 : LastDosError;
   file.state = status == 0 ? TextFileState::Reading : TextFileState::Closed;
   SetShareMode(ReadWriteCompatible);

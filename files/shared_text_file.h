@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "host/dos_files.h"
+#include "text/cp437.h"
 #include "text/str.h"
 
 enum class TextFileState : std::uint8_t { Closed, Reading };
@@ -20,6 +21,9 @@ struct SharedTextFile {
   bool data_ended = false;    // a fill delivered nothing
   // The last line read was longer than asked for, by more than blanks.
   bool line_cut = false;
+  // Every byte read so far, lines cut short and line ends included: what
+  // decides the character set of the whole text.
+  Utf8Scan scan;
 };
 
 // A new, closed file of that name.

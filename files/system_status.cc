@@ -44,7 +44,7 @@ void ReadSystemStatus(std::string_view StatusDir, SystemStatusRecord& record) {
   // The BBS may be rewriting it at this moment: try again at once.
   std::uint16_t status = 1;
   for (int attempt = 0; attempt < kOpenAttempts && status != 0; ++attempt)
-    status = OpenRecordFile(file, path, kSystemStatusSize);
+    status = OpenRecordFile(file, path, DosCharset::Host, kSystemStatusSize);
   if (status != 0) {
     NoteRecordFileFailure(kStep, file);
     AbortRun(kCannotAccessStatus);
@@ -67,7 +67,7 @@ BoardDirChoice ChooseBoardDir(const SystemStatusRecord& record) {
   if (!UseAltBoardListDir(record)) return BoardDirChoice::BoardListDir;
   PathText probe;
   JoinPath(probe, BoardListDir(record), "MBOARDS.DAT");  // 255 + 11 always fit
-  return FileExists(probe) ? BoardDirChoice::BoardListDirHasFile
+  return FileExists(probe, DosCharset::Cp437) ? BoardDirChoice::BoardListDirHasFile
                            : BoardDirChoice::AltBoardListDir;
 }
 

@@ -40,9 +40,10 @@ struct OtherHandle {
   OtherHandle& operator=(const OtherHandle&) = delete;
 };
 
-std::string ReadThrough(std::string_view dos_path, std::uint16_t* status) {
+std::string ReadThrough(std::string_view dos_path, std::uint16_t* status,
+                        DosCharset charset = DosCharset::Host) {
   DosHandle handle = kNoHandle;
-  *status = DosOpen(dos_path, kOpenReadDenyNone, &handle);
+  *status = DosOpen(dos_path, kOpenReadDenyNone, &handle, charset);
   if (*status != 0) return "";
   char bytes[256];
   std::size_t delivered = 0;
@@ -279,24 +280,46 @@ TEST_F(Win32FilesTest, ADriveRootTooLongForAHandleFails) {
   }
 }
 
-TEST_F(Win32FilesTest, NamesOutsideAsciiFromTheHostAndFromTheBbs) {
+// A text's origin decides how its bytes are read: UTF-8 from the command
+// line and a UTF-8 QORVIN.CFG, code page 437 from the BBS's files, whatever
+// the bytes happen to look like.
+TEST_F(Win32FilesTest, NamesOutsideAsciiAreReadInTheCharacterSetOfTheirOrigin) {
+  constexpr DosCharset kBbs = DosCharset::Cp437;
   // "Bücher\Zoë" in UTF-8, as the command line and QORVIN.CFG give it.
   const std::string utf8_dir = "B\xC3\xBC" "cher";
   ASSERT_TRUE(CreateDirectoryW(Wide(utf8_dir).c_str(), nullptr));
+  ASSERT_TRUE(CreateDirectoryW(Wide(utf8_dir + "\\Zo\xC3\xAB").c_str(), nullptr));
   WriteWide(utf8_dir + "\\STATUS.DAT", "found");
+  WriteWide(utf8_dir + "\\Zo\xC3\xAB\\MBOARDS.DAT", "boards");
   std::uint16_t status = 1;
   EXPECT_EQ(ReadThrough(utf8_dir + "\\STATUS.DAT", &status), "found");
   EXPECT_EQ(status, 0);
   // The same name from a BBS file is code page 437: 0x81 is u with diaeresis.
-  EXPECT_EQ(ReadThrough("B\x81" "cher\\STATUS.DAT", &status), "found");
-  // A DRIVE_ value in UTF-8.
+  EXPECT_EQ(ReadThrough("B\x81" "cher\\STATUS.DAT", &status, kBbs), "found");
+  // Those bytes as host text name no such directory...
+  ReadThrough("B\x81" "cher\\STATUS.DAT", &status);
+  EXPECT_NE(status, 0);
+  // ...and the UTF-8 bytes of "ü" in a BBS file are the two characters
+  // "├╝" that DOS named: another directory, not there.
+  ReadThrough(utf8_dir + "\\STATUS.DAT", &status, kBbs);
+  EXPECT_NE(status, 0);
+  ASSERT_TRUE(CreateDirectoryW(L"B\u251C\u255Dcher", nullptr));
+  WriteWide("B\xE2\x94\x9C\xE2\x95\x9D" "cher\\STATUS.DAT", "DOS made it");
+  EXPECT_EQ(ReadThrough(utf8_dir + "\\STATUS.DAT", &status, kBbs), "DOS made it");
+
+  // A DRIVE_ value in UTF-8 or in code page 437, with the rest of the path
+  // from a BBS file in code page 437.
   DosMapDrive('R', dir.path + "\\" + utf8_dir);
   EXPECT_EQ(ReadThrough("R:\\STATUS.DAT", &status), "found");
+  EXPECT_EQ(ReadThrough("R:\\ZO\x89\\MBOARDS.DAT", &status, kBbs), "boards");
+  DosMapDrive('S', dir.path + "\\B\x81" "CHER", kBbs);
+  EXPECT_EQ(DosDriveRoot('S'), dir.path + "\\B\xC3\xBC" "CHER");
+  EXPECT_EQ(ReadThrough("S:\\ZO\x89\\MBOARDS.DAT", &status, kBbs), "boards");
   // And a new FOLDER.FD in such a directory.
   EXPECT_EQ(CreateWithBytes("R:\\FOLDER.FD", "folders"), 0);
   EXPECT_EQ(ReadWide(utf8_dir + "\\FOLDER.FD"), "folders");
   char host[4096];
-  ASSERT_EQ(DosResolvePath("B\x81" "CHER\\FOLDER.FD", false, host, sizeof host), 0);
+  ASSERT_EQ(DosLookUpPath("B\x81" "CHER\\FOLDER.FD", kBbs, false, host, sizeof host), 0);
   EXPECT_EQ(std::string(host), utf8_dir + "\\FOLDER.FD") << "named as the disk has it";
 }
 

@@ -3,10 +3,12 @@
 // the path and reason of the last failure for messages.
 #include "host/dos_files.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "host/dos_handles.h"
+#include "host/host_text.h"
 
 DosFaultPlan TheDosFaults;
 
@@ -52,15 +54,41 @@ bool Injected(int& count, int fails_at) {
   return fails_at > 0 && count >= fails_at && count < fails_at + TheDosFaults.repeat;
 }
 
+// A DOS text as host text, in its own character set; false with the
+// reason noted when it does not fit.
+bool ToHostText(std::string_view path, DosCharset charset, std::string_view* text) {
+  // Code page 437 takes at most three bytes a character in UTF-8.
+  static char buffer[3 * kDosHostPathMax];
+  if (DosTextToHost(path, charset, buffer, sizeof buffer, text)) return true;
+  DosNoteFailure(std::strerror(ENAMETOOLONG));
+  return false;
+}
+
+// The lookup of a DOS text in its own character set, for what it names.
+std::uint16_t LookUp(std::string_view path, DosCharset charset, bool for_create,
+                     char* host_path, std::size_t capacity) {
+  std::string_view text;
+  host_path[0] = 0;
+  if (!ToHostText(path, charset, &text)) return kDosPathNotFound;
+  std::uint16_t status = DosResolvePath(text, for_create, host_path, capacity);
+  // An unmapped drive has no host path: the DOS path is what was tried.
+  if (status == kDosInvalidDrive)
+    std::snprintf(host_path, capacity, "%.*s", static_cast<int>(text.size()), text.data());
+  return status;
+}
+
 // Opens and creates begin a new story for the messages; the host layer
 // finds the file once and keeps its place for the call that follows.
-std::uint16_t Locate(std::string_view path, bool for_create) {
+std::uint16_t Locate(std::string_view path, DosCharset charset, bool for_create) {
   last_failure[0] = 0;
-  std::uint16_t status = HostLocate(path, for_create, last_host_path, sizeof last_host_path);
+  last_host_path[0] = 0;
+  std::string_view text;
+  if (!ToHostText(path, charset, &text)) return kDosPathNotFound;
+  std::uint16_t status = HostLocate(text, for_create, last_host_path, sizeof last_host_path);
   // An unmapped drive has no host path: the DOS path is what was tried.
   if (status == kDosInvalidDrive)
     std::snprintf(last_host_path, sizeof last_host_path, "%.*s",
-                  static_cast<int>(path.size()), path.data());
+                  static_cast<int>(text.size()), text.data());
   return status;
 }
 
@@ -151,9 +179,15 @@ void DosNoteFailure(const char* reason) {
   std::snprintf(last_failure, sizeof last_failure, "%s", reason);
 }
 
-std::uint16_t DosOpen(std::string_view path, std::uint8_t mode, DosHandle* handle) {
+std::uint16_t DosLookUpPath(std::string_view path, DosCharset charset, bool for_create,
+                            char* host_path, std::size_t capacity) {
+  return LookUp(path, charset, for_create, host_path, capacity);
+}
+
+std::uint16_t DosOpen(std::string_view path, std::uint8_t mode, DosHandle* handle,
+                      DosCharset charset) {
   *handle = kNoHandle;
-  if (std::uint16_t status = Locate(path, false)) return status;
+  if (std::uint16_t status = Locate(path, charset, false)) return status;
   if (Injected(TheDosFaults.opens, TheDosFaults.open_fails_at)) {
     HostForgetPlace();
     return InjectedFailure(nullptr);
@@ -168,14 +202,14 @@ std::uint16_t DosOpen(std::string_view path, std::uint8_t mode, DosHandle* handl
   return 0;
 }
 
-std::uint16_t DosCheckCreate(std::string_view path) {
-  if (std::uint16_t status = Locate(path, true)) return status;
+std::uint16_t DosCheckCreate(std::string_view path, DosCharset charset) {
+  if (std::uint16_t status = Locate(path, charset, true)) return status;
   return HostCheckCreate();
 }
 
-std::uint16_t DosCreate(std::string_view path, DosHandle* handle) {
+std::uint16_t DosCreate(std::string_view path, DosHandle* handle, DosCharset charset) {
   *handle = kNoHandle;
-  if (std::uint16_t status = Locate(path, true)) return status;
+  if (std::uint16_t status = Locate(path, charset, true)) return status;
   if (Injected(TheDosFaults.creates, TheDosFaults.create_fails_at)) {
     HostForgetPlace();
     return InjectedFailure(nullptr);

@@ -30,6 +30,14 @@ enum : std::uint16_t {
   kDosDiskFull = 39,
 };
 
+// How the bytes of a DOS path text are characters, by where the text came
+// from: code page 437 in the BBS's and the mail processor's files (and in
+// a QORVIN.CFG that is not UTF-8), the host's own text on the command line
+// (and in a UTF-8 QORVIN.CFG). POSIX hosts look both up as the bytes they
+// are; Windows turns code page 437 into its own Unicode. A text the
+// program makes itself is plain ASCII, and either reads it alike.
+enum class DosCharset : std::uint8_t { Cp437, Host };
+
 // The major version the host reports: 3 or later, so sharing bytes apply.
 std::uint8_t DosVersionMajor();
 // Lets a test see how the program behaves under an older DOS.
@@ -37,17 +45,18 @@ void DosPretendVersion(std::uint8_t major);
 
 // Opens an existing file. The access bits of mode decide read, write or
 // both; sharing bits are honoured by never taking locks or exclusive use.
-std::uint16_t DosOpen(std::string_view path, std::uint8_t mode,
-                      DosHandle* handle);
+std::uint16_t DosOpen(std::string_view path, std::uint8_t mode, DosHandle* handle,
+                      DosCharset charset = DosCharset::Host);
 // Creates a file to replace `path`. Writes go to a temporary file beside
 // it; DosClose puts it in place durably, DosDiscard or the program's end
 // without a close leaves the previous file exactly as it was.
-std::uint16_t DosCreate(std::string_view path, DosHandle* handle);
+std::uint16_t DosCreate(std::string_view path, DosHandle* handle,
+                        DosCharset charset = DosCharset::Host);
 // Answers what DosCreate would for everything knowable without making a
 // file: a missing or unwritable directory, a file this user may not write
 // or that is no plain file, a symbolic link that must not be followed.
 // A full disk or a quota shows only when the bytes are written.
-std::uint16_t DosCheckCreate(std::string_view path);
+std::uint16_t DosCheckCreate(std::string_view path, DosCharset charset = DosCharset::Host);
 std::uint16_t DosRead(DosHandle handle, void* buffer, std::size_t count,
                       std::size_t* delivered);
 std::uint16_t DosWrite(DosHandle handle, const void* buffer, std::size_t count,
@@ -61,8 +70,10 @@ std::uint16_t DosDiscard(DosHandle handle);
 std::uint16_t DosFileSize(DosHandle handle, std::uint64_t* size);
 std::uint16_t DosFilePosition(DosHandle handle, std::uint64_t* position);
 
-// Drive letters map to host directories (QORVIN.CFG's DRIVE_ lines).
-void DosMapDrive(char letter, std::string_view host_dir);
+// Drive letters map to host directories (QORVIN.CFG's DRIVE_ lines); the
+// directory is kept as host text.
+void DosMapDrive(char letter, std::string_view host_dir,
+                 DosCharset charset = DosCharset::Host);
 void DosClearDrives();
 // Says why no drive is mapped ("no QORVIN.CFG in /home/sysop"): a lookup of
 // an unmapped drive then gives "drive not mapped (no QORVIN.CFG in ...)".
@@ -77,6 +88,10 @@ std::string_view DosDriveRoot(char letter);
 // Turns a DOS path into the host path the layer would use. With for_create
 // a missing last name is allowed (and kept as given). Returns the status of
 // the lookup; `host_path` holds as much as was resolved either way.
+std::uint16_t DosLookUpPath(std::string_view path, DosCharset charset, bool for_create,
+                            char* host_path, std::size_t capacity);
+// The platform's part of that lookup, for a DOS path already in host text
+// (DosTextToHost).
 std::uint16_t DosResolvePath(std::string_view path, bool for_create,
                              char* host_path, std::size_t capacity);
 // The host path of the last open or create, for messages that name it;

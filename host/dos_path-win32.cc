@@ -1,8 +1,7 @@
 // HOST LAYER. DOS path texts to Windows paths. DOS paths are native here: a
 // drive without a DRIVE_ line is the Windows drive itself, one with a line
-// is its host directory. Host paths are UTF-8; a DOS text is read as UTF-8
-// when it is well-formed UTF-8 (the command line, QORVIN.CFG) and as code
-// page 437 otherwise (the directories named in the BBS's own files).
+// is its host directory. The texts arrive as UTF-8, each made so from the
+// character set of its origin (DosTextToHost).
 #include <windows.h>
 
 #include <cerrno>
@@ -74,10 +73,7 @@ std::uint16_t DosResolvePath(std::string_view path, bool for_create,
                              char* host_path, std::size_t capacity) {
   PathBuilder built{host_path, capacity};
   if (std::uint16_t status = BeginLookup(path, host_path)) return status;
-  static char utf8[kWidePathMax * 3];
-  if (!DosTextToUtf8(path, utf8, sizeof utf8))
-    return Fails(kDosPathNotFound, std::strerror(ENAMETOOLONG));
-  std::string_view rest = utf8;
+  std::string_view rest = path;
 
   if (StartsWithIgnoringCase(rest, kLongShare)) {
     // The system's long form of a share, or of a drive, names it as it is,

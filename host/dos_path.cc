@@ -8,6 +8,7 @@
 
 #include "host/dos_files.h"
 #include "host/dos_handles.h"
+#include "host/host_text.h"
 
 namespace {
 
@@ -49,11 +50,16 @@ void PathBuilder::Append(std::string_view part) {
   out[len] = 0;
 }
 
-void DosMapDrive(char letter, std::string_view host_dir) {
+void DosMapDrive(char letter, std::string_view host_dir, DosCharset charset) {
   int index = DosDriveIndex(letter);
   if (index < 0) return;
-  std::size_t n = host_dir.size() < kRootSize - 1 ? host_dir.size() : kRootSize - 1;
-  std::memcpy(drive_roots[index], host_dir.data(), n);
+  // As host text, so that the rest of a path in another character set
+  // can follow it.
+  static char buffer[3 * kRootSize];
+  std::string_view root = host_dir;  // too long as any text, so kept cut
+  DosTextToHost(host_dir, charset, buffer, sizeof buffer, &root);
+  std::size_t n = root.size() < kRootSize - 1 ? root.size() : kRootSize - 1;
+  std::memcpy(drive_roots[index], root.data(), n);
   drive_roots[index][n] = 0;
 }
 

@@ -16,6 +16,7 @@
 #include "host/dos_files.h"
 #include "host/dos_replace.h"
 #include "host/dos_walk-posix.h"
+#include "host/host_text.h"
 
 namespace {
 
@@ -51,10 +52,18 @@ bool HostOpenForReading(const std::string& path, HostReadFile* file, std::string
   return opened;
 }
 
-void HostForecastCreate(std::string_view dos_path, HostCreateForecast* forecast) {
+void HostForecastCreate(std::string_view dos_path, DosCharset charset,
+                        HostCreateForecast* forecast) {
   static char host[kHostPathCapacity];
+  static char text_buffer[3 * kHostPathCapacity];
+  std::string_view text;
   HostPlace place;
-  forecast->status = WalkDosPath(dos_path, true, host, sizeof host, &place);
+  if (!DosTextToHost(dos_path, charset, text_buffer, sizeof text_buffer, &text)) {
+    forecast->status = kDosPathNotFound;
+    forecast->reason = std::strerror(ENAMETOOLONG);
+    return;
+  }
+  forecast->status = WalkDosPath(text, true, host, sizeof host, &place);
   forecast->host_path = host;
   if (forecast->status == 0) forecast->status = CheckReplace(place);
   if (forecast->status != 0) forecast->reason = DosLastFailureReason();

@@ -104,8 +104,9 @@ bool HostLocaleIsUtf8() {
   return GetConsoleOutputCP() == CP_UTF8;
 }
 
-void HostForecastCreate(std::string_view dos_path, HostCreateForecast* forecast) {
-  forecast->status = DosCheckCreate(dos_path);
+void HostForecastCreate(std::string_view dos_path, DosCharset charset,
+                        HostCreateForecast* forecast) {
+  forecast->status = DosCheckCreate(dos_path, charset);
   forecast->host_path = DosLastHostPath();
   if (forecast->status != 0) forecast->reason = DosLastFailureReason();
   static wchar_t wide[kWidePathMax];

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "host/dos_files.h"
+
 // Room for any host path DosResolvePath gives back.
 constexpr std::size_t kHostPathCapacity = 8192;
 
@@ -35,7 +37,8 @@ struct HostCreateForecast {
   HostReadFile file;
   std::string error;
 };
-void HostForecastCreate(std::string_view dos_path, HostCreateForecast* forecast);
+void HostForecastCreate(std::string_view dos_path, DosCharset charset,
+                        HostCreateForecast* forecast);
 // Reads up to `count` bytes at `offset`; fewer only at the end of the file.
 bool HostReadAt(const HostReadFile& file, std::uint64_t offset, void* buffer,
                 std::size_t count, std::size_t* delivered, std::string* error);

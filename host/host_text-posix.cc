@@ -1,5 +1,16 @@
-// HOST LAYER (POSIX). Host texts on POSIX systems: '/' alone separates.
+// HOST LAYER (POSIX). Host texts on POSIX systems: any bytes, kept as they
+// are whatever their origin; '/' alone separates.
 #include "host/host_text.h"
+
+#include <cstring>
+
+bool DosTextToHost(std::string_view text, DosCharset, char* out, std::size_t capacity,
+                   std::string_view* host_text) {
+  if (text.size() > capacity) return false;
+  std::memcpy(out, text.data(), text.size());
+  *host_text = std::string_view(out, text.size());
+  return true;
+}
 
 std::size_t HostNameStart(std::string_view path) {
   std::size_t slash = path.rfind('/');

@@ -66,57 +66,49 @@ bool WideToUtf8(const wchar_t* wide, char* out, std::size_t capacity) {
   return true;
 }
 
-bool DosTextToUtf8(std::string_view text, char* out, std::size_t capacity) {
-  std::size_t len = 0;
-  bool keep = WellFormedUtf8(text);
-  for (char c : text) {
-    auto code = static_cast<std::uint8_t>(c);
-    char bytes[4];
-    int n = 1;
-    bytes[0] = c;
-    if (!keep && code >= 0x80) n = Cp437ToUtf8(code, bytes);
-    if (len + static_cast<std::size_t>(n) + 1 > capacity) return false;
-    for (int i = 0; i < n; ++i) out[len++] = bytes[i];
+namespace {
+
+constexpr std::wstring_view kLongForm = L"\\\\?\\", kDeviceForm = L"\\\\.\\";
+constexpr std::wstring_view kLongShare = L"\\\\?\\UNC\\";
+
+bool InSystemForm(std::wstring_view path) {
+  return path.substr(0, 4) == kLongForm || path.substr(0, 4) == kDeviceForm;
+}
+
+// `prefix` and `path` into `out`; false with the last error set when they
+// do not fit.
+bool Joined(std::wstring_view prefix, std::wstring_view path, wchar_t* out,
+            std::size_t capacity) {
+  if (prefix.size() + path.size() >= capacity) {
+    SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    return false;
   }
-  out[len] = 0;
+  prefix.copy(out, prefix.size());
+  path.copy(out + prefix.size(), path.size());
+  out[prefix.size() + path.size()] = 0;
   return true;
 }
 
+}  // namespace
+
 bool WideFilePath(std::string_view utf8_path, wchar_t* out, std::size_t capacity) {
   static wchar_t given[kWidePathMax], full[kWidePathMax];
-  constexpr std::wstring_view kLong = L"\\\\?\\", kDevice = L"\\\\.\\", kUnc = L"\\\\?\\UNC\\";
   if (utf8_path.empty() || !Utf8ToWide(utf8_path, given, kWidePathMax)) {
     SetLastError(ERROR_FILENAME_EXCED_RANGE);
     return false;
   }
-  std::wstring_view as_given = given;
   // The system takes these as they are, without settling anything.
-  if (as_given.substr(0, 4) == kLong || as_given.substr(0, 4) == kDevice) {
-    if (as_given.size() >= capacity) {
-      SetLastError(ERROR_FILENAME_EXCED_RANGE);
-      return false;
-    }
-    as_given.copy(out, as_given.size());
-    out[as_given.size()] = 0;
-    return true;
-  }
+  if (InSystemForm(given)) return Joined(L"", given, out, capacity);
   DWORD n = GetFullPathNameW(given, kWidePathMax, full, nullptr);
   if (n == 0 || n >= kWidePathMax) {
     SetLastError(ERROR_FILENAME_EXCED_RANGE);
     return false;
   }
   std::wstring_view settled(full, n);
-  bool share = settled.substr(0, 2) == L"\\\\";
-  std::wstring_view prefix = share ? kUnc : kLong;
-  if (share) settled.remove_prefix(2);
-  if (prefix.size() + settled.size() >= capacity) {
-    SetLastError(ERROR_FILENAME_EXCED_RANGE);
-    return false;
-  }
-  prefix.copy(out, prefix.size());
-  settled.copy(out + prefix.size(), settled.size());
-  out[prefix.size() + settled.size()] = 0;
-  return true;
+  // A device's name (NUL, CON) is the device wherever it stands.
+  if (InSystemForm(settled)) return Joined(L"", given, out, capacity);
+  if (settled.substr(0, 2) == L"\\\\") return Joined(kLongShare, settled.substr(2), out, capacity);
+  return Joined(kLongForm, settled, out, capacity);
 }
 
 std::size_t Cp437ToWide(std::string_view text, wchar_t* out, std::size_t capacity) {

@@ -11,9 +11,6 @@ constexpr std::size_t kWidePathMax = 32768;
 // False when the text does not fit (or is not well-formed UTF-8).
 bool Utf8ToWide(std::string_view utf8, wchar_t* out, std::size_t capacity);
 bool WideToUtf8(const wchar_t* wide, char* out, std::size_t capacity);
-// A DOS text as UTF-8: kept when it is well-formed UTF-8, else read as code
-// page 437, the BBS's own character set.
-bool DosTextToUtf8(std::string_view text, char* out, std::size_t capacity);
 // The path handed to the file API for a UTF-8 host path: made absolute
 // against the current directory, with `.`, `..` and slashes settled, and
 // always with the prefix that lifts the 260-character limit (\\?\ for a

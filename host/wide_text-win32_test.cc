@@ -37,6 +37,8 @@ TEST(WideFilePath, IsAlwaysTheLongFormOfTheAbsolutePath) {
       {"\\\\?\\C:\\FD\\FOLDER.FD", L"\\\\?\\C:\\FD\\FOLDER.FD"},
       {"\\\\?\\UNC\\server\\share\\FD", L"\\\\?\\UNC\\server\\share\\FD"},
       {"\\\\.\\pipe\\mailer", L"\\\\.\\pipe\\mailer"},
+      // A device is the device wherever it is named.
+      {"NUL", L"NUL"},
       // Relative to the current directory.
       {"FD\\FOLDER.FD", L"\\\\?\\" + CurrentDirectory() + L"\\FD\\FOLDER.FD"},
       {"B\xC3\xBC" "cher", L"\\\\?\\" + CurrentDirectory() + L"\\B\u00FCcher"},

@@ -62,3 +62,11 @@ std::string DosStatusText(std::uint16_t status) {
     default: return "DOS error " + std::to_string(status);
   }
 }
+
+std::string_view CharsetCode(DosCharset charset) {
+  return charset == DosCharset::Cp437 ? "cp437" : "utf-8";
+}
+
+std::string_view CharsetName(DosCharset charset) {
+  return charset == DosCharset::Cp437 ? "code page 437" : "UTF-8";
+}

@@ -23,3 +23,7 @@ std::string BoardTitle(const BoardRecord& board, const ConverterSettings& settin
 std::string BoardAddressText(const BoardRecord& board);
 // A DOS status in words: "found", "file not found", "drive has no DRIVE_ line".
 std::string DosStatusText(std::uint16_t status);
+// The character set of a DOS text: its JSON code ("cp437", "utf-8") and
+// its name for a person ("code page 437", "UTF-8").
+std::string_view CharsetCode(DosCharset charset);
+std::string_view CharsetName(DosCharset charset);

@@ -8,8 +8,10 @@
 #include <functional>
 #include <sstream>
 
+#include "host/host_text.h"
 #include "inspect/escape.h"
 #include "inspect/inspect_tests_support.h"
+#include "inspect/json_reader_for_tests.h"
 #include "inspect/run_inspect_for_tests.h"
 
 namespace {
@@ -216,6 +218,61 @@ TEST(InspectReport, WhatDoesNotMatterDoesNotLookLikeAFailure) {
   EXPECT_NE(Flattened(report.out).find(HostPath(alt.path + "/BBS/ALT/MBOARDS.DAT") + " (found)"),
             std::string::npos)
       << report.out;
+}
+
+// Each DOS path is shown as the text its origin makes of its bytes, beside
+// the host path it resolves to: StatusDir from the command line as the
+// host's own text, the board directory from STATUS.DAT in code page 437
+// even where its bytes (C3 A9, "├⌐") could pass for UTF-8 ("é").
+TEST(InspectReport, ShowsEachDosPathInTheCharacterSetOfItsOrigin) {
+  ScopedTempDir dir;
+  TreeFiles files = StandardTree(dir.path);
+  FixtureStatus status = TreeStatus();
+  status.board_list_dir = "C:\\P5\\\xC3\xA9\\";
+  files[kStatusPath] = StatusDatImage(status);
+  files["P5/DOS/MBOARDS.DAT"] = files[kBoardsPath];
+  files.erase(kBoardsPath);
+  WriteTree(dir.path, files);
+  // The directory DOS named, as the host names it.
+  char buffer[16];
+  std::string_view dos_name;
+  ASSERT_TRUE(DosTextToHost("\xC3\xA9", DosCharset::Cp437, buffer, sizeof buffer, &dos_name));
+  const std::string host_name(dos_name);
+  auto u8 = [](const std::string& text) {
+    return fs::path(std::u8string(text.begin(), text.end()));
+  };
+  fs::rename("P5/DOS", fs::path("P5") / u8(host_name));
+  fs::rename("BBS", u8("B\xC3\xA4" "bs"));  // "Bäbs"
+  const std::string boards_host =
+      HostPath(dir.path + "/P5/") + host_name + HostPath("/MBOARDS.DAT");
+
+  QorvinRun report = RunInspect(dir.path, {"--utf8", "B\xC3\xA4" "bs"});
+  ASSERT_EQ(report.exit_code, 0) << report.err;
+  std::string flat = Flattened(report.out);
+  EXPECT_NE(flat.find("StatusDir \"B\xC3\xA4" "bs\""), std::string::npos) << report.out;
+  EXPECT_NE(flat.find("MBOARDS.DAT \"C:\\P5\\\xE2\x94\x9C\xE2\x8C\x90\\MBOARDS.DAT\" " +
+                      boards_host + " (found)"),
+            std::string::npos)
+      << report.out;
+
+  QorvinRun json = RunInspect(dir.path, {"--json", "B\xC3\xA4" "bs"});
+  ASSERT_EQ(json.exit_code, 0) << json.err;
+  JsonValue doc = ReadJson(json.out);
+  EXPECT_EQ(doc["status_dir"].text, "B\xC3\xA4" "bs");
+  EXPECT_EQ(doc["settings"]["config_charset"].text, "cp437");
+  bool seen = false;
+  for (const JsonValue& path : doc["paths"].items) {
+    if (path["role"].text == "STATUS.DAT") {
+      EXPECT_EQ(path["charset"].text, "utf-8");
+    }
+    if (path["role"].text != "MBOARDS.DAT") continue;
+    seen = true;
+    EXPECT_EQ(path["dos_path"].text, "C:\\P5\\\xE2\x94\x9C\xE2\x8C\x90\\MBOARDS.DAT");
+    EXPECT_EQ(path["charset"].text, "cp437");
+    EXPECT_EQ(path["host_path"].text, boards_host);
+    EXPECT_EQ(path["dos_status"].number, 0);
+  }
+  EXPECT_TRUE(seen) << json.out;
 }
 
 TEST(InspectOptions, AnUnknownOptionGetsTwoLinesAndStatusTwo) {

@@ -15,9 +15,10 @@
 
 namespace {
 
-std::string Resolve(std::string_view dos_path, bool for_create, std::uint16_t* status) {
+std::string Resolve(std::string_view dos_path, DosCharset charset, bool for_create,
+                    std::uint16_t* status) {
   static char host[kHostPathCapacity];
-  *status = DosResolvePath(dos_path, for_create, host, sizeof host);
+  *status = DosLookUpPath(dos_path, charset, for_create, host, sizeof host);
   return HostAbsolutePath(host);
 }
 
@@ -27,11 +28,12 @@ std::string Joined(std::string_view dir, std::string_view name) {
   return path;
 }
 
-void AddPath(TreeFacts& facts, std::string role, std::string dos_path) {
+void AddPath(TreeFacts& facts, std::string role, std::string dos_path, DosCharset charset) {
   PathFact fact;
   fact.role = std::move(role);
   fact.dos_path = std::move(dos_path);
-  fact.host_path = Resolve(fact.dos_path, false, &fact.status);
+  fact.charset = charset;
+  fact.host_path = Resolve(fact.dos_path, charset, false, &fact.status);
   if (fact.status != 0) fact.reason = DosLastFailureReason();
   facts.paths.push_back(std::move(fact));
 }
@@ -39,13 +41,14 @@ void AddPath(TreeFacts& facts, std::string role, std::string dos_path) {
 // FOLDER.FD from one lookup, as the create makes it: its path, whether the
 // pass could make it (the host layer's own check before a create), and
 // the file in use, held open for the changes.
-void AddFolderPath(TreeFacts& facts, std::string dos_path) {
+void AddFolderPath(TreeFacts& facts, std::string dos_path, DosCharset charset) {
   PathFact fact;
   fact.role = "FOLDER.FD";
   fact.dos_path = std::move(dos_path);
+  fact.charset = charset;
   fact.for_create = true;
   HostCreateForecast forecast;
-  HostForecastCreate(fact.dos_path, &forecast);
+  HostForecastCreate(fact.dos_path, charset, &forecast);
   fact.host_path = HostAbsolutePath(forecast.host_path);
   fact.status = forecast.status;
   fact.reason = forecast.reason;
@@ -64,18 +67,21 @@ void NoteDrives(TreeFacts& facts) {
 
 // Every path the run builds, for as far as it got.
 void NotePaths(TreeFacts& facts) {
-  AddPath(facts, "STATUS.DAT", Joined(facts.status_dir, "\\STATUS.DAT"));
-  AddPath(facts, "QORVIN.CFG", kConfigFileName);
+  constexpr DosCharset kBbsText = DosCharset::Cp437;
+  const DosCharset config_text = facts.settings.ConfigCharset;
+  AddPath(facts, "STATUS.DAT", Joined(facts.status_dir, "\\STATUS.DAT"), DosCharset::Host);
+  AddPath(facts, "QORVIN.CFG", kConfigFileName, DosCharset::Host);
   if (facts.status_read) {
     AddPath(facts, "MBOARDS.DAT in BoardListDir",
-            Joined(BoardListDir(facts.status), "MBOARDS.DAT"));
+            Joined(BoardListDir(facts.status), "MBOARDS.DAT"), kBbsText);
     AddPath(facts, "MBOARDS.DAT in AltBoardListDir",
-            Joined(AltBoardListDir(facts.status), "MBOARDS.DAT"));
+            Joined(AltBoardListDir(facts.status), "MBOARDS.DAT"), kBbsText);
   }
   if (facts.config_read) {
-    AddPath(facts, "MBOARDS.DAT", Joined(facts.settings.MessageDataDir, "MBOARDS.DAT"));
-    AddPath(facts, "SETUP.FD", Joined(facts.settings.FolderPath, "\\SETUP.FD"));
-    AddFolderPath(facts, Joined(facts.settings.FolderPath, "\\FOLDER.FD"));
+    AddPath(facts, "MBOARDS.DAT", Joined(facts.settings.MessageDataDir, "MBOARDS.DAT"),
+            kBbsText);
+    AddPath(facts, "SETUP.FD", Joined(facts.settings.FolderPath, "\\SETUP.FD"), config_text);
+    AddFolderPath(facts, Joined(facts.settings.FolderPath, "\\FOLDER.FD"), config_text);
   }
 }
 
@@ -92,8 +98,8 @@ void WriteHead(TreeFacts& facts, TreeReport* report) {
 void NoteBoard(TreeFacts& facts, TreeReport* report, bool keep_boards, BoardFact& fact) {
   if (!report && !keep_boards) return;  // --check: the verdict is all that counts
   if (fact.verdict == BoardVerdict::Converted && !FolderMessagePath(fact.folder).empty())
-    fact.message_path_host =
-        Resolve(FolderMessagePath(fact.folder), false, &fact.message_path_status);
+    fact.message_path_host = Resolve(FolderMessagePath(fact.folder), DosCharset::Cp437, false,
+                                     &fact.message_path_status);
   if (report) ReportBoard(*report, facts, fact);
   if (keep_boards) facts.boards.push_back(fact);
 }
@@ -108,7 +114,7 @@ void PredictConversion(TreeFacts& facts, TreeReport* report, bool keep_boards) {
   // The create of the pass, foreseen: it fails where the create would.
   PathText folder_path;
   JoinPath(folder_path, settings.FolderPath, "\\FOLDER.FD");
-  if (DosCheckCreate(folder_path) != 0) {
+  if (DosCheckCreate(folder_path, settings.ConfigCharset) != 0) {
     NoteStepFailure(FailedStep::ConvertBoards, folder_path, DosLastHostPath(),
                     DosLastFailureReason());
     AbortRun(kCannotCreateFolders);

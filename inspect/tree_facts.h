@@ -22,7 +22,8 @@
 // One DOS path of the run and the host path it resolves to.
 struct PathFact {
   std::string role;       // which file: "STATUS.DAT", "MBOARDS.DAT (BoardListDir)", ...
-  std::string dos_path;   // as the run builds it, code page 437
+  std::string dos_path;   // as the run builds it
+  DosCharset charset = DosCharset::Cp437;  // of dos_path, by its origin
   std::string host_path;  // absolute; as far as it resolved when it did not
   std::uint16_t status = 0;  // 0 when found (or, for FOLDER.FD, creatable)
   bool for_create = false;   // FOLDER.FD: a missing file is fine

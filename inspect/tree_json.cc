@@ -16,6 +16,12 @@ void HostField(JsonWriter& w, std::string_view key, std::string_view text) {
   JsonField(w, key, HostToUtf8Text(text));
 }
 
+// A DOS text as JSON, read in the character set of its origin.
+void DosField(JsonWriter& w, std::string_view key, std::string_view text, DosCharset charset) {
+  if (charset == DosCharset::Cp437) Cp437Field(w, key, text);
+  else HostField(w, key, text);
+}
+
 std::string_view ChoiceCode(BoardDirChoice choice) {
   switch (choice) {
     case BoardDirChoice::BoardListDir: return "alternate_not_asked";
@@ -33,7 +39,8 @@ void Settings(JsonWriter& w, const TreeFacts& f) {
   }
   const ConverterSettings& s = f.settings;
   JsonBeginObject(w);
-  Cp437Field(w, "folder_path", s.FolderPath);
+  JsonField(w, "config_charset", CharsetCode(s.ConfigCharset));
+  DosField(w, "folder_path", s.FolderPath, s.ConfigCharset);
   JsonFieldBool(w, "include_local", s.IncludeLocal);
   JsonFieldBool(w, "include_password", s.IncludePassword);
   Cp437Field(w, "message_data_dir", s.MessageDataDir);
@@ -80,7 +87,8 @@ void Paths(JsonWriter& w, const TreeFacts& f) {
   for (const PathFact& p : f.paths) {
     JsonBeginObject(w);
     JsonField(w, "role", p.role);
-    Cp437Field(w, "dos_path", p.dos_path);
+    DosField(w, "dos_path", p.dos_path, p.charset);
+    JsonField(w, "charset", CharsetCode(p.charset));
     HostField(w, "host_path", p.host_path);
     JsonField(w, "dos_status", p.status);
     JsonField(w, "status_text", DosStatusText(p.status));
@@ -264,7 +272,7 @@ void JsonHead(TreeReport& r, const TreeFacts& facts) {
   JsonField(w, "schema", kJsonSchemaVersion);
   JsonField(w, "form", "tree");
   HostField(w, "argument", facts.argument);
-  Cp437Field(w, "status_dir", facts.status_dir);
+  HostField(w, "status_dir", facts.status_dir);
   HostField(w, "current_dir", facts.current_dir);
   Settings(w, facts);
   Drives(w, facts);

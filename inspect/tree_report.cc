@@ -15,8 +15,12 @@ constexpr std::size_t kPathWidth = 32;
 constexpr std::size_t kDetailIndent = 9;
 constexpr std::size_t kDetailLabelWidth = 11;
 
-std::string Dos(const Report& r, std::string_view text) {
-  return std::string("\"").append(VisibleCp437(text, r.charset)).append("\"");
+// A DOS text in quotes, read in the character set of its origin: code page
+// 437 from the BBS's files, the host's own from the command line.
+std::string Dos(const Report& r, std::string_view text, DosCharset charset = DosCharset::Cp437) {
+  std::string shown =
+      charset == DosCharset::Cp437 ? VisibleCp437(text, r.charset) : VisibleHost(text, r.charset);
+  return std::string("\"").append(shown).append("\"");
 }
 
 std::string Host(const Report& r, std::string_view text) {
@@ -54,9 +58,10 @@ std::string_view ChoiceReason(BoardDirChoice choice) {
 
 void Settings(Report& r, const TreeFacts& f) {
   Line(r, "Settings");
-  Item(r, "StatusDir", Dos(r, f.status_dir));
+  Item(r, "StatusDir", Dos(r, f.status_dir, DosCharset::Host));
   if (f.config_read) {
-    Item(r, "FOLDER_PATH", Dos(r, f.settings.FolderPath));
+    Item(r, "QORVIN.CFG text", std::string(CharsetName(f.settings.ConfigCharset)));
+    Item(r, "FOLDER_PATH", Dos(r, f.settings.FolderPath, f.settings.ConfigCharset));
     Item(r, "INCLUDE_LOCAL", OnOff(f.settings.IncludeLocal));
     Item(r, "INCLUDE_PASSWORD", OnOff(f.settings.IncludePassword));
     Item(r, "MessageDataDir", Dos(r, f.settings.MessageDataDir));
@@ -99,7 +104,7 @@ std::string PathState(Report& r, const TreeFacts& f, const PathFact& p) {
 void Paths(Report& r, const TreeFacts& f) {
   Line(r, "Paths (DOS path, then the host path it resolves to)");
   for (const PathFact& p : f.paths) {
-    Item(r, p.role, Dos(r, p.dos_path), kPathWidth);
+    Item(r, p.role, Dos(r, p.dos_path, p.charset), kPathWidth);
     std::string host = p.host_path.empty() ? "no host path" : Host(r, p.host_path);
     Item(r, "", host + "  " + Aside(PathState(r, f, p)), kPathWidth);
   }

@@ -119,6 +119,42 @@ inline constexpr std::size_t DecodeUtf8(std::string_view bytes, std::size_t i, c
   return length;
 }
 
+// Bytes looked at one at a time: whether they are well-formed UTF-8 so far
+// (by the rules of DecodeUtf8) and hold any character beyond ASCII.
+struct Utf8Scan {
+  char pending[4] = {};
+  std::uint8_t held = 0, wanted = 0;
+  bool ill_formed = false;
+  bool beyond_ascii = false;
+};
+
+inline constexpr void ScanUtf8(Utf8Scan& scan, std::uint8_t byte) {
+  if (scan.ill_formed) return;
+  if (scan.held == 0) {
+    if (byte < 0x80) return;
+    scan.beyond_ascii = true;
+    scan.wanted = byte >= 0xC2 && byte < 0xE0 ? 2
+                  : byte >= 0xE0 && byte < 0xF0 ? 3
+                  : byte >= 0xF0 && byte < 0xF5 ? 4
+                                                : 0;
+    if (scan.wanted == 0) {
+      scan.ill_formed = true;
+      return;
+    }
+  }
+  scan.pending[scan.held++] = static_cast<char>(byte);
+  if (scan.held < scan.wanted) return;
+  char32_t u = 0;
+  if (DecodeUtf8(std::string_view(scan.pending, scan.held), 0, &u) != scan.held)
+    scan.ill_formed = true;
+  scan.held = 0;
+}
+
+// Well-formed UTF-8 to the last byte looked at, no sequence cut short.
+inline constexpr bool Utf8ScanWellFormed(const Utf8Scan& scan) {
+  return !scan.ill_formed && scan.held == 0;
+}
+
 // The glyph as UTF-8 into `out` (room for 3 bytes); returns the byte count.
 inline constexpr int Cp437ToUtf8(std::uint8_t code, char* out) {
   return EncodeUtf8(kCp437Unicode[code], out);

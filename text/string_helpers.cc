@@ -71,13 +71,14 @@ Text FormatAddress(std::uint16_t zone, std::uint16_t net, std::uint16_t node,
   return result;
 }
 
-bool FileExists(std::string_view path) {
+bool FileExists(std::string_view path, DosCharset charset) {
   if (path.empty()) return false;
   // Read access denying nothing: a read-only file, or one that the BBS holds
   // open, still counts as present.
   DosHandle handle = kNoHandle;
   // A link that may not be followed names a file all the same: the caller
   // then fails at its open, rather than going quietly somewhere else.
-  if (DosOpen(path, kOpenReadDenyNone, &handle) != 0) return DosLastFailureIsRefusedLink();
+  if (DosOpen(path, kOpenReadDenyNone, &handle, charset) != 0)
+    return DosLastFailureIsRefusedLink();
   return DosClose(handle) == 0;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "host/dos_files.h"
 #include "text/str.h"
 
 // Only the space (32) counts as a blank; tabs are ordinary characters.
@@ -22,5 +23,6 @@ Text IntToStr(std::int32_t value);
 Text FormatAddress(std::uint16_t zone, std::uint16_t net, std::uint16_t node,
                    std::uint16_t point);
 // True when the file can be opened for reading and closed again, or is
-// behind a symbolic link that the host layer refuses to follow.
-bool FileExists(std::string_view path);
+// behind a symbolic link that the host layer refuses to follow; `charset`
+// is that of the path's text.
+bool FileExists(std::string_view path, DosCharset charset = DosCharset::Host);

@@ -71,6 +71,66 @@ TEST(E2eWindows, NamesOutsideAsciiOnTheCommandLineAndInStatusDat) {
   EXPECT_EQ(ReadFileBytes(kFolderPath), TreeFolderImage());
 }
 
+// STATUS.DAT's board directory holds C3 A9: code page 437's "├⌐", the name
+// DOS made, though the bytes are also UTF-8 for "é". The run reads the
+// board list DOS named, beside a decoy of the other reading or alone.
+TEST(E2eWindows, TheBbsFilesAreCodePage437WhateverTheirBytesLookLike) {
+  for (bool decoy : {true, false}) {
+    SCOPED_TRACE(decoy ? "beside a decoy" : "alone");
+    ScopedTempDir dir;
+    FixtureStatus status = TreeStatus();
+    status.board_list_dir = "C:\\P5\\\xC3\xA9\\";
+    TreeFiles files = StandardTree(dir.path);
+    files[kStatusPath] = StatusDatImage(status);
+    files.erase(kBoardsPath);
+    files["P5/DOS/MBOARDS.DAT"] = TreeBoards();
+    if (decoy) files["P5/UTF8/MBOARDS.DAT"] = Boards({NetTwoBoard()});
+    WriteTree(dir.path, files);
+    ASSERT_TRUE(MoveFileW(L"P5\\DOS", L"P5\\\u251C\u2310"));
+    if (decoy) {
+      ASSERT_TRUE(MoveFileW(L"P5\\UTF8", L"P5\\\u00E9"));
+    }
+    QorvinRun run = RunQorvin(dir.path, {"BBS"});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.out, kDone);
+    EXPECT_EQ(ReadFileBytes(kFolderPath), TreeFolderImage());
+  }
+}
+
+// QORVIN.CFG is read whole in one character set: the same FOLDER_PATH bytes
+// name "é" in a UTF-8 file and "├⌐" in a code page 437 one; the DRIVE_ root
+// "Dös", written in the file's character set, joins the rest of a path
+// from the command line and from STATUS.DAT.
+TEST(E2eWindows, QorvinCfgIsReadWholeInOneCharacterSet) {
+  struct Case {
+    const char* what;
+    std::string comment;    // decides the file's character set
+    std::string drive_dir;  // "Dös" in that character set
+    const wchar_t* folder_dir;
+  } cases[] = {
+      {"UTF-8", "% UTF-8: \xC3\xA9 is e acute", "D\xC3\xB6S", L"\u00E9"},
+      {"code page 437", "% code page 437: \x82 is e acute", "D\x94S", L"\u251C\u2310"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedTempDir dir;
+    WriteTree(dir.path, {{"DOS/BBS/STATUS.DAT", StatusDatImage(TreeStatus())},
+                         {"DOS/BBS/DFILES/MBOARDS.DAT", TreeBoards()},
+                         {"DOS/FD/SETUP.FD", SetupFdImage(TreeSetup())},
+                         {kConfigPath, c.comment + "\r\nDRIVE_C " + dir.path + "\\" +
+                                           c.drive_dir + "\r\nFOLDER_PATH C:\\\xC3\xA9\r\n" +
+                                           "INCLUDE_PASSWORD\r\n"}});
+    ASSERT_TRUE(MoveFileW(L"DOS\\FD", (std::wstring(L"DOS\\") + c.folder_dir).c_str()));
+    ASSERT_TRUE(MoveFileW(L"DOS", L"D\u00F6S"));
+    QorvinRun run = RunQorvin(dir.path, {"C:\\BBS"});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.out, kDone);
+    std::wstring folder_file = std::wstring(L"D\u00F6S\\") + c.folder_dir + L"\\FOLDER.FD";
+    EXPECT_NE(GetFileAttributesW(folder_file.c_str()), INVALID_FILE_ATTRIBUTES)
+        << "no FOLDER.FD where the file names it";
+  }
+}
+
 TEST(E2eWindows, AFolderFileHeldWithoutDeleteSharingStaysAsItWas) {
   ScopedTempDir dir;
   TreeFiles files = StandardTree(dir.path);
