@@ -1,6 +1,5 @@
 // HOST LAYER (Windows). The companion tool's host calls: files read with
-// sharing that denies nothing, absolute paths, the forecast of a create,
-// and whether the output takes UTF-8.
+// sharing that denies nothing, and absolute paths.
 #include "host/host_fs.h"
 
 #include <windows.h>
@@ -95,13 +94,6 @@ std::string HostProgramPath() {
   static char utf8[kWidePathMax * 3];
   if (n == 0 || n >= kWidePathMax || !WideToUtf8(wide, utf8, sizeof utf8)) return "";
   return utf8;
-}
-
-bool HostLocaleIsUtf8() {
-  // A file or pipe takes UTF-8; a console only when its code page is.
-  DWORD mode = 0;
-  if (!GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode)) return true;
-  return GetConsoleOutputCP() == CP_UTF8;
 }
 
 void HostForecastCreate(std::string_view dos_path, DosCharset charset,

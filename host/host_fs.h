@@ -1,6 +1,6 @@
 // HOST LAYER. What the companion tool asks of the host beyond the DOS file
 // services: reading a file without locking or waiting on it, absolute
-// paths, and the locale's character set.
+// paths, and (POSIX) the locale's character set.
 #pragma once
 
 #include <cstddef>
@@ -59,5 +59,6 @@ std::string HostFileOwnerName(const std::string& path);
 // tell.
 std::string HostProgramPath();
 
-// True when the user's locale (LC_ALL, LC_CTYPE, LANG) writes UTF-8.
+// POSIX: true when the user's locale (LC_ALL, LC_CTYPE, LANG) writes UTF-8.
+// What the programs write asks HostTextTakesUnicode (host_text.h).
 bool HostLocaleIsUtf8();

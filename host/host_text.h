@@ -1,8 +1,10 @@
 // HOST LAYER. Host texts as each platform has them: a DOS path text made
-// host text, and where the last name of a host path begins.
+// host text, where the last name of a host path begins, and text written
+// to standard output and error so that a console shows every character.
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <string_view>
 
 #include "host/dos_files.h"
@@ -21,3 +23,14 @@ std::size_t HostNameStart(std::string_view path);
 inline std::string_view HostFileName(std::string_view path) {
   return path.substr(HostNameStart(path));
 }
+
+// Whether text for `stream` (stdout or stderr) may hold any character, or
+// only ASCII, with everything else shown as an escape: on POSIX as the
+// locale's character set says; on Windows always, for a console is written
+// in its own Unicode and a file or pipe takes UTF-8.
+bool HostTextTakesUnicode(std::FILE* stream);
+// Writes UTF-8 text to `stream`: on a Windows console through the console's
+// Unicode call, so that every character the console has a glyph for is
+// shown whatever its code page; anywhere else as the bytes they are. False
+// when the write fails (errno says why where the system has a number).
+bool HostWriteText(std::FILE* stream, std::string_view utf8);

@@ -9,6 +9,7 @@
 
 #include "host/console_host.h"
 #include "host/dos_files.h"
+#include "host/host_text.h"
 
 namespace {
 
@@ -31,7 +32,8 @@ void EndProgram(int exit_code) {
   if (end_by_throw) throw ProgramEnded{exit_code};
   if (end_diagnostic[0] != 0) {
     std::fflush(stdout);  // after the transcript, also where both are one file
-    std::fprintf(stderr, "%s\n", end_diagnostic);
+    HostWriteText(stderr, end_diagnostic);
+    HostWriteText(stderr, "\n");
   }
   std::exit(exit_code);
 }

@@ -10,32 +10,10 @@
 
 namespace {
 
-// The length of the well-formed UTF-8 sequence at `at`, 0 when there is none
-// (stray continuation, overlong form, surrogate, past U+10FFFF, cut short).
-std::size_t SequenceLength(std::string_view text, std::size_t at) {
-  auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
-  std::uint8_t lead = byte(at);
-  if (lead < 0x80) return 1;
-  std::size_t n = lead >= 0xC2 && lead <= 0xDF ? 2
-                  : lead >= 0xE0 && lead <= 0xEF ? 3
-                  : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
-  if (n == 0 || at + n > text.size()) return 0;
-  for (std::size_t i = 1; i < n; ++i)
-    if ((byte(at + i) & 0xC0) != 0x80) return 0;
-  std::uint8_t second = byte(at + 1);
-  if (lead == 0xE0 && second < 0xA0) return 0;   // overlong
-  if (lead == 0xED && second >= 0xA0) return 0;  // surrogate
-  if (lead == 0xF0 && second < 0x90) return 0;   // overlong
-  if (lead == 0xF4 && second >= 0x90) return 0;  // past U+10FFFF
-  return n;
-}
-
 bool WellFormedUtf8(std::string_view text) {
-  for (std::size_t at = 0; at < text.size();) {
-    std::size_t n = SequenceLength(text, at);
-    if (n == 0) return false;
-    at += n;
-  }
+  char32_t u = 0;
+  for (std::size_t at = 0, n = 0; at < text.size(); at += n)
+    if ((n = DecodeUtf8(text, at, &u)) == 0) return false;
   return true;
 }
 
@@ -109,6 +87,33 @@ bool WideFilePath(std::string_view utf8_path, wchar_t* out, std::size_t capacity
   if (InSystemForm(settled)) return Joined(L"", given, out, capacity);
   if (settled.substr(0, 2) == L"\\\\") return Joined(kLongShare, settled.substr(2), out, capacity);
   return Joined(kLongForm, settled, out, capacity);
+}
+
+std::size_t Utf8ToConsoleText(std::string_view utf8, std::size_t* taken, wchar_t* out,
+                              std::size_t capacity) {
+  std::size_t n = 0, at = 0;
+  while (at < utf8.size()) {
+    char32_t u = 0xFFFD;
+    std::size_t length = DecodeUtf8(utf8, at, &u);
+    if (length == 0) {
+      u = 0xFFFD;
+      length = 1;
+    }
+    std::size_t units = u == '\n' || u > 0xFFFF ? 2 : 1;
+    if (n + units > capacity) break;
+    if (u == '\n') {
+      out[n++] = L'\r';
+      out[n++] = L'\n';
+    } else if (u > 0xFFFF) {
+      out[n++] = static_cast<wchar_t>(0xD800 + ((u - 0x10000) >> 10));
+      out[n++] = static_cast<wchar_t>(0xDC00 + ((u - 0x10000) & 0x3FF));
+    } else {
+      out[n++] = static_cast<wchar_t>(u);
+    }
+    at += length;
+  }
+  *taken = at;
+  return n;
 }
 
 std::size_t Cp437ToWide(std::string_view text, wchar_t* out, std::size_t capacity) {

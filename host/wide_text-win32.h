@@ -18,5 +18,11 @@ bool WideToUtf8(const wchar_t* wide, char* out, std::size_t capacity);
 // temporary beside it) can reach that limit either. A path already in the
 // \\?\ or \\.\ form is kept. False with the last error set.
 bool WideFilePath(std::string_view utf8_path, wchar_t* out, std::size_t capacity);
+// As much of a UTF-8 text as fits whole in `out`, for a console: each
+// character as UTF-16 (a surrogate pair beyond U+FFFF), a line feed as CR
+// LF, a byte that is no UTF-8 as U+FFFD. `taken` counts the bytes used;
+// returns the UTF-16 units written (not terminated).
+std::size_t Utf8ToConsoleText(std::string_view utf8, std::size_t* taken, wchar_t* out,
+                              std::size_t capacity);
 // A code page 437 text (a message) as UTF-16, as the screen shows it.
 std::size_t Cp437ToWide(std::string_view text, wchar_t* out, std::size_t capacity);

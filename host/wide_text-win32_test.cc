@@ -10,7 +10,17 @@
 
 #include <string>
 
+#include "host/host_text.h"
+#include "run/run_failure.h"
+
 namespace {
+
+std::wstring ConsoleText(std::string_view utf8, std::size_t capacity = 256) {
+  wchar_t out[256];
+  std::size_t taken = 0;
+  std::size_t n = Utf8ToConsoleText(utf8, &taken, out, capacity);
+  return std::wstring(out, n) + (taken < utf8.size() ? L"|rest" : L"");
+}
 
 std::wstring Built(const std::string& utf8) {
   static wchar_t out[kWidePathMax];
@@ -58,6 +68,40 @@ TEST(WideFilePath, NoLengthGoesWithoutTheLongForm) {
     EXPECT_EQ(built.size(), length + 4) << length;
   }
   EXPECT_EQ(Built("C:\\" + std::string(kWidePathMax, 'd')), L"(refused)");
+}
+
+// What a console is given: every character as the console's own UTF-16,
+// lines ending in CR LF, and nothing split that belongs together.
+TEST(ConsoleText, IsEveryCharacterAsUtf16) {
+  const std::pair<std::string, std::wstring> cases[] = {
+      {"qorvin: C:\\NA\\N\xC3\xB6pe: No such file or directory\n",
+       L"qorvin: C:\\NA\\N\u00F6pe: No such file or directory\r\n"},
+      {"  StatusDir  \"B\xC3\xA4" "bs\"  \"C:\\P5\\\xE2\x94\x9C\xE2\x8C\x90\"\n",
+       L"  StatusDir  \"B\u00E4bs\"  \"C:\\P5\\\u251C\u2310\"\r\n"},
+      {"\xF0\x9F\x98\x80", L"\xD83D\xDE00"},  // beyond U+FFFF: a surrogate pair
+      {"a\xFF" "b", L"a\uFFFDb"},              // no UTF-8: the replacement
+      {"", L""},
+  };
+  for (const auto& [utf8, wide] : cases) EXPECT_EQ(ConsoleText(utf8), wide) << utf8;
+  // Only whole characters and whole line ends fit.
+  EXPECT_EQ(ConsoleText("ab\ncd", 3), L"ab|rest");
+  EXPECT_EQ(ConsoleText("a\xF0\x9F\x98\x80", 2), L"a|rest");
+  EXPECT_EQ(ConsoleText("\xC3\xB6\xC3\xB6", 1), L"\u00F6|rest");
+}
+
+// The failure line for standard error keeps every character on Windows,
+// console or file, and still shows a control character as an escape.
+TEST(ConsoleText, TheFailureLineKeepsWhatTheConsoleCanShow) {
+  SetFailureLineUtf8(HostTextTakesUnicode(stderr));
+  StepFailure failure;
+  failure.step = FailedStep::ReadSystemStatus;
+  failure.host_path.assign("C:\\NA\\N\xC3\xB6pe\n\\STATUS.DAT");
+  failure.reason.assign("No such file or directory");
+  char line[256];
+  std::size_t n = FormatFailureLine(failure, line, sizeof line);
+  EXPECT_EQ(ConsoleText(std::string_view(line, n)),
+            L"qorvin: C:\\NA\\N\u00F6pe^J\\STATUS.DAT: No such file or directory");
+  SetFailureLineUtf8(false);
 }
 
 }  // namespace

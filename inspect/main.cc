@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/host_fs.h"
+#include "host/host_text.h"
 #include "host/process.h"
 #include "inspect/escape.h"
 #include "inspect/file_dump.h"
@@ -50,8 +51,8 @@ int ReportTree(const InspectOptions& o, OutputCharset charset, Output& out) {
   TreeFacts facts = InspectTree(o.dir, &report);
   OutputFinish(out);
   if (!report.reread_error.empty()) {
-    std::fprintf(stderr, "qorvin-inspect: FOLDER.FD: %s\n",
-                 VisibleHost(report.reread_error, charset).c_str());
+    HostWriteText(stderr, "qorvin-inspect: FOLDER.FD: " +
+                              VisibleHost(report.reread_error, charset) + "\n");
     return kExitFailure;
   }
   return facts.failure ? kExitFailure : kExitSuccess;
@@ -65,12 +66,12 @@ int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
   ParsedOptions parsed = ParseOptions(arguments);
   const InspectOptions& o = parsed.options;
-  OutputCharset charset = o.charset ? *o.charset
-                          : HostLocaleIsUtf8() ? OutputCharset::Utf8
-                                               : OutputCharset::Ascii;
+  OutputCharset charset = o.charset                    ? *o.charset
+                          : HostTextTakesUnicode(stdout) ? OutputCharset::Utf8
+                                                         : OutputCharset::Ascii;
   if (!parsed.error.empty()) {
     std::string error = VisibleHost(parsed.error, charset);
-    std::fprintf(stderr, "qorvin-inspect: %s\nTry 'qorvin-inspect --help'.\n", error.c_str());
+    HostWriteText(stderr, "qorvin-inspect: " + error + "\nTry 'qorvin-inspect --help'.\n");
     return kExitUsage;
   }
   Output out = OutputToFile(stdout);
@@ -87,7 +88,7 @@ int main(int argc, char** argv) {
     case InspectMode::File: {
       DumpResult dump = DumpFile(o.file, *o.type, o.json, charset, out);
       OutputFinish(out);
-      std::fputs(dump.err.c_str(), stderr);
+      HostWriteText(stderr, dump.err);
       return dump.exit_code;
     }
     case InspectMode::Check: return CheckTree(o.dir);

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/host_text.h"
+
 namespace {
 
 [[noreturn]] void FailWrite(int error) {
@@ -24,9 +26,7 @@ void OutputWrite(Output& out, std::string_view bytes) {
   if (out.text) out.text->append(bytes);
   if (!out.file || bytes.empty()) return;
   errno = 0;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), out.file) != bytes.size() ||
-      std::ferror(out.file))
-    FailWrite(errno);
+  if (!HostWriteText(out.file, bytes)) FailWrite(errno);
 }
 
 void OutputFinish(Output& out) {

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "host/console_host.h"
-#include "host/host_fs.h"
+#include "host/host_text.h"
 #include "host/process.h"
 #include "run/abort_run.h"
 #include "run/command_line.h"
@@ -33,9 +33,11 @@ void PrintVersion() {
 int RefuseOption(std::string_view option) {
   static char shown[1024];
   std::size_t used = 0;
-  if (!AppendVisible(option, shown, sizeof shown - 3, &used, HostLocaleIsUtf8()))
+  if (!AppendVisible(option, shown, sizeof shown - 3, &used, HostTextTakesUnicode(stderr)))
     std::strcat(shown, "...");
-  std::fprintf(stderr, "qorvin: unknown option '%s'\nTry 'qorvin --help'.\n", shown);
+  static char lines[1100];
+  std::snprintf(lines, sizeof lines, "qorvin: unknown option '%s'\nTry 'qorvin --help'.\n", shown);
+  HostWriteText(stderr, lines);
   return kExitUsage;
 }
 
@@ -53,7 +55,7 @@ int main(int argc, char** argv) {
   }
 
   InstallEndSignals();
-  SetFailureLineUtf8(HostLocaleIsUtf8());
+  SetFailureLineUtf8(HostTextTakesUnicode(stderr));
   ConsoleReset(kLightGrey, kBlack);  // DOS's own start colours
   HostConsoleStart(HostStdoutIsTerminal() ? ConsoleHostKind::Terminal
                                           : ConsoleHostKind::Headless);

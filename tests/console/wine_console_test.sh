@@ -4,10 +4,12 @@
 # character code and Ctrl-C end them; after each end the console's modes,
 # cursor, colours and active buffer are as before, as console_probe reads
 # them through the console API (Wine does not repaint the pane itself).
-# Usage: wine_console_test.sh QORVIN MAKE_SAMPLE_TREE CONSOLE_PROBE WORK EMULATOR...
+# Names outside ASCII on the console (of code page 437) as the characters
+# they are.
+# Usage: wine_console_test.sh QORVIN MAKE_SAMPLE_TREE CONSOLE_PROBE INSPECT WORK EMULATOR...
 set -u
-QORVIN=$1 MAKE_TREE=$2 PROBE=$3 WORK=$4
-shift 4
+QORVIN=$1 MAKE_TREE=$2 PROBE=$3 INSPECT=$4 WORK=$5
+shift 5
 if ! command -v tmux >/dev/null 2>&1; then
   echo "SKIP: tmux is not installed"
   exit 77
@@ -26,6 +28,8 @@ fail() {
   FAILURES=$((FAILURES + 1))
 }
 screen() { tm capture-pane -p -t "$CASE"; }
+# The pane with what scrolled out of it.
+history() { tm capture-pane -p -S -200 -t "$CASE"; }
 wait_for() { # wait_for SECONDS TEXT
   tries=$(($1 * 10))
   while [ $tries -gt 0 ]; do
@@ -65,15 +69,23 @@ check_end() { # check_end STATUS
 EMULATOR_WORDS=
 for word in "$@"; do EMULATOR_WORDS="$EMULATOR_WORDS'$word' "; done
 
-# Starts the probe running qorvin.exe with ARGS in a tmux session of its own.
+# Starts the probe running PROGRAM (qorvin.exe unless set) with ARGS in a
+# tmux session of its own.
 start() { # start CASE ARGS...
   CASE=$1
   shift
   RESULT="$WORK/$CASE.result"
   rm -f "$RESULT"
-  command="cd '$WORK/tree' && $EMULATOR_WORDS'$PROBE' '$RESULT' '$QORVIN'"
+  command="cd '$WORK/tree' && $EMULATOR_WORDS'$PROBE' '$RESULT' '${PROGRAM:-$QORVIN}'"
   for word in "$@"; do command="$command '$word'"; done
   tm new-session -d -s "$CASE" -x 80 -y 25 "$command; sleep 60"
+}
+
+# Looks for TEXT in what the case printed, once its run has ended.
+shows() { # shows TEXT
+  history | grep -qF -- "$1" && return 0
+  fail "no \"$1\" on the console"
+  echo "--- pane:"; history; echo "---"
 }
 
 folder_in_place() {
@@ -128,6 +140,18 @@ start ctrl_c_usage
 wait_for 20 "must be the path to the" && tm send-keys -t "$CASE" C-c
 check_end 0xC000013A
 cmp -s "$WORK/tree/FD/FOLDER.FD" "$WORK/folder.before" || fail "FOLDER.FD changed"
+
+# Names outside ASCII on the console are shown as what they are: the line
+# on standard error, and qorvin-inspect's report.
+NOPE=$(printf 'N\303\266pe') BAEBS=$(printf 'B\303\244bs')  # Nöpe, Bäbs
+start unicode_line "$NOPE"
+wait_for_file 30 "$RESULT" && shows "qorvin: $NOPE: No such file or directory"
+check_end 0x1
+PROGRAM=$INSPECT
+start unicode_report "$BAEBS"
+wait_for_file 30 "$RESULT" && shows "StatusDir           \"$BAEBS\""
+check_end 0x1
+PROGRAM=
 
 if [ $FAILURES -gt 0 ]; then
   echo "$FAILURES failure(s)"
