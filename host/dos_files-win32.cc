@@ -7,19 +7,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <cwchar>
 
 #include "host/dos_files-win32.h"
 #include "host/dos_files.h"
 #include "host/dos_handles.h"
-#include "host/process.h"
+#include "host/dos_replace-win32.h"
 #include "host/wide_text-win32.h"
-
-DosReplaceStep DosReplaceFailsAt = DosReplaceStep::None;
 
 namespace {
 
-constexpr wchar_t kTempTag[] = L".qorvin-";
 // A slot whose created file was closed for its rename, not yet released.
 const HANDLE kClosedForMove = nullptr;
 
@@ -27,6 +23,7 @@ struct HostSlot {
   HANDLE file = INVALID_HANDLE_VALUE;
   wchar_t final_path[kWidePathMax];  // where a created file goes on close
   wchar_t temp_path[kWidePathMax];   // where its bytes are written meanwhile
+  HANDLE dir = INVALID_HANDLE_VALUE;  // a created file's directory, held
 };
 
 HostSlot slots[kDosHandles];
@@ -91,6 +88,14 @@ int ErrnoOf(DWORD error) {
 // every host; the system's own words where it has none (a sharing
 // violation), without the full stop and line end.
 void NoteSystemReason(DWORD error) {
+  if (error == ERROR_SHARING_VIOLATION) {
+    DosNoteFailure(kDosHeldByAnother);
+    return;
+  }
+  if (error == kErrorFolderReplaced) {
+    DosNoteFailure("its directory was replaced during the run");
+    return;
+  }
   if (int number = ErrnoOf(error)) {
     DosNoteFailure(std::strerror(number));
     return;
@@ -108,103 +113,12 @@ void NoteSystemReason(DWORD error) {
   DosNoteFailure(reason);
 }
 
-// Splits at the last separator of either kind: the directory keeps it,
-// `name` follows it.
-void SplitDir(const wchar_t* path, wchar_t* dir, const wchar_t** name) {
-  std::size_t n = 0;
-  for (std::size_t i = 0; path[i] != 0; ++i)
-    if (path[i] == L'\\' || path[i] == L'/') n = i + 1;
-  std::wmemcpy(dir, path, n);
-  dir[n] = 0;
-  *name = path + n;
-}
-
-// Whether a file may be put at `final_path`: nothing there, or a plain file
-// that is not read-only; 0 or a Win32 error.
-DWORD CheckTarget(const wchar_t* final_path) {
-  static wchar_t dir[kWidePathMax];
-  const wchar_t* name;
-  SplitDir(final_path, dir, &name);
-  DWORD dir_attributes = GetFileAttributesW(dir);
-  if (dir_attributes == INVALID_FILE_ATTRIBUTES) return GetLastError();
-  if (!(dir_attributes & FILE_ATTRIBUTE_DIRECTORY)) return ERROR_PATH_NOT_FOUND;
-  DWORD old = GetFileAttributesW(final_path);
-  if (old == INVALID_FILE_ATTRIBUTES) {
-    DWORD error = GetLastError();
-    return error == ERROR_FILE_NOT_FOUND ? 0 : error;
-  }
-  // A read-only file stays as it is, as a DOS create of one fails.
-  if (old & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DEVICE))
-    return ERROR_ACCESS_DENIED;
-  return 0;
-}
-
-// Temporary files of killed runs can be deleted; a live run's cannot, as it
-// holds its temporary open without delete sharing.
-void RemoveStaleTemporaries(const wchar_t* dir, const wchar_t* name) {
-  static wchar_t pattern[kWidePathMax];
-  if (std::swprintf(pattern, kWidePathMax, L"%ls.%ls%ls*", dir, name, kTempTag) < 0) return;
-  WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW(pattern, &found);
-  if (search == INVALID_HANDLE_VALUE) return;
-  do {
-    constexpr DWORD kNotPlain = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT |
-                                FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DEVICE;
-    if (found.dwFileAttributes & kNotPlain) continue;
-    static wchar_t path[kWidePathMax];
-    if (std::swprintf(path, kWidePathMax, L"%ls%ls", dir, found.cFileName) < 0) continue;
-    DeleteFileW(path);
-  } while (FindNextFileW(search, &found));
-  FindClose(search);
-}
-
-// Makes the temporary file beside `final_path`, open for writing and for
-// nobody's delete; INVALID_HANDLE_VALUE with the last error set.
-HANDLE MakeTemporary(const wchar_t* final_path, wchar_t* temp_path) {
-  static wchar_t dir[kWidePathMax];
-  const wchar_t* name;
-  SplitDir(final_path, dir, &name);
-  RemoveStaleTemporaries(dir, name);
-  static unsigned counter = 0;
-  for (int attempt = 0; attempt < 16; ++attempt) {
-    unsigned long long seed = GetTickCount64() ^ (GetCurrentProcessId() * 2654435761ull) ^
-                              (++counter * 40503ull);
-    wchar_t tag[7];
-    for (int i = 0; i < 6; ++i, seed /= 36)
-      tag[i] = L"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"[seed % 36];
-    tag[6] = 0;
-    int n = std::swprintf(temp_path, kWidePathMax, L"%ls.%ls%ls%ls", dir, name, kTempTag, tag);
-    if (n < 0 || static_cast<std::size_t>(n) >= kWidePathMax - 1) {
-      SetLastError(ERROR_FILENAME_EXCED_RANGE);
-      return INVALID_HANDLE_VALUE;
-    }
-    HANDLE file = CreateFileW(temp_path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_HIDDEN, nullptr);
-    if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return file;
-  }
-  SetLastError(ERROR_FILE_EXISTS);
-  return INVALID_HANDLE_VALUE;
-}
-
-bool StepFails(DosReplaceStep step) {
-  if (DosReplaceFailsAt != step) return false;
-  SetLastError(ERROR_WRITE_FAULT);
-  return true;
-}
-
 void ClearSlot(HostSlot& slot) {
+  if (slot.dir != INVALID_HANDLE_VALUE) CloseHandle(slot.dir);
+  slot.dir = INVALID_HANDLE_VALUE;
   slot.file = INVALID_HANDLE_VALUE;
   slot.final_path[0] = 0;
   slot.temp_path[0] = 0;
-}
-
-// The old file's archive, hidden and system attributes go to its successor;
-// a first file is a plain one.
-DWORD AttributesToKeep(const wchar_t* final_path) {
-  constexpr DWORD kKept = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-  DWORD old = GetFileAttributesW(final_path);
-  if (old == INVALID_FILE_ATTRIBUTES || (old & kKept) == 0) return FILE_ATTRIBUTE_NORMAL;
-  return old & kKept;
 }
 
 std::uint16_t OpenFailure(DWORD error) { return HostNoteError(error); }
@@ -226,7 +140,7 @@ void HostNoteCodeReason(std::uint16_t code) { NoteSystemReason(Win32ErrorOf(code
 
 void HostNoteWriteRefused() { NoteSystemReason(ERROR_ACCESS_DENIED); }
 
-void HostResetFaults() { DosReplaceFailsAt = DosReplaceStep::None; }
+void HostResetFaults() { ResetReplaceFaults(); }
 
 // Windows keeps no handle on the directory between the lookup and the
 // call that follows: the located path is what that call uses.
@@ -288,7 +202,7 @@ std::uint16_t HostCreateSlot(int slot) {
                     : GetLastError();
   HANDLE file = INVALID_HANDLE_VALUE;
   if (error == 0) {
-    file = MakeTemporary(entry.final_path, entry.temp_path);
+    file = MakeTemporary(entry.final_path, entry.temp_path, &entry.dir);
     if (file == INVALID_HANDLE_VALUE) error = GetLastError();
   }
   if (error != 0) {
@@ -328,8 +242,7 @@ HostError HostSyncSlot(int slot) {
 }
 
 // The handle is closed first, as a rename needs every handle of the file
-// to share delete; until then no other run could take it for stale. No end
-// signal falls between the rename and the note that it is done.
+// to share delete; until then no other run could take it for stale.
 HostError HostPlaceSlot(int slot) {
   HostSlot& entry = slots[slot];
   DWORD attributes = AttributesToKeep(entry.final_path);
@@ -338,14 +251,7 @@ HostError HostPlaceSlot(int slot) {
   if (!closed) return LastError();
   if (StepFails(DosReplaceStep::Attributes) || !SetFileAttributesW(entry.temp_path, attributes))
     return LastError();
-  HoldEndSignals();
-  DWORD error = 0;
-  if (StepFails(DosReplaceStep::Move) ||
-      !MoveFileExW(entry.temp_path, entry.final_path,
-                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    error = LastError();
-  if (error == 0) NoteResultInPlace();
-  ReleaseEndSignals();
+  DWORD error = MoveIntoPlace(entry.temp_path, entry.final_path, entry.dir);
   if (error == 0) ClearSlot(entry);
   return error;
 }

@@ -206,19 +206,124 @@ TEST_F(Win32FilesTest, AReadOnlyFolderFileIsRefusedAndLeftAlone) {
   SetFileAttributesW(L"FOLDER.FD", FILE_ATTRIBUTE_NORMAL);
 }
 
-TEST_F(Win32FilesTest, AFolderFileHeldWithoutDeleteSharingFailsTheClose) {
+// The mail processor reading FOLDER.FD lets others read and write it only:
+// the create fails at once, before anything is converted, and says why.
+TEST_F(Win32FilesTest, AFolderFileHeldWithoutDeleteSharingFailsTheCreateAtOnce) {
   WriteFileBytes("FOLDER.FD", "in use");
   {
-    // The mail processor reading it, letting others read and write only.
     OtherHandle mailer("FOLDER.FD", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
     ASSERT_NE(mailer.handle, INVALID_HANDLE_VALUE);
-    EXPECT_NE(CreateWithBytes("FOLDER.FD", "new"), 0);
+    EXPECT_EQ(DosCheckCreate("FOLDER.FD"), kDosSharingViolation);
+    EXPECT_STREQ(DosLastFailureReason(), kDosHeldByAnother);
+    DosHandle handle = kNoHandle;
+    EXPECT_EQ(DosCreate("FOLDER.FD", &handle), kDosSharingViolation);
+    EXPECT_STREQ(DosLastFailureReason(), kDosHeldByAnother);
+    EXPECT_EQ(handle, kNoHandle);
+    EXPECT_EQ(ListDirectory("."), "FOLDER.FD") << "no temporary is made";
+  }
+  // A reader that shares delete, as the BBS's own opens do, is no obstacle.
+  {
+    OtherHandle reader("FOLDER.FD", GENERIC_READ,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+    EXPECT_EQ(DosCheckCreate("FOLDER.FD"), 0);
   }
   EXPECT_EQ(ReadFileBytes("FOLDER.FD"), "in use");
-  EXPECT_EQ(ListDirectory("."), "FOLDER.FD");
   // Once the mail processor lets go, the next run replaces it.
   EXPECT_EQ(CreateWithBytes("FOLDER.FD", "new"), 0);
   EXPECT_EQ(ReadFileBytes("FOLDER.FD"), "new");
+}
+
+// The pauses of the replace, on a clock of the test's own; the mail
+// processor lets go of FOLDER.FD after `release_after` of them (never: -1).
+struct MailerHoldingTheFile {
+  static inline HANDLE held = INVALID_HANDLE_VALUE;
+  static inline int release_after = -1;
+  static inline int pauses = 0;
+  static inline unsigned waited_ms = 0;
+  static void Pause(unsigned milliseconds) {
+    ++pauses;
+    waited_ms += milliseconds;
+    if (pauses == release_after && held != INVALID_HANDLE_VALUE) {
+      CloseHandle(held);
+      held = INVALID_HANDLE_VALUE;
+    }
+  }
+};
+
+// FOLDER.FD taken by the mail processor during the conversion: the move is
+// tried again for a few seconds, and succeeds once it lets go, or fails as
+// before, the old file whole and no temporary left.
+TEST_F(Win32FilesTest, TheReplaceWaitsAFewSecondsForAHeldFolderFile) {
+  for (int release_after : {1, 3, -1}) {
+    SCOPED_TRACE(release_after);
+    ResetProgramState();
+    WriteFileBytes("FOLDER.FD", "the old folders");
+    DosHandle handle = kNoHandle;
+    ASSERT_EQ(DosCreate("FOLDER.FD", &handle), 0);
+    std::size_t written = 0;
+    ASSERT_EQ(DosWrite(handle, "new", 3, &written), 0);
+    MailerHoldingTheFile::held = CreateFileW(L"FOLDER.FD", GENERIC_READ,
+                                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(MailerHoldingTheFile::held, INVALID_HANDLE_VALUE);
+    MailerHoldingTheFile::release_after = release_after;
+    MailerHoldingTheFile::pauses = 0;
+    MailerHoldingTheFile::waited_ms = 0;
+    DosReplacePause = MailerHoldingTheFile::Pause;
+
+    std::uint16_t status = DosClose(handle);
+    if (MailerHoldingTheFile::held != INVALID_HANDLE_VALUE) CloseHandle(MailerHoldingTheFile::held);
+    MailerHoldingTheFile::held = INVALID_HANDLE_VALUE;
+    if (release_after > 0) {
+      EXPECT_EQ(status, 0);
+      EXPECT_EQ(ReadFileBytes("FOLDER.FD"), "new");
+      EXPECT_EQ(MailerHoldingTheFile::pauses, release_after);
+    } else {
+      EXPECT_NE(status, 0);
+      EXPECT_STREQ(DosLastFailureReason(), kDosHeldByAnother);
+      EXPECT_EQ(ReadFileBytes("FOLDER.FD"), "the old folders");
+      // A few seconds, not forever.
+      EXPECT_GE(MailerHoldingTheFile::waited_ms, 3000u);
+      EXPECT_LE(MailerHoldingTheFile::waited_ms, 10000u);
+    }
+    EXPECT_EQ(ListDirectory("."), "FOLDER.FD") << "no temporary is left";
+  }
+}
+
+// The folder's directory swapped for another between the create and the
+// move, itself or by a directory above it: the new file lands in the
+// directory the checks found, or nowhere, and no other file is touched.
+TEST_F(Win32FilesTest, AFolderDirectorySwappedBeforeTheMoveGetsNothing) {
+  for (const char* moved : {"NODE\\FD", "NODE"}) {
+    SCOPED_TRACE(moved);
+    ResetProgramState();
+    ScopedTempDir tree;
+    CreateDirectoryW(L"NODE", nullptr);
+    CreateDirectoryW(L"NODE\\FD", nullptr);
+    WriteFileBytes("NODE/FD/FOLDER.FD", "the old folders");
+    static std::string away;
+    away = moved;
+    static bool swapped = false;
+    swapped = false;
+    DosBeforeMove = [] {
+      if (!MoveFileW(Wide(away).c_str(), Wide(away + ".OLD").c_str())) return;
+      CreateDirectoryW(L"NODE", nullptr);
+      swapped = CreateDirectoryW(L"NODE\\FD", nullptr);
+      WriteFileBytes("NODE/FD/FOLDER.FD", "another node's folders");
+    };
+    std::uint16_t status = CreateWithBytes("NODE\\FD\\FOLDER.FD", "new");
+    if (swapped) {
+      EXPECT_NE(status, 0);
+      EXPECT_STREQ(DosLastFailureReason(), "its directory was replaced during the run");
+      EXPECT_EQ(ReadFileBytes("NODE/FD/FOLDER.FD"), "another node's folders");
+      EXPECT_EQ(ReadFileBytes(away + ".OLD" + (away == "NODE" ? "/FD" : "") + "/FOLDER.FD"),
+                "the old folders");
+    } else {
+      // Held by the run, the directory could not be moved away.
+      EXPECT_EQ(status, 0);
+      EXPECT_EQ(ReadFileBytes("NODE/FD/FOLDER.FD"), "new");
+    }
+  }
 }
 
 TEST_F(Win32FilesTest, StaleTemporariesGoButALiveOneStays) {

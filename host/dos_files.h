@@ -117,6 +117,9 @@ bool DosLastFailureIsUnmappedDrive();
 inline constexpr char kDosRefusedLink[] = "symbolic link owned by another user";
 // Whether the last open or create failed at such a link.
 bool DosLastFailureIsRefusedLink();
+// The reason given for a file that another program holds open without
+// sharing what the step needs (Windows' sharing violation).
+inline constexpr char kDosHeldByAnother[] = "held open by another program";
 // Records the reason of a failure that the caller found itself.
 void DosNoteFailure(const char* reason);
 

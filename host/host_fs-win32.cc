@@ -16,7 +16,7 @@ std::string ReasonOf(DWORD error) {
   switch (error) {
     case ERROR_FILE_NOT_FOUND: case ERROR_PATH_NOT_FOUND: return std::strerror(ENOENT);
     case ERROR_ACCESS_DENIED: return std::strerror(EACCES);
-    case ERROR_SHARING_VIOLATION: return "sharing violation";
+    case ERROR_SHARING_VIOLATION: return kDosHeldByAnother;
     default: return "system error " + std::to_string(error);
   }
 }

@@ -59,6 +59,7 @@ std::string DosStatusText(std::uint16_t status) {
     case kDosPathNotFound: return "directory not found";
     case kDosAccessDenied: return "access denied";
     case kDosInvalidDrive: return "drive has no DRIVE_ line";
+    case kDosSharingViolation: return kDosHeldByAnother;
     default: return "DOS error " + std::to_string(status);
   }
 }

@@ -1,6 +1,6 @@
 // End to end on Windows: the transcript in Windows line ends, DOS paths
-// that are the host's own, names outside ASCII from the command line and
-// from STATUS.DAT, and a FOLDER.FD that the mail processor holds open.
+// that are the host's own and their long form, names outside ASCII read by
+// their origin, and a FOLDER.FD that the mail processor holds open.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/e2e/bbs_tree.h"
+#include "inspect/run_inspect_for_tests.h"
 #include "tests/e2e/run_qorvin.h"
 #include "tests/support/test_support.h"
 
@@ -131,7 +132,10 @@ TEST(E2eWindows, QorvinCfgIsReadWholeInOneCharacterSet) {
   }
 }
 
-TEST(E2eWindows, AFolderFileHeldWithoutDeleteSharingStaysAsItWas) {
+// The mail processor holds FOLDER.FD open without delete sharing while it
+// works: the run fails at once, before it converts anything, and says why;
+// qorvin-inspect and --check say the same. The old file stays as it was.
+TEST(E2eWindows, AFolderFileHeldWithoutDeleteSharingFailsTheCreate) {
   ScopedTempDir dir;
   TreeFiles files = StandardTree(dir.path);
   files[kFolderPath] = "the mail processor's folders";
@@ -139,12 +143,20 @@ TEST(E2eWindows, AFolderFileHeldWithoutDeleteSharingStaysAsItWas) {
   HANDLE mailer = CreateFileW(L"FD\\FOLDER.FD", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(mailer, INVALID_HANDLE_VALUE);
+  const std::string reason = dir.path + "\\FD\\FOLDER.FD: held open by another program";
   QorvinRun run = RunQorvin(dir.path, {"BBS"});
+  QorvinRun check = RunInspect(dir.path, {"--check", "BBS"});
+  QorvinRun report = RunInspect(dir.path, {"BBS"});
   CloseHandle(mailer);
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_EQ(run.out, kProgress + "Unable to close FOLDER.FD!\n");
+  EXPECT_EQ(run.out, "Unable to create FOLDER.FD!\n");
+  EXPECT_EQ(run.err, "qorvin: " + reason + "\n");
   EXPECT_EQ(ReadFileBytes(kFolderPath), "the mail processor's folders");
   EXPECT_EQ(ListDirectory("FD"), "FOLDER.FD SETUP.FD");
+  EXPECT_EQ(check.exit_code, 1);
+  EXPECT_EQ(report.exit_code, 1);
+  EXPECT_NE(report.out.find("Unable to create FOLDER.FD!"), std::string::npos) << report.out;
+  EXPECT_NE(report.out.find("held open by another program"), std::string::npos) << report.out;
 }
 
 }  // namespace
