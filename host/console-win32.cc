@@ -1,8 +1,9 @@
 // HOST LAYER (Windows). The console on a Windows console: the cell grid is
-// painted on a screen buffer of its own with WriteConsoleOutputW, keys are
-// read with ReadConsoleInputW and turned into DOS key codes, and the console
-// is given back as it was (active buffer, modes, cursor, colours) on every
-// end, the control thread's included.
+// painted on a screen buffer of its own, of the DOS screen's 80x25 cells
+// with the window fitted to it, with WriteConsoleOutputW; keys are read
+// with ReadConsoleInputW and turned into DOS key codes, and the console is
+// given back as it was (active buffer, its size and window, modes, cursor,
+// colours) on every end, the control thread's included.
 #include <windows.h>
 
 #include <cstring>
@@ -29,6 +30,8 @@ struct WinConsole {
   bool have_in_mode = false;
   CONSOLE_CURSOR_INFO saved_cursor = {};
   WORD saved_attributes = 7;
+  COORD saved_size = {};
+  SMALL_RECT saved_window = {};
 
   CHAR_INFO cells[kScreenRows][kScreenColumns] = {};
   bool painted_once = false;
@@ -164,9 +167,37 @@ void WriteMessages() {
   WriteConsoleW(con.out, wide, static_cast<DWORD>(n), &written, nullptr);
 }
 
+SHORT AtMost(int value, int limit) { return static_cast<SHORT>(value < limit ? value : limit); }
+
+// The screen buffer made the DOS screen's 80x25 cells, and the window made
+// as large as that where the console lets it: a window larger than the
+// buffer is to be shrinks first.
+void FitToTheDosScreen(HANDLE screen) {
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  if (!GetConsoleScreenBufferInfo(screen, &info)) return;
+  SMALL_RECT shrunk = {0, 0, AtMost(info.srWindow.Right - info.srWindow.Left, kScreenColumns - 1),
+                       AtMost(info.srWindow.Bottom - info.srWindow.Top, kScreenRows - 1)};
+  SetConsoleWindowInfo(screen, TRUE, &shrunk);
+  SetConsoleScreenBufferSize(screen, {kScreenColumns, kScreenRows});
+  COORD largest = GetLargestConsoleWindowSize(screen);
+  if (largest.X <= 0 || largest.Y <= 0) return;
+  SMALL_RECT fitted = {0, 0, static_cast<SHORT>(AtMost(largest.X, kScreenColumns) - 1),
+                       static_cast<SHORT>(AtMost(largest.Y, kScreenRows) - 1)};
+  SetConsoleWindowInfo(screen, TRUE, &fitted);
+}
+
+// The first buffer's size and window as they were: the window first where
+// it shrinks, the buffer first where it grows, so both orders are tried.
+void RestoreSize() {
+  SetConsoleWindowInfo(con.out, TRUE, &con.saved_window);
+  SetConsoleScreenBufferSize(con.out, con.saved_size);
+  SetConsoleWindowInfo(con.out, TRUE, &con.saved_window);
+}
+
 // Gives the console back; every call here is safe on any thread.
 void GiveBack() {
   SetConsoleActiveScreenBuffer(con.out);
+  RestoreSize();
   SetConsoleCursorInfo(con.out, &con.saved_cursor);
   SetConsoleTextAttribute(con.out, con.saved_attributes);
   SetConsoleMode(con.out, con.saved_out_mode);
@@ -227,6 +258,8 @@ bool TerminalStart() {
       !GetConsoleScreenBufferInfo(con.out, &info))
     return false;
   con.saved_attributes = info.wAttributes;
+  con.saved_size = info.dwSize;
+  con.saved_window = info.srWindow;
   GetConsoleCursorInfo(con.out, &con.saved_cursor);
 
   // Keys come from the console even when standard input is a file.
@@ -249,6 +282,7 @@ bool TerminalStart() {
   // Ctrl-C stays a signal to the program, which ends the run cleanly; the
   // rest of the keys arrive as key events, not as terminal sequences.
   if (con.have_in_mode) SetConsoleMode(con.in, ENABLE_PROCESSED_INPUT);
+  FitToTheDosScreen(con.screen);
   SetConsoleActiveScreenBuffer(con.screen);
   std::memset(con.cells, 0, sizeof con.cells);
   con.painted_once = false;

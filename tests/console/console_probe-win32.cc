@@ -1,7 +1,10 @@
 // A test program for the Windows console: runs a program in this console
 // and writes to a file what the console was before and after it (input and
-// output modes, cursor, colours, whether the first screen buffer is the
-// active one again), with the program's exit status.
+// output modes, cursor, colours, buffer and window size, whether the first
+// screen buffer is the active one again), with the program's exit status.
+// While the program runs, each time a file RESULT_FILE.sample appears, the
+// size of the screen buffer shown then and of its window are written to
+// RESULT_FILE.during, and the sample file is removed.
 // Usage: console_probe RESULT_FILE PROGRAM [ARGUMENT...]
 #include <windows.h>
 
@@ -15,6 +18,8 @@ struct ConsoleState {
   DWORD input_mode = 0, output_mode = 0;
   CONSOLE_CURSOR_INFO cursor = {};
   WORD attributes = 0;
+  COORD size = {};
+  SMALL_RECT window = {};
   bool first_buffer_active = false;
 };
 
@@ -48,17 +53,54 @@ ConsoleState StateOf(HANDLE in, HANDLE out) {
   GetConsoleMode(out, &state.output_mode);
   GetConsoleCursorInfo(out, &state.cursor);
   CONSOLE_SCREEN_BUFFER_INFO info;
-  if (GetConsoleScreenBufferInfo(out, &info)) state.attributes = info.wAttributes;
+  if (GetConsoleScreenBufferInfo(out, &info)) {
+    state.attributes = info.wAttributes;
+    state.size = info.dwSize;
+    state.window = info.srWindow;
+  }
   state.first_buffer_active = FirstBufferActive(out);
   return state;
 }
 
+// "COLUMNSxROWS" of a buffer, and of its window.
+std::string SizeText(COORD size) {
+  return std::to_string(size.X) + "x" + std::to_string(size.Y);
+}
+std::string WindowText(const SMALL_RECT& w) {
+  return SizeText({static_cast<SHORT>(w.Right - w.Left + 1), static_cast<SHORT>(w.Bottom - w.Top + 1)});
+}
+
 void Write(FILE* file, const char* name, const ConsoleState& s) {
-  std::fprintf(file, "%s input_mode=%lu output_mode=%lu cursor=%lu/%d attributes=%u active=%d\n",
+  std::fprintf(file,
+               "%s input_mode=%lu output_mode=%lu cursor=%lu/%d attributes=%u buffer=%s "
+               "window=%s active=%d\n",
                name, static_cast<unsigned long>(s.input_mode),
                static_cast<unsigned long>(s.output_mode),
                static_cast<unsigned long>(s.cursor.dwSize), s.cursor.bVisible ? 1 : 0,
-               s.attributes, s.first_buffer_active ? 1 : 0);
+               s.attributes, SizeText(s.size).c_str(), WindowText(s.window).c_str(),
+               s.first_buffer_active ? 1 : 0);
+}
+
+// The buffer the console shows, whichever it is, asked when the test says.
+void SampleWhenAsked(const std::wstring& result, HANDLE process) {
+  const std::wstring sample = result + L".sample", during = result + L".during";
+  while (WaitForSingleObject(process, 100) == WAIT_TIMEOUT) {
+    if (GetFileAttributesW(sample.c_str()) == INVALID_FILE_ATTRIBUTES) continue;
+    HANDLE shown = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                               nullptr);
+    CONSOLE_SCREEN_BUFFER_INFO info = {};
+    bool known = shown != INVALID_HANDLE_VALUE && GetConsoleScreenBufferInfo(shown, &info);
+    if (shown != INVALID_HANDLE_VALUE) CloseHandle(shown);
+    FILE* file = _wfopen(during.c_str(), L"w");
+    if (file != nullptr) {
+      std::fprintf(file, "during buffer=%s window=%s\n",
+                   known ? SizeText(info.dwSize).c_str() : "unknown",
+                   known ? WindowText(info.srWindow).c_str() : "unknown");
+      std::fclose(file);
+    }
+    DeleteFileW(sample.c_str());
+  }
 }
 
 // The console's Ctrl-C is meant for the program under test, not for us.
@@ -90,7 +132,7 @@ int wmain(int argc, wchar_t** argv) {
                  static_cast<unsigned long>(GetLastError()));
     return 2;
   }
-  WaitForSingleObject(process.hProcess, INFINITE);
+  SampleWhenAsked(argv[1], process.hProcess);
   DWORD code = 0;
   GetExitCodeProcess(process.hProcess, &code);
   ConsoleState after = StateOf(in, out);

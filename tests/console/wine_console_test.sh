@@ -1,9 +1,11 @@
 #!/bin/sh
 # qorvin.exe in a Wine console under tmux: the banner, the closing screen
 # and the usage screen read back from the pane; a plain key, keys without a
-# character code and Ctrl-C end them; after each end the console's modes,
-# cursor, colours and active buffer are as before, as console_probe reads
-# them through the console API (Wine does not repaint the pane itself).
+# character code and Ctrl-C end them, Esc holds the closing screen; on a
+# console of another size than 80x25 the screen buffer is the DOS screen's;
+# after each end the console's modes, cursor, colours, buffer and window
+# size and active buffer are as before, as console_probe reads them through
+# the console API (Wine does not repaint the pane itself).
 # Names outside ASCII on the console (of code page 437) as the characters
 # they are.
 # Usage: wine_console_test.sh QORVIN MAKE_SAMPLE_TREE CONSOLE_PROBE INSPECT WORK EMULATOR...
@@ -70,15 +72,24 @@ EMULATOR_WORDS=
 for word in "$@"; do EMULATOR_WORDS="$EMULATOR_WORDS'$word' "; done
 
 # Starts the probe running PROGRAM (qorvin.exe unless set) with ARGS in a
-# tmux session of its own.
+# tmux session of its own, of PANE_COLUMNS x PANE_ROWS (80 x 25 unless set).
 start() { # start CASE ARGS...
   CASE=$1
   shift
   RESULT="$WORK/$CASE.result"
-  rm -f "$RESULT"
+  rm -f "$RESULT" "$RESULT.during"
   command="cd '$WORK/tree' && $EMULATOR_WORDS'$PROBE' '$RESULT' '${PROGRAM:-$QORVIN}'"
   for word in "$@"; do command="$command '$word'"; done
-  tm new-session -d -s "$CASE" -x 80 -y 25 "$command; sleep 60"
+  tm new-session -d -s "$CASE" -x "${PANE_COLUMNS:-80}" -y "${PANE_ROWS:-25}" "$command; sleep 60"
+}
+
+# The size of the screen buffer the console shows now and of its window,
+# as the probe reads them: "during buffer=80x25 window=80x25".
+shown_size() {
+  touch "$RESULT.sample"
+  tries=100
+  while [ $tries -gt 0 ] && [ ! -s "$RESULT.during" ]; do sleep 0.1; tries=$((tries - 1)); done
+  tr -d '\r' <"$RESULT.during" 2>/dev/null
 }
 
 # Looks for TEXT in what the case printed, once its run has ended.
@@ -140,6 +151,36 @@ start ctrl_c_usage
 wait_for 20 "must be the path to the" && tm send-keys -t "$CASE" C-c
 check_end 0xC000013A
 cmp -s "$WORK/tree/FD/FOLDER.FD" "$WORK/folder.before" || fail "FOLDER.FD changed"
+
+# A console larger or smaller than the DOS screen shows a buffer of 80x25
+# cells, its window as large as the console lets it; the size and window
+# come back on every end: a key, Ctrl-C after or before the result is in
+# place, a failure.
+PANE_COLUMNS=120 PANE_ROWS=30
+start large_key BBS
+wait_for 20 "Any key = exit" && {
+  seen=$(shown_size)
+  [ "$seen" = "during buffer=80x25 window=80x25" ] || fail "on a 120x30 console: $seen"
+  tm send-keys -t "$CASE" x
+}
+check_end 0x0
+start large_ctrl_c BBS
+wait_for 20 "Any key = exit" && tm send-keys -t "$CASE" C-c
+check_end 0x0
+start large_usage
+wait_for 20 "must be the path to the" && tm send-keys -t "$CASE" C-c
+check_end 0xC000013A
+start large_failure NOWHERE
+check_end 0x1
+PANE_COLUMNS=64 PANE_ROWS=20
+start small_key BBS
+wait_for 20 "Any key = exit" && {
+  seen=$(shown_size)
+  [ "$seen" = "during buffer=80x25 window=64x20" ] || fail "on a 64x20 console: $seen"
+  tm send-keys -t "$CASE" x
+}
+check_end 0x0
+PANE_COLUMNS= PANE_ROWS=
 
 # Names outside ASCII on the console are shown as what they are: the line
 # on standard error, and qorvin-inspect's report.
