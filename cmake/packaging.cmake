@@ -1,8 +1,9 @@
 # The Debian package of qorvin and qorvin-inspect: `cpack -G DEB` in the build
 # directory. Its test builds the package, unpacks it and runs what it holds.
 # Windows: `cpack -G ZIP` makes qorvin-1.0-win64.zip, to be unpacked next to
-# the BBS: both programs, README, LICENSE and the example QORVIN.CFG with
-# the line ends of Windows.
+# the BBS: both programs, README, LICENSE, the Windows example QORVIN.CFG,
+# the JSON schema and the manual pages as text, with the line ends of
+# Windows.
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_NAME qorvin)
@@ -10,26 +11,57 @@ if(WIN32)
   set(CPACK_PACKAGE_FILE_NAME qorvin-${PROJECT_VERSION}-win64)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)  # the files themselves, to go beside the BBS
   set(CPACK_STRIP_FILES ON)
-  file(READ ${CMAKE_SOURCE_DIR}/docs/QORVIN.CFG.example example_config)
-  string(REGEX REPLACE "\r?\n" "\r\n" example_config "${example_config}")
-  file(WRITE ${CMAKE_BINARY_DIR}/zip/QORVIN.CFG.example "${example_config}")
-  file(READ ${CMAKE_SOURCE_DIR}/README.md readme)
-  string(REGEX REPLACE "\r?\n" "\r\n" readme "${readme}")
-  file(WRITE ${CMAKE_BINARY_DIR}/zip/README.txt "${readme}")
-  set(zip_files ${CMAKE_BINARY_DIR}/zip/README.txt ${CMAKE_BINARY_DIR}/zip/QORVIN.CFG.example)
+  # Texts in Windows line ends: SOURCES joined, written as zip/NAME.
+  function(qorvin_zip_text name)
+    set(text "")
+    foreach(source IN LISTS ARGN)
+      file(READ ${source} part)
+      string(APPEND text "${part}")
+      set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+    endforeach()
+    string(REGEX REPLACE "\r?\n" "\r\n" text "${text}")
+    file(WRITE ${CMAKE_BINARY_DIR}/zip/${name} "${text}")
+  endfunction()
+  # The Windows example: FOLDER_PATH on a Windows drive, DRIVE_ only as a
+  # comment; README.txt opens with what a Windows user does first.
+  qorvin_zip_text(QORVIN.CFG.example ${CMAKE_SOURCE_DIR}/docs/QORVIN.CFG-win32.example)
+  qorvin_zip_text(README.txt ${CMAKE_SOURCE_DIR}/docs/README-win32.txt ${CMAKE_SOURCE_DIR}/README.md)
+  qorvin_zip_text(inspect-json.md ${CMAKE_SOURCE_DIR}/docs/inspect-json.md)
+  set(zip_files ${CMAKE_BINARY_DIR}/zip/README.txt ${CMAKE_BINARY_DIR}/zip/QORVIN.CFG.example
+                ${CMAKE_BINARY_DIR}/zip/inspect-json.md)
   if(EXISTS ${CMAKE_SOURCE_DIR}/LICENSE)
-    file(READ ${CMAKE_SOURCE_DIR}/LICENSE license)
-    string(REGEX REPLACE "\r?\n" "\r\n" license "${license}")
-    file(WRITE ${CMAKE_BINARY_DIR}/zip/LICENSE.txt "${license}")
+    qorvin_zip_text(LICENSE.txt ${CMAKE_SOURCE_DIR}/LICENSE)
     list(APPEND zip_files ${CMAKE_BINARY_DIR}/zip/LICENSE.txt)
   endif()
+  # The manual pages as text, made at build time.
+  find_program(QORVIN_GROFF groff)
+  find_program(QORVIN_AWK NAMES awk gawk mawk)
+  if(NOT QORVIN_GROFF AND NOT QORVIN_AWK)
+    message(FATAL_ERROR "the zip's manual pages need groff or awk")
+  endif()
+  set(manuals)
+  foreach(page qorvin.1 qorvin-inspect.1 qorvin.cfg.5)
+    string(REGEX REPLACE "\\.([0-9])$" "(\\1)" title ${page})
+    string(REGEX REPLACE "\\.[0-9]$" "" name ${page})
+    set(manual ${CMAKE_BINARY_DIR}/zip/manual-${name}.txt)
+    add_custom_command(OUTPUT ${manual}
+      COMMAND ${CMAKE_COMMAND} -DPAGE=${CMAKE_SOURCE_DIR}/docs/man/${page}.in
+              -DNAME=${title} -DOUT=${manual} -DGROFF=${QORVIN_GROFF} -DAWK=${QORVIN_AWK}
+              -P ${CMAKE_SOURCE_DIR}/cmake/manual_for_zip.cmake
+      DEPENDS ${CMAKE_SOURCE_DIR}/docs/man/${page}.in ${CMAKE_SOURCE_DIR}/cmake/manual_for_zip.cmake
+              ${CMAKE_SOURCE_DIR}/cmake/man_to_text.awk
+      COMMENT "Writing ${page} as text for the zip" VERBATIM)
+    list(APPEND manuals ${manual})
+  endforeach()
+  add_custom_target(zip_manuals ALL DEPENDS ${manuals})
+  list(APPEND zip_files ${manuals})
   install(FILES ${zip_files} DESTINATION . COMPONENT windows_zip)
   foreach(program qorvin qorvin-inspect)
     if(TARGET ${program})
       install(TARGETS ${program} RUNTIME DESTINATION . COMPONENT windows_zip)
     endif()
   endforeach()
-  # Only what a sysop unpacks next to the BBS: no manual pages, no tree.
+  # Only what a sysop unpacks next to the BBS: no tree of directories.
   set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
   set(CPACK_COMPONENTS_ALL windows_zip)
   set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)

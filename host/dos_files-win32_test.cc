@@ -316,6 +316,7 @@ TEST_F(Win32FilesTest, AFolderDirectorySwappedBeforeTheMoveGetsNothing) {
       EXPECT_NE(status, 0);
       EXPECT_STREQ(DosLastFailureReason(), "its directory was replaced during the run");
       EXPECT_EQ(ReadFileBytes("NODE/FD/FOLDER.FD"), "another node's folders");
+      EXPECT_EQ(ListDirectory("NODE/FD"), "FOLDER.FD") << "nothing is written in its place";
       EXPECT_EQ(ReadFileBytes(away + ".OLD" + (away == "NODE" ? "/FD" : "") + "/FOLDER.FD"),
                 "the old folders");
     } else {

@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
   Output out = OutputToFile(stdout);
   switch (o.mode) {
     case InspectMode::Help:
-      OutputWrite(out, kInspectUsage);
+      OutputWrite(out, InspectUsage());
       OutputFinish(out);
       return kExitSuccess;
     case InspectMode::Version:

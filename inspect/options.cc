@@ -6,9 +6,14 @@
 
 #include <string_view>
 
+#include "host/documents.h"
 #include "run/command_line.h"
 
-const char kInspectUsage[] =
+namespace {
+
+// The --help text around the place of the JSON schema, which is the
+// platform's.
+const char kUsageHead[] =
     "Usage: qorvin-inspect [--json] [--ascii | --utf8] DIR\n"
     "       qorvin-inspect [--json] [--ascii | --utf8] --file PATH [--type TYPE]\n"
     "       qorvin-inspect --check DIR\n"
@@ -29,14 +34,22 @@ const char kInspectUsage[] =
     "                write, 3 when a run would change it, 1 when qorvin would fail\n"
     "  --systemd=UNIT  print a systemd unit for this tree: `path` watches the\n"
     "                files a run reads, `service` runs qorvin when they change\n"
-    "  --json        write JSON (schema in qorvin-inspect(1))\n"
+    "  --json        write JSON (schema in ";
+const char kUsageTail[] =
+    ")\n"
     "  --ascii       show code page 437 text with ASCII stand-ins\n"
-    "  --utf8        show it as UTF-8 (the default when the locale is UTF-8)\n"
+    "  --utf8        show it as UTF-8 (the default where the output can show it)\n"
     "  --help        show this text\n"
     "  --version     show the version\n"
     "\n"
     "Exit status: 0 fine, 1 qorvin would fail or a file cannot be read, 2 usage,\n"
     "3 (--check) a run would change FOLDER.FD.\n";
+
+}  // namespace
+
+std::string InspectUsage() {
+  return std::string(kUsageHead) + std::string(kJsonSchemaPlace) + kUsageTail;
+}
 
 namespace {
 

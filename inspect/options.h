@@ -30,8 +30,9 @@ struct ParsedOptions {
 
 ParsedOptions ParseOptions(const std::vector<std::string>& arguments);
 
-// The --help text.
-extern const char kInspectUsage[];
+// The --help text; it names where this platform's package describes the
+// JSON form.
+std::string InspectUsage();
 
 // Exit status of --check when a run would change FOLDER.FD.
 constexpr int kExitWouldChange = 3;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "host/documents.h"
 #include "screen/box_glyphs.h"
 #include "screen/console.h"
 #include "screen/window_effects.h"
@@ -26,22 +27,25 @@ constexpr std::uint8_t kOpeningStepMs = 50;
 constexpr bool kClearScreenAfterClosing = true;
 constexpr std::uint8_t kClosingStepMs = 30;
 
-// The maker's contact block, rows 6 and 8 to 19, each padded to 72 columns.
+// The maker's contact block, rows 6 and 8 to 19, each padded to 72 columns;
+// the rows that name documents are the platform's, as its package holds
+// them (empty here).
 constexpr std::string_view kContactBlock[13] = {
     " QORVIN keeps the mail processor's folders in step with the BBS boards.",
     " Every run writes FOLDER.FD anew from MBOARDS.DAT; the previous file",
     " stays untouched until the new one is complete and safely on disk.",
     "",
-    " Documentation:  README.md, man qorvin, man qorvin.cfg, qorvin --help",
+    "",  // kDocumentsRow
     " Preview a run:  qorvin-inspect DIR shows each board and what changes",
     "",
-    " Report problems in the project's issue tracker, with the message the",
-    " program showed and the output of qorvin-inspect DIR.",
+    "",  // kFailedRunRows
+    "",
     "",
     "",
     " Thank you for running QORVIN.",
     "",
 };
+constexpr int kDocumentsIndex = 4, kFailedRunIndex = 7;
 
 constexpr bool FitsTheBox() {
   for (std::string_view line : kContactBlock)
@@ -49,6 +53,13 @@ constexpr bool FitsTheBox() {
   return true;
 }
 static_assert(FitsTheBox());
+
+std::string_view ContactRow(int index) {
+  if (index == kDocumentsIndex) return kDocumentsRow;
+  if (index == kFailedRunIndex || index == kFailedRunIndex + 1)
+    return kFailedRunRows[index - kFailedRunIndex];
+  return kContactBlock[index];
+}
 
 Text ProgramLine(std::string_view program_name, std::string_view program_version,
                  std::string_view bbs_version) {
@@ -89,9 +100,9 @@ void DrawBox(std::string_view program_name, std::string_view release_date,
   ConsoleDraw(ProgramLine(program_name, program_version, bbs_version));
   ConsoleDraw(MakerLine(release_date));
   ConsoleDraw(BlankRow());
-  ConsoleDraw(SidedRow(PadString(kContactBlock[0], kInner, false)));
+  ConsoleDraw(SidedRow(PadString(ContactRow(0), kInner, false)));
   ConsoleDraw(BlankRow());
-  for (int i = 1; i < 13; ++i) ConsoleDraw(SidedRow(PadString(kContactBlock[i], kInner, false)));
+  for (int i = 1; i < 13; ++i) ConsoleDraw(SidedRow(PadString(ContactRow(i), kInner, false)));
   ConsoleDraw(BlankRow());
   ConsoleDraw(BoxRow(kDoubleBottomLeft, kDoubleHorizontal, kInner, kDoubleBottomRight));
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/console_memory.h"
+#include "host/documents.h"
 #include "screen/console.h"
 #include "screen/screen_test_support.h"
 #include "tests/support/test_support.h"
@@ -93,6 +94,27 @@ TEST_F(ExitScreenTest, BoxRowsOverTheShadeAndTheirColours) {
   EXPECT_EQ(RowText(s, 1), Glyphs(178, 80));
   // The screen is art: nothing of it is a message.
   EXPECT_EQ(TheMemoryConsole.messages, "");
+}
+
+// The rows that point to the documents name what this platform's package
+// holds (the .deb's README and man pages, the zip's text files), each
+// within the box; the rows around them stay the maker's.
+TEST_F(ExitScreenTest, TheDocumentRowsAreThePlatformsOwn) {
+  RunExitScreen();
+  ASSERT_FALSE(Snapshots().empty());
+  const Console& s = WaitingScreen();
+  auto row_of = [](std::string_view text) {
+    EXPECT_LE(text.size(), 72u) << text;
+    return kSide + std::string(text) + Spaces(72 - static_cast<int>(text.size())) + kSide;
+  };
+  EXPECT_EQ(BoxRow(s, 11), row_of(kDocumentsRow));
+  EXPECT_EQ(BoxRow(s, 12), row_of(" Preview a run:  qorvin-inspect DIR shows each board and "
+                                  "what changes"));
+  EXPECT_EQ(BoxRow(s, 14), row_of(kFailedRunRows[0]));
+  EXPECT_EQ(BoxRow(s, 15), row_of(kFailedRunRows[1]));
+  EXPECT_NE(kDocumentsRow.find("README"), std::string_view::npos);
+  EXPECT_NE(kFailedRunRows[0].find("Troubleshooting"), std::string_view::npos);
+  EXPECT_NE(kFailedRunRows[1].find("qorvin-inspect DIR"), std::string_view::npos);
 }
 
 TEST_F(ExitScreenTest, ProgramNameIsShownAsPassed) {
