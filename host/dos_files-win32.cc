@@ -36,6 +36,7 @@ std::uint16_t FromWin32(DWORD error) {
       return kDosPathNotFound;
     case ERROR_TOO_MANY_OPEN_FILES: return kDosTooManyOpenFiles;
     case ERROR_ACCESS_DENIED: case ERROR_WRITE_PROTECT: case ERROR_DIRECTORY:
+    case kErrorIsADirectory:
       return kDosAccessDenied;
     case ERROR_SHARING_VIOLATION: case ERROR_LOCK_VIOLATION:
       return kDosSharingViolation;
@@ -94,6 +95,10 @@ void NoteSystemReason(DWORD error) {
   }
   if (error == kErrorFolderReplaced) {
     DosNoteFailure("its directory was replaced during the run");
+    return;
+  }
+  if (error == kErrorIsADirectory) {
+    DosNoteFailure(std::strerror(EISDIR));
     return;
   }
   if (int number = ErrnoOf(error)) {

@@ -21,5 +21,8 @@ extern void (*DosBeforeMove)();
 bool StepFails(DosReplaceStep step);
 // Clears the hooks above.
 void ResetReplaceFaults();
-// The error the move gives when the directory it checked was replaced.
-constexpr unsigned long kErrorFolderReplaced = 0x20000001;  // an application's own code
+// Errors of the replace's own, in the range Windows leaves to applications:
+// the directory the move checked was replaced; a directory stands where
+// the file to be replaced should be.
+constexpr unsigned long kErrorFolderReplaced = 0x20000001;
+constexpr unsigned long kErrorIsADirectory = 0x20000002;

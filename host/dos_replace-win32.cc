@@ -130,9 +130,9 @@ DWORD CheckTarget(const wchar_t* final_path) {
     DWORD error = GetLastError();
     return error == ERROR_FILE_NOT_FOUND ? 0 : error;
   }
+  if (old & FILE_ATTRIBUTE_DIRECTORY) return kErrorIsADirectory;
   // A read-only file stays as it is, as a DOS create of one fails.
-  if (old & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DEVICE))
-    return ERROR_ACCESS_DENIED;
+  if (old & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DEVICE)) return ERROR_ACCESS_DENIED;
   // Asked now, before anything is converted, rather than found at the end.
   return ProbeDelete(final_path);
 }

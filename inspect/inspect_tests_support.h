@@ -11,12 +11,6 @@
 #include "inspect/folder_diff.h"
 #include "tests/e2e/bbs_tree.h"
 
-// A host path in the separators the host itself writes: a test builds its
-// paths with "/", Windows shows them with "\\".
-inline std::string HostPath(const std::string& path) {
-  return std::filesystem::path(path).make_preferred().string();
-}
-
 // The records of a FOLDER.FD image.
 inline std::vector<FolderRecord> FolderRecords(const std::string& bytes) {
   std::vector<FolderRecord> records(bytes.size() / kFolderRecordSize);

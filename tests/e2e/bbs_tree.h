@@ -23,6 +23,12 @@ inline constexpr char kFolderPath[] = "FD/FOLDER.FD";
 inline const std::string kProgress = "Converting MBOARDS.DAT to FOLDER.FD ... ";
 inline const std::string kDone = kProgress + "Done!\n";
 
+// A host path in the separators the host itself writes: a test builds its
+// paths with "/", Windows shows them with "\\".
+inline std::string HostPath(const std::string& path) {
+  return std::filesystem::path(path).make_preferred().string();
+}
+
 inline std::string TreeConfig(const std::string& root,
                               const std::string& folder_path = "C:\\FD") {
   return "% QORVIN.CFG of a test tree\r\n"

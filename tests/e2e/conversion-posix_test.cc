@@ -1,6 +1,6 @@
-// End to end on POSIX hosts: a host path as the argument (on Windows every
-// path is a DOS path), names that differ only in case side by side, and
-// the mode a replaced FOLDER.FD keeps.
+// End to end on POSIX hosts: names that differ only in case side by side
+// (no Windows file system has them), and the mode a replaced FOLDER.FD
+// keeps (Windows keeps no modes).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -18,15 +18,6 @@ void ExpectDone(const QorvinRun& run) {
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.out, kDone);
   EXPECT_EQ(run.err, "");
-}
-
-TEST(E2eArgument, AnAbsoluteHostPathConvertsTheStandardTree) {
-  ScopedTempDir dir;
-  WriteTree(dir.path, StandardTree(dir.path));
-
-  ExpectDone(RunQorvin(dir.path, {dir.path + "/BBS"}));
-  EXPECT_EQ(ReadFileBytes(kFolderPath), TreeFolderImage());
-  EXPECT_EQ(ListDirectory("FD"), "FOLDER.FD SETUP.FD");
 }
 
 // The argument and FOLDER_PATH's value are looked up as written: where

@@ -25,22 +25,6 @@ TEST(E2eWindows, TheTranscriptEndsItsLinesInCrLf) {
   EXPECT_EQ(ReadFileBytes(kFolderPath), TreeFolderImage());
 }
 
-// The argument names the tree where Windows has it; QORVIN.CFG maps only
-// the emulator's drive letter, so the host's drive stays its own.
-TEST(E2eWindows, AWindowsPathBesideAMappedDrive) {
-  ScopedTempDir dir;
-  FixtureStatus status = TreeStatus();
-  status.board_list_dir = "Q:\\BBS\\DFILES\\";
-  TreeFiles files = StandardTree(dir.path);
-  files[kStatusPath] = StatusDatImage(status);
-  files[kConfigPath] = "DRIVE_Q " + dir.path + "\r\nFOLDER_PATH Q:\\FD\r\nINCLUDE_PASSWORD\r\n";
-  WriteTree(dir.path, files);
-  QorvinRun run = RunQorvin(dir.path, {dir.path + "\\BBS"});
-  EXPECT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(run.out_bytes, kDoneCrLf);
-  EXPECT_EQ(ReadFileBytes(kFolderPath), TreeFolderImage());
-}
-
 // The system's long form names the Windows path itself, for the argument
 // and for FOLDER_PATH alike, though QORVIN.CFG maps drive C: (the drive
 // of the temporary directory under Wine) to the tree.
@@ -157,6 +141,28 @@ TEST(E2eWindows, AFolderFileHeldWithoutDeleteSharingFailsTheCreate) {
   EXPECT_EQ(report.exit_code, 1);
   EXPECT_NE(report.out.find("Unable to create FOLDER.FD!"), std::string::npos) << report.out;
   EXPECT_NE(report.out.find("held open by another program"), std::string::npos) << report.out;
+}
+
+// Where standard output and standard error are one file (the scheduled
+// task's `>> qorvin.log 2>&1`), the line that says where comes after the
+// transcript, in Windows line ends.
+TEST(E2eWindows, TheDiagnosticFollowsTheTranscriptInOneFile) {
+  ScopedTempDir dir;
+  TreeFiles files = StandardTree(dir.path);
+  files[kBoardsPath] = BoardImage(NetOneBoard()) + "partial";
+  WriteTree(dir.path, files);
+  wchar_t system[MAX_PATH];
+  ASSERT_GT(GetSystemDirectoryW(system, MAX_PATH), 0u);
+  char shell[4 * MAX_PATH];
+  ASSERT_GT(WideCharToMultiByte(CP_UTF8, 0, system, -1, shell, sizeof shell, nullptr, nullptr), 0);
+
+  QorvinRun run = RunProgram(std::string(shell) + "\\cmd.exe", dir.path,
+                             {"/c", std::string(QORVIN_BINARY) + " BBS 2>&1"});
+
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_EQ(run.out_bytes, kProgress + "Unable to read MBOARDS.DAT!\r\nqorvin: " + dir.path +
+                               "\\BBS\\DFILES\\MBOARDS.DAT: ends in a partial record (7 of 505 "
+                               "bytes)\r\n");
 }
 
 }  // namespace

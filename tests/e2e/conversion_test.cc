@@ -51,6 +51,40 @@ INSTANTIATE_TEST_SUITE_P(
                     ArgumentCase{"LowerCaseDosPath", "c:\\bbs\\"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// An absolute host path as the argument, the BBS's own paths on a drive
+// that QORVIN.CFG maps: on Windows the argument is a path of a Windows
+// drive, which no DRIVE_ line of another letter changes.
+TEST(E2eArgument, AnAbsoluteHostPathBesideAMappedDrive) {
+  ScopedTempDir dir;
+  FixtureStatus status = TreeStatus();
+  status.board_list_dir = "Q:\\BBS\\DFILES\\";
+  TreeFiles files = StandardTree(dir.path);
+  files[kStatusPath] = StatusDatImage(status);
+  files[kConfigPath] = "DRIVE_Q " + dir.path + "\r\nFOLDER_PATH Q:\\FD\r\nINCLUDE_PASSWORD\r\n";
+  WriteTree(dir.path, files);
+
+  ExpectDone(RunQorvin(dir.path, {HostPath(dir.path + "/BBS")}));
+  EXPECT_EQ(ReadFileBytes(kFolderPath), TreeFolderImage());
+  EXPECT_EQ(ListDirectory("FD"), "FOLDER.FD SETUP.FD");
+}
+
+// The file replaced keeps its name as the disk has it, in any case; a
+// first one is FOLDER.FD.
+TEST(E2eFolderFile, KeepsTheNameOfTheFileItReplaces) {
+  for (std::string earlier : {"", "FOLDER.FD", "folder.fd", "Folder.Fd"}) {
+    SCOPED_TRACE(earlier);
+    ScopedTempDir dir;
+    WriteTree(dir.path, StandardTree(dir.path));
+    if (!earlier.empty()) WriteFileBytes("FD/" + earlier, "an older folder file");
+    ExpectDone(RunQorvin(dir.path, {"BBS"}));
+    std::string name = earlier.empty() ? "FOLDER.FD" : earlier;
+    EXPECT_EQ(ReadFileBytes("FD/" + name), TreeFolderImage());
+    std::vector<std::string> names = {name, "SETUP.FD"};
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(ListDirectory("FD"), names[0] + " " + names[1]);
+  }
+}
+
 // The switches of QORVIN.CFG, in any case and indented, reach the folders.
 struct SwitchCase {
   const char* name;

@@ -1,50 +1,20 @@
-// End to end: every failure of the built qorvin prints its message, then
-// one line on stderr that names the host path and the reason (in the POSIX
-// system's words), exits with 1 and leaves the tree, an earlier FOLDER.FD
-// included, as it was.
+// End to end, the failures that only POSIX hosts have: drive letters that
+// no DRIVE_ line maps, a limit on the size of the files a run writes,
+// names that differ only in case, and stderr and stdout as one file or on
+// a terminal.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
-#include <cstdint>
 #include <filesystem>
-#include <optional>
 #include <string>
-#include <vector>
 
-#include "tests/e2e/bbs_tree.h"
-#include "tests/e2e/run_qorvin.h"
-#include "tests/support/test_support.h"
+#include "tests/e2e/failure_support.h"
 
 namespace {
 
-const std::string kEarlierFolder = FolderImages({kNetTwoFolder, kNetTwoFolder});
+class PosixFailureTest : public testing::TestWithParam<FailureCase> {};
 
-std::string kNoFile(const std::string& path) { return path + ": No such file or directory"; }
-
-// Runs qorvin and checks that it failed with `expected_out`, said on
-// stderr "qorvin: " and `expected_err` ("ROOT" standing for the root), and
-// changed nothing under the tree's root.
-void ExpectFailureLeavesTree(const std::string& root, const std::vector<std::string>& args,
-                             const QorvinLimits& limits, const std::string& expected_out,
-                             std::string expected_err) {
-  for (std::size_t at; (at = expected_err.find("ROOT")) != std::string::npos;)
-    expected_err.replace(at, 4, root);
-  auto before = SnapshotTree(root);
-  QorvinRun run = RunQorvin(root, args, limits);
-  EXPECT_EQ(run.exit_code, 1);
-  EXPECT_EQ(run.out, expected_out);
-  EXPECT_EQ(run.err, "qorvin: " + expected_err + "\n");
-  EXPECT_EQ(SnapshotTree(root), before) << "the failed run changed the tree";
-}
-
-std::string WithoutLastByte(const std::string& bytes) {
-  return bytes.substr(0, bytes.size() - 1);
-}
-
-FixtureStatus StatusWithBoardDir(const std::string& dir) {
-  FixtureStatus status = TreeStatus();
-  status.board_list_dir = dir;
-  return status;
-}
+TEST_P(PosixFailureTest, PrintsItsMessageAndKeepsTheTree) { RunFailureCase(GetParam()); }
 
 // Enough folders to fill the pass's write buffer many times over.
 std::string ManyBoards() {
@@ -53,81 +23,16 @@ std::string ManyBoards() {
   return bytes;
 }
 
-// The standard tree with one file replaced or removed.
-struct FailureCase {
-  const char* name;
-  std::string file;  // the file that the case changes, "" for none
-  std::optional<std::string> bytes;  // its new contents; none removes it
-  std::string expected_out;
-  std::string expected_err;  // after "qorvin: "
-  std::vector<std::string> args = {"BBS"};
-  std::uint64_t file_size_limit = 0;
-};
-
-void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
-
-class FailureTest : public testing::TestWithParam<FailureCase> {};
-
-TEST_P(FailureTest, PrintsItsMessageAndKeepsTheTree) {
-  const FailureCase& c = GetParam();
-  for (bool earlier_folder : {true, false}) {
-    SCOPED_TRACE(earlier_folder ? "with an earlier FOLDER.FD" : "without FOLDER.FD");
-    ScopedTempDir dir;
-    TreeFiles files = StandardTree(dir.path);
-    if (earlier_folder) files[kFolderPath] = kEarlierFolder;
-    if (!c.file.empty()) {
-      if (c.bytes) files[c.file] = *c.bytes;
-      else files.erase(c.file);
-    }
-    WriteTree(dir.path, files);
-    std::filesystem::create_directories(std::filesystem::path(dir.path) / "FD");
-
-    ExpectFailureLeavesTree(dir.path, c.args, {c.file_size_limit}, c.expected_out,
-                            c.expected_err);
-  }
-}
-
-// A QORVIN.CFG whose line 2 holds `keyword`, blanks to 255 characters, the
-// value that a cut there would leave, and then `rest`: the line that a run
-// must not take for a shorter one.
-std::string ConfigWithLongLine(const std::string& keyword, const std::string& value_cut,
-                               const std::string& rest, const std::string& folder_line) {
-  std::string line = keyword + std::string(255 - keyword.size() - value_cut.size(), ' ') +
-                     value_cut;
-  return "% the line below is longer than 255 characters\n" + line + rest + "\n" + folder_line +
-         "\n";
-}
-
-const std::string kStatus = StatusDatImage(TreeStatus());
-const std::string kSetup = SetupFdImage(TreeSetup());
-
+// A drive letter names a host directory only through a DRIVE_ line (on
+// Windows every letter is a drive of its own); the size of the files a
+// run writes can be limited only here.
 INSTANTIATE_TEST_SUITE_P(
-    E2e, FailureTest,
+    E2e, PosixFailureTest,
     testing::Values(
-        // C:\FD\NODE2 cut at 255 characters is C:\FD, another node's
-        // directory: its FOLDER.FD must not be replaced.
-        FailureCase{"FolderPathLineLongerThan255", kConfigPath,
-                    "DRIVE_C .\n" + ConfigWithLongLine("FOLDER_PATH", "C:\\FD", "\\NODE2", ""),
-                    "Unable to read QORVIN.CFG!\n",
-                    "ROOT/QORVIN.CFG: line 3 longer than 255 characters"},
-        // The same for a drive: ./NODE2 cut to the tree's own root.
-        FailureCase{"DriveLineLongerThan255", kConfigPath,
-                    ConfigWithLongLine("DRIVE_C", ".", "/NODE2", "FOLDER_PATH C:\\FD"),
-                    "Unable to read QORVIN.CFG!\n",
-                    "ROOT/QORVIN.CFG: line 2 longer than 255 characters"},
-        FailureCase{"StatusMissing", kStatusPath, std::nullopt,
-                    "Unable to access STATUS.DAT!\n", kNoFile("BBS/STATUS.DAT")},
         // No host path: the DOS path, and why it names no file.
         FailureCase{"StatusOnUnmappedDrive", "", std::nullopt,
                     "Unable to access STATUS.DAT!\n", "D:\\BBS\\STATUS.DAT: drive not mapped",
                     {"D:\\BBS"}},
-        FailureCase{"StatusEmpty", kStatusPath, "", "Unable to read STATUS.DAT!\n",
-                    "BBS/STATUS.DAT: shorter than one record (6253 bytes)"},
-        FailureCase{"StatusOneByteShort", kStatusPath, WithoutLastByte(kStatus),
-                    "Unable to read STATUS.DAT!\n",
-                    "BBS/STATUS.DAT: shorter than one record (6253 bytes)"},
-        FailureCase{"ConfigMissing", kConfigPath, std::nullopt,
-                    "Unable to locate QORVIN.CFG!\n", kNoFile("ROOT/QORVIN.CFG")},
         // Run where no QORVIN.CFG is (cron's directory): a DOS path fails
         // first, and the line says why no drive is mapped.
         FailureCase{"StatusOnADriveWithoutConfig", kConfigPath, std::nullopt,
@@ -135,33 +40,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "C:\\BBS\\STATUS.DAT: drive not mapped (no QORVIN.CFG in ROOT)",
                     {"C:\\BBS"}},
         // A mistyped DRIVE_ directory is named, not the BBS directory under it.
-        FailureCase{"DriveDirectoryMissing", kConfigPath, "DRIVE_C ./dso\r\nFOLDER_PATH C:\\FD\r\n",
-                    "Unable to access STATUS.DAT!\n",
+        FailureCase{"DriveDirectoryMissing", kConfigPath,
+                    "DRIVE_C ./dso\r\nFOLDER_PATH C:\\FD\r\n", "Unable to access STATUS.DAT!\n",
                     "./dso: No such file or directory (the directory of DRIVE_C)", {"C:\\BBS"}},
-        FailureCase{"SetupMissing", kSetupPath, std::nullopt,
-                    "Unable to access SETUP.FD!\n", kNoFile("ROOT/FD/SETUP.FD")},
         FailureCase{"SetupOnUnmappedDrive", kConfigPath, TreeConfig("/nowhere", "E:\\FD"),
                     "Unable to access SETUP.FD!\n", "E:\\FD\\SETUP.FD: drive not mapped",
                     {"BBS"}},
-        FailureCase{"SetupOneByteShort", kSetupPath, WithoutLastByte(kSetup),
-                    "Unable to read SETUP.FD!\n",
-                    "ROOT/FD/SETUP.FD: shorter than one record (14699 bytes)"},
-        // Its directory is missing too: the path ends at the name not there.
-        FailureCase{"BoardsMissing", kBoardsPath, std::nullopt,
-                    "Unable to access MBOARDS.DAT!\n", kNoFile("ROOT/BBS/DFILES")},
-        // C:\BBS\DFILES + MBOARDS.DAT runs the names together.
-        FailureCase{"BoardDirWithoutBackslash", kStatusPath,
-                    StatusDatImage(StatusWithBoardDir("C:\\BBS\\DFILES")),
-                    "Unable to access MBOARDS.DAT!\n", kNoFile("ROOT/BBS/DFILESMBOARDS.DAT")},
-        FailureCase{"PartialLastBoard", kBoardsPath,
-                    Boards({NetOneBoard(), LocalBoard(), NetTwoBoard()}) +
-                        std::string(100, 'x'),
-                    kProgress + "Unable to read MBOARDS.DAT!\n",
-                    "ROOT/BBS/DFILES/MBOARDS.DAT: ends in a partial record (100 of 505 bytes)"},
-        FailureCase{"OnlyBoardOneByteShort", kBoardsPath,
-                    WithoutLastByte(BoardImage(NetOneBoard())),
-                    kProgress + "Unable to read MBOARDS.DAT!\n",
-                    "ROOT/BBS/DFILES/MBOARDS.DAT: shorter than one record (505 bytes)"},
         FailureCase{"DiskFullAfterManyFolders", kBoardsPath, ManyBoards(),
                     kProgress + "Unable to write FOLDER.FD!\n",
                     "ROOT/FD/FOLDER.FD: File too large", {"BBS"}, 4096},
@@ -233,26 +117,6 @@ TEST(E2eDiagnostic, FollowsTheTranscript) {
                          "/BBS/DFILES/MBOARDS.DAT: ends in a partial record (7 of 505 bytes)\n");
 }
 
-// A path longer than any host path fails its step as a missing file would,
-// and is not cut into a shorter one that might exist.
-TEST(E2eLongPaths, TooLongForTheHostFailsItsStep) {
-  ScopedTempDir dir;
-  WriteTree(dir.path, StandardTree(dir.path));
-  std::string argument;
-  while (argument.size() < 5000) argument += "BBS/./";
-  auto before = SnapshotTree(dir.path);
-
-  QorvinRun run = RunQorvin(dir.path, {argument});
-
-  EXPECT_EQ(run.exit_code, 1);
-  EXPECT_EQ(run.out, "Unable to access STATUS.DAT!\n");
-  const std::string ending = ": File name too long\n";
-  ASSERT_GT(run.err.size(), ending.size());
-  EXPECT_EQ(run.err.rfind("qorvin: BBS/./BBS/./", 0), 0u) << run.err.substr(0, 40);
-  EXPECT_EQ(run.err.substr(run.err.size() - ending.size()), ending);
-  EXPECT_EQ(SnapshotTree(dir.path), before);
-}
-
 // On a terminal the line comes once the screen is given back: after the
 // last escape sequence of the screen, so the shell's own screen shows it.
 TEST(E2eDiagnostic, ComesAfterTheTerminalIsGivenBack) {
@@ -274,16 +138,6 @@ TEST(E2eDiagnostic, ComesAfterTheTerminalIsGivenBack) {
   ASSERT_GE(run.out.size(), line.size());
   EXPECT_EQ(run.out.substr(run.out.size() - line.size()), line);
   EXPECT_LT(run.out.rfind('\x1b'), run.out.size() - line.size());
-}
-
-// A FOLDER.FD that is not a file cannot be replaced.
-TEST(E2eFolderFile, ThatIsADirectoryCannotBeCreated) {
-  ScopedTempDir dir;
-  WriteTree(dir.path, StandardTree(dir.path));
-  std::filesystem::create_directories(std::filesystem::path(dir.path) / kFolderPath);
-
-  ExpectFailureLeavesTree(dir.path, {"BBS"}, {}, "Unable to create FOLDER.FD!\n",
-                          "ROOT/FD/FOLDER.FD: Is a directory");
 }
 
 }  // namespace
