@@ -32,17 +32,22 @@ fail() {
 screen() { tm capture-pane -p -t "$CASE"; }
 # The pane with what scrolled out of it.
 history() { tm capture-pane -p -S -200 -t "$CASE"; }
-wait_for() { # wait_for SECONDS TEXT
-  tries=$(($1 * 10))
+# Tries COMMAND every tenth of a second for SECONDS; when it never
+# succeeds, fails the case with WHAT and shows the pane.
+wait_until() { # wait_until SECONDS WHAT COMMAND...
+  tries=$(($1 * 10)) what=$2
+  shift 2
   while [ $tries -gt 0 ]; do
-    screen | grep -qF -- "$2" && return 0
+    "$@" && return 0
     sleep 0.1
     tries=$((tries - 1))
   done
-  fail "no \"$2\" within $1 s"
+  fail "$what"
   echo "--- pane:"; screen; echo "---"
   return 1
 }
+pane_has() { screen | grep -qF -- "$1"; }
+wait_for() { wait_until "$1" "no \"$2\" within $1 s" pane_has "$2"; }  # wait_for SECONDS TEXT
 wait_for_file() { # wait_for_file SECONDS FILE
   tries=$(($1 * 10))
   while [ $tries -gt 0 ]; do
@@ -112,17 +117,8 @@ check_end 0x0
 folder_in_place
 
 # The paused prompt, alone on its row: Esc held the closing screen.
-wait_for_paused() { # wait_for_paused SECONDS
-  tries=$(($1 * 10))
-  while [ $tries -gt 0 ]; do
-    screen | grep -F "Any key = exit" | grep -vqF "<ESC>" && return 0
-    sleep 0.1
-    tries=$((tries - 1))
-  done
-  fail "the screen did not pause within $1 s"
-  echo "--- pane:"; screen; echo "---"
-  return 1
-}
+paused() { screen | grep -F "Any key = exit" | grep -vqF "<ESC>"; }
+wait_for_paused() { wait_until "$1" "the screen did not pause within $1 s" paused; }
 
 # Esc holds the closing screen, though Wine's console gives it without a
 # character; the next key ends it.
@@ -156,14 +152,19 @@ cmp -s "$WORK/tree/FD/FOLDER.FD" "$WORK/folder.before" || fail "FOLDER.FD change
 # cells, its window as large as the console lets it; the size and window
 # come back on every end: a key, Ctrl-C after or before the result is in
 # place, a failure.
-PANE_COLUMNS=120 PANE_ROWS=30
-start large_key BBS
-wait_for 20 "Any key = exit" && {
-  seen=$(shown_size)
-  [ "$seen" = "during buffer=80x25 window=80x25" ] || fail "on a 120x30 console: $seen"
-  tm send-keys -t "$CASE" x
+sized_screen() { # sized_screen CASE COLUMNS ROWS WINDOW
+  PANE_COLUMNS=$2 PANE_ROWS=$3
+  start "$1" BBS
+  wait_for 20 "Any key = exit" && {
+    seen=$(shown_size)
+    [ "$seen" = "during buffer=80x25 window=$4" ] || fail "on a $2x$3 console: $seen"
+    tm send-keys -t "$CASE" x
+  }
+  check_end 0x0
 }
-check_end 0x0
+sized_screen large_key 120 30 80x25
+sized_screen small_key 64 20 64x20
+PANE_COLUMNS=120 PANE_ROWS=30
 start large_ctrl_c BBS
 wait_for 20 "Any key = exit" && tm send-keys -t "$CASE" C-c
 check_end 0x0
@@ -172,14 +173,6 @@ wait_for 20 "must be the path to the" && tm send-keys -t "$CASE" C-c
 check_end 0xC000013A
 start large_failure NOWHERE
 check_end 0x1
-PANE_COLUMNS=64 PANE_ROWS=20
-start small_key BBS
-wait_for 20 "Any key = exit" && {
-  seen=$(shown_size)
-  [ "$seen" = "during buffer=80x25 window=64x20" ] || fail "on a 64x20 console: $seen"
-  tm send-keys -t "$CASE" x
-}
-check_end 0x0
 PANE_COLUMNS= PANE_ROWS=
 
 # Names outside ASCII on the console are shown as what they are: the line
