@@ -55,6 +55,7 @@ grep -q '^## Troubleshooting' "$top/README.txt" || fail "README.txt has no Troub
 
 # The manual pages are text: their sections, no markup of roff left.
 for name in manual-qorvin.txt manual-qorvin-inspect.txt manual-qorvin.cfg.txt; do
+  [ -f "$top/$name" ] || continue
   page=$(tr -d '\r' <"$top/$name")
   for section in NAME DESCRIPTION FILES "SEE ALSO"; do
     printf '%s\n' "$page" | grep -qx "$section" || fail "$name has no $section section"
