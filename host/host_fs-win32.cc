@@ -102,7 +102,7 @@ void HostForecastCreate(std::string_view dos_path, DosCharset charset,
   forecast->host_path = DosLastHostPath();
   if (forecast->status != 0) forecast->reason = DosLastFailureReason();
   static wchar_t wide[kWidePathMax];
-  forecast->present = Wide(forecast->host_path, wide) &&
+  forecast->present = WideFilePath(forecast->host_path, wide, kWidePathMax) &&
                       GetFileAttributesW(wide) != INVALID_FILE_ATTRIBUTES;
   if (forecast->present) HostOpenForReading(forecast->host_path, &forecast->file, &forecast->error);
 }
