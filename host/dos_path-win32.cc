@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "host/dos_files.h"
@@ -67,6 +68,19 @@ std::uint16_t NotFound(bool last) {
   return Fails(last ? kDosFileNotFound : kDosPathNotFound, std::strerror(ENOENT));
 }
 
+// A drive's own directory that is not there is the DRIVE_ line's fault,
+// not the BBS's: the reason says which line.
+std::uint16_t CheckDriveRoot(const char* root, char letter) {
+  char real_name[1024];
+  int kind = Lookup(root, real_name, sizeof real_name);
+  if (kind == 1) return 0;
+  char reason[128];
+  std::snprintf(reason, sizeof reason, "%s (the directory of DRIVE_%c)",
+                std::strerror(kind == 0 ? ENOENT : ENOTDIR),
+                letter >= 'a' && letter <= 'z' ? letter - 32 : letter);
+  return Fails(kDosPathNotFound, reason);
+}
+
 }  // namespace
 
 std::uint16_t DosResolvePath(std::string_view path, bool for_create,
@@ -85,13 +99,15 @@ std::uint16_t DosResolvePath(std::string_view path, bool for_create,
     built.Append(rest.substr(4, 2));
     rest.remove_prefix(6);
   } else if (rest.size() >= 2 && rest[1] == ':' && DosDriveIndex(rest[0]) >= 0) {
-    std::string_view root = DosDriveRoot(rest[0]);
+    char letter = rest[0];
+    std::string_view root = DosDriveRoot(letter);
     if (root.empty()) {
       built.Append(rest.substr(0, 2));  // the Windows drive itself
     } else {
       built.Append(root);
       // A root too long for the buffer is never used cut, nor left out.
       if (built.overflow) return Fails(kDosPathNotFound, std::strerror(ENAMETOOLONG));
+      if (std::uint16_t status = CheckDriveRoot(host_path, letter)) return status;
       AppendSeparator(built);
     }
     rest.remove_prefix(2);

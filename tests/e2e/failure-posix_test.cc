@@ -39,10 +39,6 @@ INSTANTIATE_TEST_SUITE_P(
                     "Unable to access STATUS.DAT!\n",
                     "C:\\BBS\\STATUS.DAT: drive not mapped (no QORVIN.CFG in ROOT)",
                     {"C:\\BBS"}},
-        // A mistyped DRIVE_ directory is named, not the BBS directory under it.
-        FailureCase{"DriveDirectoryMissing", kConfigPath,
-                    "DRIVE_C ./dso\r\nFOLDER_PATH C:\\FD\r\n", "Unable to access STATUS.DAT!\n",
-                    "./dso: No such file or directory (the directory of DRIVE_C)", {"C:\\BBS"}},
         FailureCase{"SetupOnUnmappedDrive", kConfigPath, TreeConfig("/nowhere", "E:\\FD"),
                     "Unable to access SETUP.FD!\n", "E:\\FD\\SETUP.FD: drive not mapped",
                     {"BBS"}},

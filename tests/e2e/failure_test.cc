@@ -58,6 +58,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "BBS/STATUS.DAT: shorter than one record (6253 bytes)"},
         FailureCase{"ConfigMissing", kConfigPath, std::nullopt,
                     "Unable to locate QORVIN.CFG!\n", NoFile("ROOT/QORVIN.CFG")},
+        // A mistyped DRIVE_ directory is named, not the BBS directory under it.
+        FailureCase{"DriveDirectoryMissing", kConfigPath,
+                    "DRIVE_C dso\r\nFOLDER_PATH C:\\FD\r\n", "Unable to access STATUS.DAT!\n",
+                    "dso: No such file or directory (the directory of DRIVE_C)", {"C:\\BBS"}},
         FailureCase{"SetupMissing", kSetupPath, std::nullopt,
                     "Unable to access SETUP.FD!\n", NoFile("ROOT/FD/SETUP.FD")},
         FailureCase{"SetupOneByteShort", kSetupPath, WithoutLastByte(kSetup),

@@ -39,6 +39,22 @@ bool TemporaryHolds(const FaultTree& tree, std::size_t size) {
   return full;
 }
 
+// The sanitizer's runtime catches a segmentation fault to report it, in
+// the program built with it as much as in the tests.
+constexpr bool BuiltWithAddressSanitizer() {
+#if defined(__SANITIZE_ADDRESS__)
+  return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return true;
+#else
+  return false;
+#endif
+#else
+  return false;
+#endif
+}
+
 struct SignalCase {
   const char* name;
   int signal;
@@ -53,6 +69,8 @@ class HeadlessSignalTest : public testing::TestWithParam<SignalCase> {};
 TEST_P(HeadlessSignalTest, StatusTellsWhetherTheFolderWasReplaced) {
   const SignalCase& c = GetParam();
   if (!HasStrace()) GTEST_SKIP() << "strace is not installed";
+  if (c.signal == SIGSEGV && BuiltWithAddressSanitizer())
+    GTEST_SKIP() << "AddressSanitizer takes SIGSEGV for its own report";
   // A crash's core file would only litter the tree: the runs inherit this.
   rlimit no_core = {0, 0};
   setrlimit(RLIMIT_CORE, &no_core);
