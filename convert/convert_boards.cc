@@ -10,9 +10,9 @@
 
 namespace {
 
-// Fixed buffers for the whole pass; the folder buffer starts all zero and
-// is reused without clearing, as the mail processor's own tools do.
-BoardRecord board;
+// The folder buffer serves the whole pass: it starts all zero and is
+// reused without clearing, as the mail processor's own tools do. Boards are
+// read in place from the host layer's buffer.
 FolderRecord folder;
 MappingTables tables;
 
@@ -32,21 +32,15 @@ constexpr FailedStep kStep = FailedStep::ConvertBoards;
   EndFailedRun();
 }
 
+// NextBoard, kept where the pass's loop can have it inline.
+const BoardRecord* TakeBoard(RecordFile& boards) {
+  const std::uint8_t* record = nullptr;
+  // A size or position that cannot be had is a read that failed.
+  if (NextRecord(boards, &record) != 0) [[unlikely]] FailReading(boards);
+  return reinterpret_cast<const BoardRecord*>(record);
+}
+
 }  // namespace
-
-BoardVerdict JudgeBoard(const BoardRecord& board, const ConverterSettings& settings) {
-  std::uint8_t base_type = BaseType(board);
-  std::uint8_t kind = BoardKind(board);
-  if (base_type != kPathBase && base_type != kNumberBase)
-    return BoardVerdict::BaseTypeNotConverted;
-  if (kind == kNetworkBoard) return BoardVerdict::Converted;
-  if (kind != kLocalBoard) return BoardVerdict::KindNotConverted;
-  return settings.IncludeLocal ? BoardVerdict::Converted : BoardVerdict::LocalLeftOut;
-}
-
-bool BoardIsConverted(const BoardRecord& board, const ConverterSettings& settings) {
-  return JudgeBoard(board, settings) == BoardVerdict::Converted;
-}
 
 void OpenBoardFile(const ConverterSettings& settings, RecordFile& boards) {
   PathText board_path;
@@ -59,17 +53,16 @@ void OpenBoardFile(const ConverterSettings& settings, RecordFile& boards) {
   SetShareMode(ReadWriteCompatible);
 }
 
+const BoardRecord* NextBoard(RecordFile& boards) { return TakeBoard(boards); }
+
 bool ReadNextBoard(RecordFile& boards, BoardRecord& board) {
-  bool at_end = true;
-  // A size or position that cannot be had is a read that failed.
-  if (RecordFileAtEnd(boards, &at_end) != 0) FailReading(boards);
-  if (at_end) return false;
-  if (ReadRecord(boards, board.bytes) != 0) FailReading(boards);
+  const BoardRecord* next = NextBoard(boards);
+  if (next == nullptr) return false;
+  board = *next;
   return true;
 }
 
 void ConvertBoards(const ConverterSettings& settings) {
-  board = BoardRecord();
   folder = FolderRecord();
   PrepareMapping(settings, tables);
   RecordFile boards;
@@ -84,10 +77,10 @@ void ConvertBoards(const ConverterSettings& settings) {
   }
 
   ConsoleWrite("Converting MBOARDS.DAT to FOLDER.FD ... ");
-  while (ReadNextBoard(boards, board)) {
-    if (!BoardIsConverted(board, settings)) continue;
-    MapBoardToFolder(folder, board, tables);
-    if (WriteRecord(folders, folder.bytes) != 0) FailWriting(folders);
+  while (const BoardRecord* board = TakeBoard(boards)) {
+    if (!BoardIsConverted(*board, settings)) continue;
+    MapBoardToFolder(folder, *board, tables);
+    if (WriteRecord(folders, folder.bytes) != 0) [[unlikely]] FailWriting(folders);
   }
   // Writes are buffered: the last of them reach the disk only here.
   if (CommitRecordFile(folders) != 0) FailWriting(folders);

@@ -31,14 +31,28 @@ enum class BoardVerdict : std::uint8_t {
 
 // A network board always, a local one when IncludeLocal; and only with
 // BaseType 1 or 2.
-BoardVerdict JudgeBoard(const BoardRecord& board, const ConverterSettings& settings);
-bool BoardIsConverted(const BoardRecord& board, const ConverterSettings& settings);
+// Asked for every board of a pass: kept inline.
+inline BoardVerdict JudgeBoard(const BoardRecord& board, const ConverterSettings& settings) {
+  std::uint8_t base_type = BaseType(board);
+  std::uint8_t kind = BoardKind(board);
+  if (base_type != kPathBase && base_type != kNumberBase)
+    return BoardVerdict::BaseTypeNotConverted;
+  if (kind == kNetworkBoard) return BoardVerdict::Converted;
+  if (kind != kLocalBoard) return BoardVerdict::KindNotConverted;
+  return settings.IncludeLocal ? BoardVerdict::Converted : BoardVerdict::LocalLeftOut;
+}
+inline bool BoardIsConverted(const BoardRecord& board, const ConverterSettings& settings) {
+  return JudgeBoard(board, settings) == BoardVerdict::Converted;
+}
 
 // The pass's reading side, shared with the companion tool's forecast.
 // Opens MessageDataDir + "MBOARDS.DAT" for reading, or ends the run.
 void OpenBoardFile(const ConverterSettings& settings, RecordFile& boards);
-// The next board in file order; false at the end of the file. A partial
-// record or a failed read ends the run.
+// The next board in file order, in place in the host layer's buffer until
+// the next call; null at the end of the file. A partial record or a failed
+// read ends the run.
+const BoardRecord* NextBoard(RecordFile& boards);
+// The same, copied into `board`; false at the end of the file.
 bool ReadNextBoard(RecordFile& boards, BoardRecord& board);
 
 // Returns when FOLDER.FD is complete and in place; ends the run on any

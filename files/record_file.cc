@@ -15,6 +15,24 @@ void Prepare(RecordFile& file, std::string_view path, std::uint16_t record_size)
   file.dos_path.assign(path);
   file.host_path.clear();
   file.short_read.clear();
+  file.read_next = file.read_end = nullptr;
+  file.write_begin = file.write_next = file.write_end = nullptr;
+}
+
+// Tells the host which records of its room are filled.
+void SettleWrites(RecordFile& file) {
+  if (file.write_next != file.write_begin)
+    DosRoomFilled(file.handle, file.record_size,
+                  static_cast<std::size_t>(file.write_next - file.write_begin) /
+                      file.record_size);
+  file.write_begin = file.write_next;
+}
+
+// A closed file gives no records and has no room.
+void Forget(RecordFile& file) {
+  file.handle = kNoHandle;
+  file.read_next = file.read_end = nullptr;
+  file.write_begin = file.write_next = file.write_end = nullptr;
 }
 
 // How a read that delivered `got` of a record's bytes fell short.
@@ -65,11 +83,41 @@ std::uint16_t ReadRecord(RecordFile& file, void* record) {
   return kDosReadFault;
 }
 
-std::uint16_t WriteRecord(RecordFile& file, const void* record) {
-  std::size_t written = 0;
-  std::uint16_t status = DosWrite(file.handle, record, file.record_size, &written);
+std::uint16_t NextRecordBlock(RecordFile& file, const std::uint8_t** record) {
+  *record = nullptr;
+  bool at_end = true;
+  if (std::uint16_t status = RecordFileAtEnd(file, &at_end)) return status;
+  if (at_end) return 0;
+  const std::uint8_t* block = nullptr;
+  std::size_t bytes = 0;
+  std::uint16_t status = DosReadRecords(file.handle, file.record_size, &block, &bytes);
+  file.position += bytes;
   if (status != 0) return status;
-  return written == file.record_size ? 0 : kDosDiskFull;
+  if (bytes < file.record_size) {
+    NoteShortRead(file, bytes);
+    return kDosReadFault;
+  }
+  *record = block;
+  file.read_next = block + file.record_size;
+  file.read_end = block + bytes;
+  return 0;
+}
+
+std::uint16_t WriteRecordInNewRoom(RecordFile& file, const void* record, std::size_t size) {
+  // Records are whole: one of another size is refused.
+  if (size != file.record_size) return kDosGeneralFailure;
+  SettleWrites(file);
+  std::size_t bytes = 0;
+  if (std::uint16_t status = DosWriteRoom(file.handle, file.record_size, &file.write_begin, &bytes)) {
+    file.write_begin = file.write_next = file.write_end = nullptr;
+    return status;
+  }
+  file.write_next = file.write_begin;
+  file.write_end = file.write_begin + bytes;
+  if (bytes < size) return kDosGeneralFailure;
+  std::memcpy(file.write_next, record, size);
+  file.write_next += size;
+  return 0;
 }
 
 std::uint16_t RecordFileAtEnd(RecordFile& file, bool* at_end) {
@@ -80,17 +128,21 @@ std::uint16_t RecordFileAtEnd(RecordFile& file, bool* at_end) {
   return status;
 }
 
-std::uint16_t CommitRecordFile(RecordFile& file) { return DosCommit(file.handle); }
+std::uint16_t CommitRecordFile(RecordFile& file) {
+  SettleWrites(file);
+  return DosCommit(file.handle);
+}
 
 std::uint16_t CloseRecordFile(RecordFile& file) {
+  SettleWrites(file);
   std::uint16_t status = DosClose(file.handle);
-  file.handle = kNoHandle;
+  Forget(file);
   return status;
 }
 
 std::uint16_t DiscardRecordFile(RecordFile& file) {
   std::uint16_t status = DosDiscard(file.handle);
-  file.handle = kNoHandle;
+  Forget(file);
   return status;
 }
 

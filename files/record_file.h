@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "host/dos_files.h"
@@ -30,6 +31,14 @@ struct RecordFile {
   PathText dos_path;
   Str<4095> host_path;
   Str<80> short_read;
+  // Records read in place: the rest of the block the host last gave.
+  const std::uint8_t* read_next = nullptr;
+  const std::uint8_t* read_end = nullptr;
+  // Records written in place: the room the host last gave, filled from
+  // write_begin up to write_next.
+  std::uint8_t* write_begin = nullptr;
+  std::uint8_t* write_next = nullptr;
+  std::uint8_t* write_end = nullptr;
 };
 
 // Opens an existing file with the current OpenMode; `charset` is that of
@@ -40,7 +49,38 @@ std::uint16_t OpenRecordFile(RecordFile& file, std::string_view path, DosCharset
 std::uint16_t CreateRecordFile(RecordFile& file, std::string_view path, DosCharset charset,
                                std::uint16_t record_size);
 std::uint16_t ReadRecord(RecordFile& file, void* record);
-std::uint16_t WriteRecord(RecordFile& file, const void* record);
+
+// The slow halves of NextRecord and WriteRecord: a new block of records, or
+// new room for them, from the host.
+std::uint16_t NextRecordBlock(RecordFile& file, const std::uint8_t** record);
+std::uint16_t WriteRecordInNewRoom(RecordFile& file, const void* record, std::size_t size);
+
+// The next record of a file read from start to end, in place in the host
+// layer's buffer and valid until the next call for the file; null at the
+// end of the file. A partial record fails as ReadRecord's short read does,
+// and so does an end test that cannot be made. Records come in blocks, so
+// the end test and the host's checks are made once a block.
+inline std::uint16_t NextRecord(RecordFile& file, const std::uint8_t** record) {
+  if (file.read_next != file.read_end) {
+    *record = file.read_next;
+    file.read_next += file.record_size;
+    return 0;
+  }
+  return NextRecordBlock(file, record);
+}
+
+// Appends one record of the file's record size N; it reaches the file once
+// the buffer is full, or at the commit or close.
+template <std::size_t N>
+std::uint16_t WriteRecord(RecordFile& file, const std::uint8_t (&record)[N]) {
+  if (static_cast<std::size_t>(file.write_end - file.write_next) >= N && file.record_size == N)
+      [[likely]] {
+    std::memcpy(file.write_next, record, N);
+    file.write_next += N;
+    return 0;
+  }
+  return WriteRecordInNewRoom(file, record, N);
+}
 // True when the position has reached the size (asked again only when the
 // position reaches the size last seen); fails when the size is unknown.
 std::uint16_t RecordFileAtEnd(RecordFile& file, bool* at_end);

@@ -54,6 +54,17 @@ bool Injected(int& count, int fails_at) {
   return fails_at > 0 && count >= fails_at && count < fails_at + TheDosFaults.repeat;
 }
 
+// How many records of a batch may pass before the plan's next fault of an
+// operation counted by `count`; 0 when the very next one fails.
+std::size_t RecordsBeforeFault(int count, int fails_at, std::size_t wanted) {
+  if (fails_at <= 0) return wanted;
+  long next = static_cast<long>(count) + 1;
+  if (next >= fails_at && next < static_cast<long>(fails_at) + TheDosFaults.repeat) return 0;
+  if (next > fails_at) return wanted;
+  std::size_t before = static_cast<std::size_t>(fails_at - next);
+  return before < wanted ? before : wanted;
+}
+
 // A DOS text as host text, in its own character set; false with the
 // reason noted when it does not fit.
 bool ToHostText(std::string_view path, DosCharset charset, std::string_view* text) {
@@ -115,6 +126,28 @@ DosHandle Take(int slot, bool created) {
 }
 
 std::uint8_t* BufferOf(const HandleEntry& entry) { return buffers[SlotOf(entry)]; }
+
+// Moves what is left unread to the buffer's start and reads on until the
+// buffer holds a whole number of records, or the file ends; a short read in
+// between is read on from, so that no record is ever split.
+HostError FillWholeRecords(HandleEntry& entry, std::size_t record_size) {
+  std::uint8_t* pool = BufferOf(entry);
+  std::size_t left = entry.buffered - entry.taken;
+  std::memmove(pool, pool + entry.taken, left);
+  entry.buffered = left;
+  entry.taken = 0;
+  std::size_t target = kBufferSize / record_size * record_size;
+  while (entry.buffered < target) {
+    std::size_t n = 0;
+    if (HostError error =
+            HostReadSlot(SlotOf(entry), pool + entry.buffered, target - entry.buffered, &n))
+      return error;
+    if (n == 0) break;
+    entry.buffered += n;
+    if (entry.buffered % record_size == 0) break;
+  }
+  return 0;
+}
 
 // Writes out what a created file holds in its buffer.
 HostError FlushWrites(HandleEntry& entry) {
@@ -277,6 +310,72 @@ std::uint16_t DosWrite(DosHandle handle, const void* buffer, std::size_t count,
     *written += n;
   }
   return 0;
+}
+
+std::uint16_t DosReadRecords(DosHandle handle, std::size_t record_size,
+                             const std::uint8_t** records, std::size_t* bytes) {
+  *records = nullptr;
+  *bytes = 0;
+  HandleEntry* entry = Entry(handle);
+  if (entry == nullptr) return kDosInvalidHandle;
+  if (record_size == 0 || record_size > kBufferSize) return kDosGeneralFailure;
+  std::size_t allowed =
+      RecordsBeforeFault(TheDosFaults.reads, TheDosFaults.read_fails_at, kBufferSize);
+  if (allowed == 0) {
+    Injected(TheDosFaults.reads, TheDosFaults.read_fails_at);
+    return InjectedFailure(entry);
+  }
+  if (entry->buffered - entry->taken < record_size) {
+    if (HostError error = FillWholeRecords(*entry, record_size))
+      return HandleFailure(*entry, error);
+  }
+  std::size_t left = entry->buffered - entry->taken;
+  std::size_t whole = left / record_size;
+  if (whole > allowed) whole = allowed;
+  // A partial record at the end is one read, as a DosRead of it would be.
+  std::size_t given = whole > 0 ? whole * record_size : left;
+  if (given == 0) return 0;
+  *records = BufferOf(*entry) + entry->taken;
+  *bytes = given;
+  entry->taken += given;
+  TheDosFaults.reads += static_cast<int>(whole > 0 ? whole : 1);
+  return 0;
+}
+
+std::uint16_t DosWriteRoom(DosHandle handle, std::size_t record_size, std::uint8_t** room,
+                           std::size_t* bytes) {
+  *room = nullptr;
+  *bytes = 0;
+  HandleEntry* entry = Entry(handle);
+  if (entry == nullptr) return kDosInvalidHandle;
+  if (record_size == 0 || record_size > kBufferSize) return kDosGeneralFailure;
+  std::size_t allowed =
+      RecordsBeforeFault(TheDosFaults.writes, TheDosFaults.write_fails_at, kBufferSize);
+  if (allowed == 0) {
+    Injected(TheDosFaults.writes, TheDosFaults.write_fails_at);
+    return InjectedFailure(entry);
+  }
+  if (!entry->created) {
+    std::strcpy(last_host_path, entry->host_path);
+    HostNoteWriteRefused();
+    return kDosAccessDenied;
+  }
+  if (kBufferSize - entry->buffered < record_size) {
+    if (HostError error = FlushWrites(*entry)) return HandleFailure(*entry, error);
+  }
+  std::size_t whole = (kBufferSize - entry->buffered) / record_size;
+  if (whole > allowed) whole = allowed;
+  *room = BufferOf(*entry) + entry->buffered;
+  *bytes = whole * record_size;
+  return 0;
+}
+
+void DosRoomFilled(DosHandle handle, std::size_t record_size, std::size_t records) {
+  HandleEntry* entry = Entry(handle);
+  if (entry == nullptr || !entry->created || records == 0) return;
+  entry->buffered += records * record_size;
+  entry->committed = false;
+  TheDosFaults.writes += static_cast<int>(records);
 }
 
 std::uint16_t DosClose(DosHandle handle) {
