@@ -6,6 +6,7 @@
 
 #include "convert/password_crc.h"
 #include "files/little_endian.h"
+#include "host/byte_vectors.h"
 #include "screen/console.h"
 
 namespace {
@@ -91,6 +92,76 @@ void CopyRun(char* to, const char* from, std::size_t count) {
   }
 }
 
+template <std::size_t N>
+void CopyBytes(std::uint8_t* to, const std::uint8_t* from) {
+  std::uint8_t piece[N];
+  std::memcpy(piece, from, N);
+  std::memcpy(to, piece, N);
+}
+
+// Copies exactly `count` bytes in a few whole pieces, the last of them
+// overlapping the one before: nothing outside the run is read or written.
+void CopyExact(std::uint8_t* to, const std::uint8_t* from, std::size_t count) {
+  if (count >= 16) {
+    for (std::size_t i = 0; i + 16 < count; i += 16) StoreBytes16(to + i, LoadBytes16(from + i));
+    StoreBytes16(to + count - 16, LoadBytes16(from + count - 16));
+  } else if (count >= 8) {
+    CopyBytes<8>(to, from);
+    CopyBytes<8>(to + count - 8, from + count - 8);
+  } else if (count >= 4) {
+    CopyBytes<4>(to, from);
+    CopyBytes<4>(to + count - 4, from + count - 4);
+  } else {
+    for (std::size_t i = 0; i < count; ++i) to[i] = from[i];
+  }
+}
+
+// The record's name field: its length byte, then 64 bytes.
+constexpr std::size_t kNameChars = kBoardNameOffset + 1;
+static_assert(kNameChars + 64 <= kBoardRecordSize);
+
+// The places of the name's characters 3, bit i for character i; sixteen
+// characters are looked at together.
+std::uint64_t ColorCodesOfName(const std::uint8_t* chars, std::size_t length) {
+  std::uint64_t codes = 0;
+  for (std::size_t i = 0; i < 4; ++i)
+    codes |= static_cast<std::uint64_t>(MaskOf(BytesEqual(LoadBytes16(chars + 16 * i), 3)))
+             << (16 * i);
+  return length < 64 ? codes & ((1ull << length) - 1) : codes;
+}
+
+// The title: the name without its colour codes, cut to 40 characters, and
+// its zero; the runs between the codes are copied whole, and the field's
+// bytes after the zero are left as they were.
+void PutTitle(FolderRecord& folder, const BoardRecord& board) {
+  const std::uint8_t* chars = board.bytes + kNameChars;
+  std::size_t length = BoardNameView(board).size();
+  std::uint8_t* field = folder.bytes + kTitleOffset;
+  std::uint64_t codes = ColorCodesOfName(chars, length);
+  std::size_t count = 0, from = 0;
+  for (; codes != 0; codes = from < 64 ? codes & (~0ull << from) : 0) {
+    std::size_t code = static_cast<std::size_t>(std::countr_zero(codes));
+    std::size_t run = code - from < kTitleMax - count ? code - from : kTitleMax - count;
+    CopyExact(field + count, chars + from, run);
+    count += run;
+    from = code + 2;  // the code and the character after it, a 3 or not
+  }
+  if (from < length) {
+    std::size_t run = length - from < kTitleMax - count ? length - from : kTitleMax - count;
+    CopyExact(field + count, chars + from, run);
+    count += run;
+  }
+  field[count] = 0;
+}
+
+// The message path of a board of BaseType 1; empty for any other.
+void PutMessagePath(FolderRecord& folder, const BoardRecord& board, std::uint8_t base_type) {
+  std::size_t count = base_type == kPathBase ? MessagePathView(board).size() : 0;
+  std::uint8_t* field = folder.bytes + kFolderMessagePathOffset;
+  CopyExact(field, board.bytes + kBoardMessagePathOffset + 1, count);
+  field[count] = 0;
+}
+
 }  // namespace
 
 void SetBit(int n, bool on, int size, void* field) {
@@ -139,13 +210,14 @@ void MapBoardToFolder(FolderRecord& folder, const BoardRecord& board,
   std::uint8_t base_type = BaseType(board);
   std::uint8_t kind = BoardKind(board);
 
-  std::string_view path = base_type == kPathBase ? MessagePathView(board) : "";
-  PutZeroTerminated(folder, kFolderMessagePathOffset, path);
+  PutMessagePath(folder, board, base_type);
+  PutTitle(folder, board);
 
-  char* title = reinterpret_cast<char*>(folder.bytes + kTitleOffset);
-  title[StripColorCodesInto(BoardNameView(board), title, kTitleMax)] = 0;
-
-  folder.bytes[kOriginIndexOffset] = LookUpOrigin(tables.origins, OriginLineView(board));
+  // The origin line's 75 characters and the password field after it hold
+  // the 64 bytes that the look-up reads.
+  static_assert(kOriginLineOffset + 1 + 64 <= kBoardRecordSize);
+  folder.bytes[kOriginIndexOffset] = LookUpOriginAt(
+      tables.origins, board.bytes + kOriginLineOffset + 1, OriginLineView(board).size());
 
   std::uint32_t flags = 0;
   if (base_type == kNumberBase) SwitchOn(kBitNumberBase, &flags);

@@ -20,7 +20,30 @@ constexpr std::array<std::uint32_t, 256> MakeCrc32Table() {
 
 inline constexpr std::array<std::uint32_t, 256> Crc32Table = MakeCrc32Table();
 
+// Entry i of table k is the step of byte i followed by k zero bytes, so
+// that several bytes take one step each from their own table side by side
+// (table 0 is Crc32Table).
+constexpr std::array<std::array<std::uint32_t, 256>, 8> MakeCrc32SliceTables() {
+  std::array<std::array<std::uint32_t, 256>, 8> tables{};
+  tables[0] = MakeCrc32Table();
+  for (std::size_t k = 1; k < 8; ++k)
+    for (std::size_t i = 0; i < 256; ++i) {
+      std::uint32_t before = tables[k - 1][i];
+      tables[k][i] = (before >> 8) ^ tables[0][before & 0xFF];
+    }
+  return tables;
+}
+
+inline constexpr std::array<std::array<std::uint32_t, 256>, 8> Crc32SliceTables =
+    MakeCrc32SliceTables();
+
 // Runs `count` bytes (1 to 65535) through the running checksum.
-void Crc32Update(const std::uint8_t* bytes, std::uint32_t& crc, std::size_t count);
+inline void Crc32Update(const std::uint8_t* bytes, std::uint32_t& crc, std::size_t count) {
+  // Kept in a register: the bytes could alias the caller's checksum.
+  std::uint32_t value = crc;
+  for (std::size_t i = 0; i < count; ++i)
+    value = (value >> 8) ^ Crc32Table[(value ^ bytes[i]) & 0xFF];
+  crc = value;
+}
 // The checksum of at most the first 16 characters, as they stand.
 std::uint32_t PasswordCrc(std::string_view password);

@@ -1,39 +1,14 @@
 // The prepared look-ups of origin lines and addresses.
 #include "convert/setup_lookup.h"
 
-#include <bit>
 #include <cstring>
+
+#include "host/byte_vectors.h"
 
 namespace {
 
 constexpr std::size_t kOriginCompared = 61;
-constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
 constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15ull;  // odd: multiplying loses nothing
-
-// UpperCase on eight characters at once: each byte from 'a' to 'z' loses
-// its 0x20 bit; bytes of 128 and up, and everything else, stay.
-std::uint64_t UpperCaseWord(std::uint64_t word) {
-  std::uint64_t low7 = word & ~kHighBits;  // no carry can leave its byte
-  std::uint64_t from_a = low7 + kOnes * (0x80 - 'a');
-  std::uint64_t beyond_z = low7 + kOnes * (0x80 - 'z' - 1);
-  std::uint64_t letters = from_a & ~beyond_z & ~word & kHighBits;
-  return word ^ (letters >> 2);
-}
-
-std::uint64_t WordAt(const char* at) {
-  std::uint64_t word;
-  std::memcpy(&word, at, sizeof word);
-  return word;
-}
-
-// The last `count` (1 to 7) of the eight bytes before `end`, as if copied to
-// the start of a zeroed word; the bytes before them are readable.
-std::uint64_t TailWord(const char* end, std::size_t count) {
-  std::uint64_t word = WordAt(end - 8);
-  if constexpr (std::endian::native == std::endian::little) return word >> (8 * (8 - count));
-  else return word << (8 * (8 - count));
-}
 
 // Spreads every bit of the value over the top bits, which pick the slot.
 std::uint64_t Scramble(std::uint64_t value) {
@@ -43,55 +18,47 @@ std::uint64_t Scramble(std::uint64_t value) {
   return value * kMix;
 }
 
-// The first `count` (below 8) characters as if copied to the start of a
-// zeroed word.
-std::uint64_t ShortWord(const char* at, std::size_t count) {
-  std::uint64_t word = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    std::uint64_t byte = static_cast<unsigned char>(at[i]);
-    if constexpr (std::endian::native == std::endian::little) word |= byte << (8 * i);
-    else word |= byte << (8 * (7 - i));
+// The first 61 characters (all when shorter) of `length` at `chars`, 64
+// bytes of which are readable, upper-cased sixteen at a time, zeros after
+// the end; returns the hash.
+std::uint64_t OriginPieces(const std::uint8_t* chars, std::size_t length, Bytes16 pieces[4]) {
+  if (length > kOriginCompared) length = kOriginCompared;
+  Signed16 limit = PlaceLimit(length);
+  Words16 sum{};
+  for (std::size_t i = 0; i < 4; ++i) {
+    pieces[i] = UpperCaseBytes16(LoadBytes16(chars + 16 * i)) &
+                PlacesBelow(PlacesFrom(16 * i), limit);
+    sum += (Words16)pieces[i];
   }
-  return word;
+  // The length and both halves of the sum, each spread by its own odd
+  // factor; the top bits pick the slot.
+  return sum[0] * 0x9E3779B97F4A7C15ull + sum[1] * 0xC2B2AE3D27D4EB4Full +
+         length * 0x165667B19E3779F9ull;
 }
 
-// Fills the words that hold characters (zeros after them in the last one)
-// and mixes them into the hash, independent products side by side.
+// Any text: copied first where fewer than 64 of its bytes may be read.
 void MakeOriginKey(std::string_view text, OriginKey& key) {
-  static constexpr std::uint64_t kFactors[8] = {
-      0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,
-      0xD6E8FEB86659FD93ull, 0xFF51AFD7ED558CCDull, 0xC4CEB9FE1A85EC53ull,
-      0x94D049BB133111EBull, 0xBF58476D1CE4E5B9ull};
+  std::uint8_t chars[64] = {};
   std::size_t length = text.size() < kOriginCompared ? text.size() : kOriginCompared;
-  std::size_t whole = length / 8, rest = length % 8;
-  std::uint64_t hash = length;
-  for (std::size_t i = 0; i < whole; ++i) {
-    key.words[i] = UpperCaseWord(WordAt(text.data() + 8 * i));
-    hash += key.words[i] * kFactors[i];
-  }
-  if (rest != 0) {
-    std::uint64_t word = length >= 8 ? TailWord(text.data() + length, rest)
-                                     : ShortWord(text.data(), rest);
-    key.words[whole] = UpperCaseWord(word);
-    hash += key.words[whole] * kFactors[whole];
-  }
-  key.length = static_cast<std::uint8_t>(length);
-  key.hash = Scramble(hash);
+  std::memcpy(chars, text.data(), length);
+  Bytes16 pieces[4];
+  key.hash = OriginPieces(chars, length, pieces);
+  for (std::size_t i = 0; i < 4; ++i) StoreBytes16(key.bytes + 16 * i, pieces[i]);
 }
 
-// Words past the length are zero in every key: equal lengths leave only
-// the words that hold characters to compare.
-bool SameKey(const OriginKey& a, const OriginKey& b) {
-  if (a.hash != b.hash || a.length != b.length) return false;
-  std::uint64_t differ = 0;
-  for (std::size_t i = 0; i < (a.length + 7u) / 8; ++i) differ |= a.words[i] ^ b.words[i];
-  return differ == 0;
+// Bytes past the length are zero in every key, so equal bytes and hashes
+// mean equal lengths too.
+bool SameKey(const OriginKey& key, std::uint64_t hash, const Bytes16 pieces[4]) {
+  if (key.hash != hash) return false;
+  Bytes16 differ{};
+  for (std::size_t i = 0; i < 4; ++i) differ |= LoadBytes16(key.bytes + 16 * i) ^ pieces[i];
+  return !AnyDiffers(differ, Bytes16{});
 }
 
 // The slot that holds the key, or the free slot where it belongs.
-std::size_t FindOrigin(const OriginTable& table, const OriginKey& key) {
-  std::size_t slot = key.hash >> 58;  // 64 slots
-  while (table.slots[slot] != 0 && !SameKey(table.keys[table.slots[slot] - 1], key))
+std::size_t FindOrigin(const OriginTable& table, std::uint64_t hash, const Bytes16 pieces[4]) {
+  std::size_t slot = hash >> 58;  // 64 slots
+  while (table.slots[slot] != 0 && !SameKey(table.keys[table.slots[slot] - 1], hash, pieces))
     slot = (slot + 1) % sizeof table.slots;
   return slot;
 }
@@ -143,7 +110,9 @@ void PrepareOrigins(const ConverterSettings& settings, OriginTable& table) {
     if (settings.Origins[i].empty()) continue;
     OriginKey key;
     MakeOriginKey(settings.Origins[i], key);
-    std::size_t slot = FindOrigin(table, key);
+    Bytes16 pieces[4];
+    for (std::size_t k = 0; k < 4; ++k) pieces[k] = LoadBytes16(key.bytes + 16 * k);
+    std::size_t slot = FindOrigin(table, key.hash, pieces);
     if (table.slots[slot] == 0) {
       table.keys[table.count] = key;
       table.slots[slot] = ++table.count;
@@ -168,10 +137,18 @@ void PrepareAddresses(const ConverterSettings& settings, AddressTable& table) {
 }
 
 std::uint8_t LookUpOrigin(const OriginTable& table, std::string_view origin_line) {
-  if (origin_line.empty()) return 0;
-  OriginKey key;
-  MakeOriginKey(origin_line, key);
-  std::uint8_t at = table.slots[FindOrigin(table, key)];
+  std::uint8_t chars[64] = {};
+  std::size_t length = origin_line.size() < kOriginCompared ? origin_line.size() : kOriginCompared;
+  std::memcpy(chars, origin_line.data(), length);
+  return LookUpOriginAt(table, chars, length);
+}
+
+std::uint8_t LookUpOriginAt(const OriginTable& table, const std::uint8_t* chars,
+                            std::size_t length) {
+  if (length == 0) return 0;
+  Bytes16 pieces[4];
+  std::uint64_t hash = OriginPieces(chars, length, pieces);
+  std::uint8_t at = table.slots[FindOrigin(table, hash, pieces)];
   return at == 0 ? 0 : table.numbers[at - 1];
 }
 

@@ -10,12 +10,10 @@
 #include "files/converter_settings.h"
 
 // An origin as it is compared: at most 61 characters, a to z made
-// capitals, zeros after its end in the last word that holds characters;
-// the words after that are not looked at.
+// capitals, zeros after its end.
 struct OriginKey {
-  std::uint64_t words[8];
-  std::uint64_t hash;  // of the length and the words; its top bits pick a slot
-  std::uint8_t length;
+  alignas(16) std::uint8_t bytes[64];
+  std::uint64_t hash;  // of the length and the bytes; its top bits pick a slot
 };
 
 struct OriginTable {
@@ -43,6 +41,10 @@ void PrepareAddresses(const ConverterSettings& settings, AddressTable& table);
 // The OriginIndex of a board's origin line: 0 when it is empty or matches
 // no entry. Only its first 61 characters count.
 std::uint8_t LookUpOrigin(const OriginTable& table, std::string_view origin_line);
+// The same for a line of `length` characters (0 to 255) at `chars`, which
+// must have 64 bytes readable: the line's place in a board record.
+std::uint8_t LookUpOriginAt(const OriginTable& table, const std::uint8_t* chars,
+                            std::size_t length);
 // The AddressIndex of a board's address: 0 when it matches no entry.
 std::uint8_t LookUpAddress(const AddressTable& table, std::uint16_t zone, std::uint16_t net,
                            std::uint16_t node, std::uint16_t point);
