@@ -16,6 +16,10 @@ namespace {
 
 constexpr int kFirstHandle = 5;  // 0 to 4 are the standard devices
 constexpr std::size_t kBufferSize = 64 * 1024;
+// Room past the 64 KiB for the part of one record that records read or
+// written in place carry over, so that every read and write of the file
+// moves whole 64 KiB blocks at block-aligned offsets, as a plain copy's do.
+constexpr std::size_t kRecordSlack = 8 * 1024;
 
 // Records are small: reads and writes go through one buffer per handle so
 // that a pass over a million boards is not two million system calls.
@@ -29,7 +33,7 @@ struct HandleEntry {
 };
 
 HandleEntry handles[kDosHandles];
-std::uint8_t buffers[kDosHandles][kBufferSize];
+std::uint8_t buffers[kDosHandles][kBufferSize + kRecordSlack];
 char last_host_path[kDosHostPathMax];
 char last_failure[1024];
 std::uint8_t reported_version = 7;
@@ -127,25 +131,32 @@ DosHandle Take(int slot, bool created) {
 
 std::uint8_t* BufferOf(const HandleEntry& entry) { return buffers[SlotOf(entry)]; }
 
-// Moves what is left unread to the buffer's start and reads on until the
-// buffer holds a whole number of records, or the file ends; a short read in
-// between is read on from, so that no record is ever split.
+// Moves the part of a record left unread to the buffer's start and reads
+// the next 64 KiB block after it; a short read is read on from until the
+// buffer holds one whole record, or the file ends.
 HostError FillWholeRecords(HandleEntry& entry, std::size_t record_size) {
   std::uint8_t* pool = BufferOf(entry);
   std::size_t left = entry.buffered - entry.taken;
   std::memmove(pool, pool + entry.taken, left);
   entry.buffered = left;
   entry.taken = 0;
-  std::size_t target = kBufferSize / record_size * record_size;
-  while (entry.buffered < target) {
+  while (entry.buffered < record_size) {
     std::size_t n = 0;
-    if (HostError error =
-            HostReadSlot(SlotOf(entry), pool + entry.buffered, target - entry.buffered, &n))
+    if (HostError error = HostReadSlot(SlotOf(entry), pool + entry.buffered, kBufferSize, &n))
       return error;
     if (n == 0) break;
     entry.buffered += n;
-    if (entry.buffered % record_size == 0) break;
   }
+  return 0;
+}
+
+// Writes out the first 64 KiB block of a write buffer filled in place and
+// keeps the start of the record that runs past it.
+HostError FlushWholeBlock(HandleEntry& entry) {
+  std::uint8_t* pool = BufferOf(entry);
+  if (HostError error = HostWriteSlot(SlotOf(entry), pool, kBufferSize)) return error;
+  entry.buffered -= kBufferSize;
+  std::memmove(pool, pool + kBufferSize, entry.buffered);
   return 0;
 }
 
@@ -300,7 +311,7 @@ std::uint16_t DosWrite(DosHandle handle, const void* buffer, std::size_t count,
   const std::uint8_t* at = static_cast<const std::uint8_t*>(buffer);
   std::uint8_t* pool = BufferOf(*entry);
   while (*written < count) {
-    if (entry->buffered == kBufferSize) {
+    if (entry->buffered >= kBufferSize) {
       if (HostError error = FlushWrites(*entry)) return HandleFailure(*entry, error);
     }
     std::size_t n = kBufferSize - entry->buffered;
@@ -318,7 +329,7 @@ std::uint16_t DosReadRecords(DosHandle handle, std::size_t record_size,
   *bytes = 0;
   HandleEntry* entry = Entry(handle);
   if (entry == nullptr) return kDosInvalidHandle;
-  if (record_size == 0 || record_size > kBufferSize) return kDosGeneralFailure;
+  if (record_size == 0 || record_size > kRecordSlack) return kDosGeneralFailure;
   std::size_t allowed =
       RecordsBeforeFault(TheDosFaults.reads, TheDosFaults.read_fails_at, kBufferSize);
   if (allowed == 0) {
@@ -348,7 +359,7 @@ std::uint16_t DosWriteRoom(DosHandle handle, std::size_t record_size, std::uint8
   *bytes = 0;
   HandleEntry* entry = Entry(handle);
   if (entry == nullptr) return kDosInvalidHandle;
-  if (record_size == 0 || record_size > kBufferSize) return kDosGeneralFailure;
+  if (record_size == 0 || record_size > kRecordSlack) return kDosGeneralFailure;
   std::size_t allowed =
       RecordsBeforeFault(TheDosFaults.writes, TheDosFaults.write_fails_at, kBufferSize);
   if (allowed == 0) {
@@ -360,10 +371,11 @@ std::uint16_t DosWriteRoom(DosHandle handle, std::size_t record_size, std::uint8
     HostNoteWriteRefused();
     return kDosAccessDenied;
   }
-  if (kBufferSize - entry->buffered < record_size) {
-    if (HostError error = FlushWrites(*entry)) return HandleFailure(*entry, error);
+  if (entry->buffered >= kBufferSize) {
+    if (HostError error = FlushWholeBlock(*entry)) return HandleFailure(*entry, error);
   }
-  std::size_t whole = (kBufferSize - entry->buffered) / record_size;
+  // Records that begin inside the first 64 KiB; the last may run past it.
+  std::size_t whole = (kBufferSize - entry->buffered + record_size - 1) / record_size;
   if (whole > allowed) whole = allowed;
   *room = BufferOf(*entry) + entry->buffered;
   *bytes = whole * record_size;

@@ -62,17 +62,19 @@ std::uint16_t DosRead(DosHandle handle, void* buffer, std::size_t count,
 std::uint16_t DosWrite(DosHandle handle, const void* buffer, std::size_t count,
                        std::size_t* written);
 // Whole records read in place, for a pass over a file of fixed-size
-// records: `*bytes` bytes at `*records`, a whole number of records of
-// `record_size` bytes (at most the 64 KiB buffer holds), left in the
-// handle's buffer until the next call on the handle. At the file's end a
-// partial record shows as fewer bytes than one record, and then 0. The
-// buffer is filled with whole records, so none straddles two reads. The
-// fault plan counts each record as one read.
+// records of `record_size` bytes (up to 8 KiB): `*bytes` bytes at
+// `*records`, a whole number of records, left in the handle's buffer until
+// the next call on the handle. At the file's end a partial record shows as
+// fewer bytes than one record, and then 0. The file is read in 64 KiB
+// blocks; the part of a record that one block leaves is carried over to
+// the start of the buffer, so that every record given is whole. The fault
+// plan counts each record as one read.
 std::uint16_t DosReadRecords(DosHandle handle, std::size_t record_size,
                              const std::uint8_t** records, std::size_t* bytes);
 // Room in a created file's write buffer for whole records of `record_size`
-// bytes, filled in place: `*bytes` bytes at `*room`. The records count as
-// written once DosRoomFilled says so; the fault plan counts each as a write.
+// bytes (up to 8 KiB), filled in place: `*bytes` bytes at `*room`. The
+// records count as written once DosRoomFilled says so; the fault plan
+// counts each as a write. The file is written in 64 KiB blocks.
 std::uint16_t DosWriteRoom(DosHandle handle, std::size_t record_size, std::uint8_t** room,
                            std::size_t* bytes);
 // The first `records` records of the room the last DosWriteRoom gave are
