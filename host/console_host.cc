@@ -21,6 +21,8 @@ void HostConsoleStart(ConsoleHostKind kind) {
 
 ConsoleHostKind HostConsoleKind() { return host_kind; }
 
+bool HostConsoleShowsScreen() { return host_kind != ConsoleHostKind::Headless; }
+
 void HostConsoleFinish() {
   if (!started) return;
   started = false;

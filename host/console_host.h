@@ -18,6 +18,9 @@ bool HostStdoutIsTerminal();
 // the caller resets the model first. Until then messages are plain lines.
 void HostConsoleStart(ConsoleHostKind kind);
 ConsoleHostKind HostConsoleKind();
+// Whether anybody can see the screen's art: not in a headless run, whose
+// plain lines hold only the messages.
+bool HostConsoleShowsScreen();
 // Gives the terminal back and flushes what is pending; safe to call twice.
 void HostConsoleFinish();
 // For signal handlers: only what is async-signal-safe.

@@ -5,6 +5,7 @@
 #include "files/converter_settings.h"
 #include "files/mailer_setup.h"
 #include "files/system_status.h"
+#include "host/console_host.h"
 #include "host/process.h"
 #include "run/abort_run.h"
 #include "screen/console.h"
@@ -55,7 +56,10 @@ void RunSequence(int argument_count, std::string_view first_argument) {
   ChooseMessageDataDir(status_record, settings);
   ReadMailerSetup(settings);
   ConvertBoards(settings);
-  ExitScreen(ProgramName, ReleaseDate, ProgramVersion, BbsVersion, 10);
+  // The closing screen is art and a wait for a key: a headless run, which
+  // has neither screen nor keys, ends at once.
+  if (HostConsoleShowsScreen())
+    ExitScreen(ProgramName, ReleaseDate, ProgramVersion, BbsVersion, 10);
   ShowCursor();
   EndProgram(kExitSuccess);
 }
