@@ -25,14 +25,16 @@ constexpr std::size_t kRecordSlack = 8 * 1024;
 // that a pass over a million boards is not two million system calls.
 struct HandleEntry {
   bool open = false;
-  bool created = false;             // a replacement in progress
-  char host_path[kDosHostPathMax];  // the path it was opened or created by
-  std::size_t buffered = 0;         // bytes in the buffer: unread, or unwritten
-  std::size_t taken = 0;            // of a read buffer, bytes already delivered
-  bool committed = false;           // on disk, nothing written since
+  bool created = false;     // a replacement in progress
+  std::size_t buffered = 0;  // bytes in the buffer: unread, or unwritten
+  std::size_t taken = 0;     // of a read buffer, bytes already delivered
+  bool committed = false;    // on disk, nothing written since
 };
 
-HandleEntry handles[kDosHandles];
+// Constant-initialised and small, the paths beside them, so that a run
+// touches the pages of the handles it uses only.
+constinit HandleEntry handles[kDosHandles];
+char host_paths[kDosHandles][kDosHostPathMax];  // the path each was opened or created by
 std::uint8_t buffers[kDosHandles][kBufferSize + kRecordSlack];
 char last_host_path[kDosHostPathMax];
 char last_failure[1024];
@@ -40,15 +42,17 @@ std::uint8_t reported_version = 7;
 
 int SlotOf(const HandleEntry& entry) { return static_cast<int>(&entry - handles); }
 
+char* PathOf(const HandleEntry& entry) { return host_paths[SlotOf(entry)]; }
+
 // A failure of an operation on an open handle: the message names its file.
 std::uint16_t HandleFailure(const HandleEntry& entry, HostError error) {
-  std::strcpy(last_host_path, entry.host_path);
+  std::strcpy(last_host_path, PathOf(entry));
   return HostNoteError(error);
 }
 
 // A fault of the test plan, worded as the host would word its code.
 std::uint16_t InjectedFailure(const HandleEntry* entry) {
-  if (entry != nullptr) std::strcpy(last_host_path, entry->host_path);
+  if (entry != nullptr) std::strcpy(last_host_path, PathOf(*entry));
   HostNoteCodeReason(TheDosFaults.error);
   return TheDosFaults.error;
 }
@@ -125,7 +129,7 @@ DosHandle Take(int slot, bool created) {
   HandleEntry& entry = handles[slot];
   entry.open = true;
   entry.created = created;
-  std::strcpy(entry.host_path, last_host_path);
+  std::strcpy(PathOf(entry), last_host_path);
   return static_cast<DosHandle>(slot + kFirstHandle);
 }
 
@@ -183,7 +187,7 @@ void ResetEntry(HandleEntry& entry) {
   entry.committed = false;
   entry.buffered = 0;
   entry.taken = 0;
-  entry.host_path[0] = 0;
+  PathOf(entry)[0] = 0;
 }
 
 std::uint16_t DropCreated(HandleEntry& entry) {
@@ -303,7 +307,7 @@ std::uint16_t DosWrite(DosHandle handle, const void* buffer, std::size_t count,
   if (Injected(TheDosFaults.writes, TheDosFaults.write_fails_at)) return InjectedFailure(entry);
   // Opened files are only read.
   if (!entry->created) {
-    std::strcpy(last_host_path, entry->host_path);
+    std::strcpy(last_host_path, PathOf(*entry));
     HostNoteWriteRefused();
     return kDosAccessDenied;
   }
@@ -367,7 +371,7 @@ std::uint16_t DosWriteRoom(DosHandle handle, std::size_t record_size, std::uint8
     return InjectedFailure(entry);
   }
   if (!entry->created) {
-    std::strcpy(last_host_path, entry->host_path);
+    std::strcpy(last_host_path, PathOf(*entry));
     HostNoteWriteRefused();
     return kDosAccessDenied;
   }
