@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/map_board_to_folder.h"
 #include "host/console_memory.h"
 #include "host/dos_files.h"
 #include "screen/console.h"
@@ -144,6 +145,40 @@ TEST_F(ConvertBoardsTest, ReusesTheFolderBufferWithoutClearing) {
   EXPECT_EQ(two.substr(0, 65), "\0:\\LONG\\MESSAGE\\PATH"s + std::string(45, '\0'));
   EXPECT_EQ(two.substr(65, 41), "Short\0 Board Title"s + std::string(23, '\0'));
   EXPECT_EQ(two.substr(106), "\x00\x02\x00\x00\x90\xFF\xFF\xFF\xFF\x00\x00\x00\x00\x00\x07\x00"s);
+}
+
+// Boards read in place over many 64 KiB blocks, a record at every block's
+// edge among them: FOLDER.FD holds what mapping each board in turn into
+// one reused buffer gives.
+TEST_F(ConvertBoardsTest, APassOverManyBlocksEqualsMappingEachBoardInTurn) {
+  std::vector<FixtureBoard> boards;
+  for (int i = 0; i < 4000; ++i) {
+    FixtureBoard board = FixtureBoardOf(std::string(1 + i % 60, static_cast<char>('a' + i % 26)) +
+                                            (i % 3 == 0 ? "\x03" "5x" : ""),
+                                        static_cast<std::uint8_t>(i % 4),
+                                        static_cast<std::uint8_t>(i % 5));
+    board.message_path = std::string(i % 65, '\\');
+    board.origin_line = i % 7 == 0 ? "" : "Origin " + std::to_string(i % 9);
+    board.password = std::string(i % 17, static_cast<char>('0' + i % 10));
+    board.number = static_cast<std::uint8_t>(i);
+    boards.push_back(board);
+  }
+  ConverterSettings settings = WriteBoards(boards);
+  settings.IncludeLocal = true;
+  settings.IncludePassword = true;
+  for (int k = 1; k <= 20; ++k) settings.Origins[k].assign("ORIGIN " + std::to_string(k % 9));
+  ASSERT_EQ(ExitCodeOf([&] { ConvertBoards(settings); }), -1);
+
+  FolderRecord folder{};
+  std::string expected;
+  for (const FixtureBoard& board : boards) {
+    BoardRecord record = Record(board);
+    if (!BoardIsConverted(record, settings)) continue;
+    MapBoardToFolder(folder, record, settings);
+    expected.append(reinterpret_cast<const char*>(folder.bytes), sizeof folder.bytes);
+  }
+  ASSERT_GT(expected.size(), 65536u);  // the folders fill more than one write block
+  EXPECT_TRUE(ReadFileBytes("FD/FOLDER.FD") == expected);
 }
 
 // The Nth call of an operation fails; what is printed and on which rows,

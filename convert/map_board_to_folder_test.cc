@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "host/console_memory.h"
 #include "tests/support/test_support.h"
@@ -210,6 +211,60 @@ TEST(MapBoardToFolderTest, TitleFieldOverGeneratedNames) {
     FolderRecord folder = Map(fields);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(folder.bytes + 65), 41), field)
         << "round " << round;
+  }
+}
+
+// The texts are copied in pieces of 16, 8 and 4 bytes and the colour codes
+// found 16 at a time: every length of the name and every place of a code,
+// at the ends too, against the plain rule; the field's bytes after the
+// zero keep what was there.
+TEST(MapBoardToFolderTest, TitleOfEveryLengthAndEveryPlaceOfACode) {
+  for (std::size_t length = 0; length <= 64; ++length) {
+    std::string plain;
+    for (std::size_t i = 0; i < length; ++i) plain.push_back(static_cast<char>('A' + i % 26));
+    std::vector<std::string> names = {plain};
+    for (std::size_t at = 0; at < length; ++at) {
+      std::string one = plain, two = plain;
+      one[at] = '\x03';
+      two[at] = '\x03';
+      if (at + 1 < length) two[at + 1] = '\x03';  // a code whose character is a 3
+      names.push_back(one);
+      names.push_back(two);
+      if (at + 1 < length) {
+        std::string ends = one;
+        ends[length - 1] = '\x03';
+        names.push_back(ends);
+      }
+    }
+    for (const std::string& name : names) {
+      BoardFields fields;
+      fields.name = name;
+      std::string stripped = PlainStrip(name).substr(0, 40);
+      std::string field = stripped + '\0' + std::string(40 - stripped.size(), '\xAA');
+      FolderRecord folder = Map(fields);
+      ASSERT_EQ(std::string(reinterpret_cast<const char*>(folder.bytes + 65), 41), field)
+          << "name of " << length << ": " << name;
+    }
+  }
+}
+
+// Every length of a message path, and length bytes past the 64 that fit.
+TEST(MapBoardToFolderTest, MessagePathOfEveryLength) {
+  for (std::size_t length = 0; length <= 70; ++length) {
+    std::string path;
+    for (std::size_t i = 0; i < length; ++i) path.push_back(static_cast<char>('a' + i % 26));
+    BoardFields fields;
+    fields.message_path = path.substr(0, 64);
+    BoardRecord board = BoardOf(fields);
+    board.bytes[68] = static_cast<std::uint8_t>(length);  // beyond 64: the record's next bytes
+    FolderRecord folder = Map(board, ConverterSettings());
+    std::size_t kept = std::min<std::size_t>(length, 64);
+    std::string expected(reinterpret_cast<const char*>(board.bytes + 69), kept);
+    expected += '\0';
+    expected += std::string(64 - kept, '\xAA');
+    ASSERT_EQ(std::string(reinterpret_cast<const char*>(folder.bytes), 65), expected)
+        << "length " << length;
+    ASSERT_EQ(folder.bytes[65], 'B') << "length " << length;  // the title's own
   }
 }
 

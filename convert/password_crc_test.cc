@@ -54,6 +54,32 @@ TEST(PasswordCrcTest, AgreesWithTheBitwiseChecksum) {
     EXPECT_EQ(PasswordCrc(password), BitwiseCrc(password)) << password;
 }
 
+// The checksum takes eight, four and single bytes a step: every length up
+// to the 16 that count, and past them, over bytes of every value.
+TEST(PasswordCrcTest, EveryLengthAgreesWithTheBitwiseChecksum) {
+  std::string bytes;
+  for (int i = 0; i < 40; ++i) bytes.push_back(static_cast<char>((i * 97 + 13) & 0xFF));
+  for (int start = 0; start < 20; ++start)
+    for (std::size_t length = 0; length <= 20; ++length) {
+      std::string password = bytes.substr(start, length);
+      ASSERT_EQ(PasswordCrc(password), BitwiseCrc(password.substr(0, 16)))
+          << "length " << length << " from " << start;
+    }
+}
+
+// Entry i of slice table k is byte i's step followed by k zero bytes.
+TEST(Crc32TableTest, SliceTablesAreStepsFollowedByZeroBytes) {
+  const std::uint8_t zeros[8] = {};
+  for (std::size_t k = 0; k < 8; ++k)
+    for (std::uint32_t i = 0; i < 256; ++i) {
+      std::uint32_t crc = 0;
+      const std::uint8_t byte = static_cast<std::uint8_t>(i);
+      Crc32Update(&byte, crc, 1);
+      if (k > 0) Crc32Update(zeros, crc, k);
+      ASSERT_EQ(Crc32SliceTables[k][i], crc) << "table " << k << " entry " << i;
+    }
+}
+
 TEST(PasswordCrcTest, OnlyTheFirst16CharactersCount) {
   const std::string sixteen = "0123456789ABCDEF";
   EXPECT_EQ(PasswordCrc(sixteen + "G"), PasswordCrc(sixteen));

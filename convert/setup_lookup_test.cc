@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -99,6 +100,44 @@ TEST(SetupLookupTest, OriginsAgreeWithThePlainRuleOverGeneratedTables) {
       if (line.size() > 75) line.resize(75);
       ASSERT_EQ(LookUpOrigin(table, line), PlainOrigin(settings, line))
           << "round " << round << " line of " << line.size() << " characters";
+    }
+  }
+}
+
+// Keys are upper-cased and compared sixteen characters at a time: every
+// length of line around those pieces and the 61 that count, a line that
+// differs from its entry at each place, and the record's bytes after the
+// line, which must not count.
+TEST(SetupLookupTest, OriginsOfEveryLengthAgreeWithThePlainRule) {
+  for (std::size_t length = 1; length <= 75; ++length) {
+    std::string entry;
+    for (std::size_t i = 0; i < length; ++i) entry.push_back("aZ{`@ q\x84"[i % 9]);
+    ConverterSettings settings;
+    settings.Origins[3].assign(entry.substr(0, 61));
+    settings.Origins[7].assign(entry.substr(0, length - 1));
+    settings.Origins[12].assign(entry + "x");
+    OriginTable table;
+    PrepareOrigins(settings, table);
+    std::vector<std::string> lines = {entry, entry.substr(0, length - 1), entry + "X"};
+    std::string upper = entry;
+    for (char& c : upper)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    lines.push_back(upper);
+    for (std::size_t at = 0; at < length; ++at) {
+      std::string line = entry;
+      line[at] = line[at] == 'a' ? 'b' : 'a';
+      lines.push_back(line);
+    }
+    for (const std::string& line : lines) {
+      std::uint8_t expected = PlainOrigin(settings, line.substr(0, 75));
+      ASSERT_EQ(LookUpOrigin(table, line.substr(0, 75)), expected)
+          << "length " << line.size() << ": " << line;
+      // In a record, the line's field and the password after it.
+      std::string record = line.substr(0, 75) + std::string(100, 'a');
+      ASSERT_EQ(LookUpOriginAt(table, reinterpret_cast<const std::uint8_t*>(record.data()),
+                               std::min<std::size_t>(line.size(), 75)),
+                expected)
+          << "length " << line.size() << " in a record: " << line;
     }
   }
 }

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/support/test_support.h"
 
@@ -253,6 +255,143 @@ TEST_F(DosFilesTest, OneWriteLargerThanTheBufferArrivesWhole) {
   const std::string bytes = Pattern(150000);
   ASSERT_EQ(CreateWithBytes("FOLDER.FD", bytes), 0);
   EXPECT_TRUE(ReadFileBytes("FOLDER.FD") == bytes);
+}
+
+// ---- Records in place ---------------------------------------------------
+
+// Reads records in place to the end: the blocks given, and the bytes.
+std::vector<std::size_t> ReadRecordsInPlace(DosHandle handle, std::size_t record_size,
+                                            std::string& read_back) {
+  std::vector<std::size_t> blocks;
+  for (;;) {
+    const std::uint8_t* records = nullptr;
+    std::size_t bytes = 0;
+    EXPECT_EQ(DosReadRecords(handle, record_size, &records, &bytes), 0);
+    if (bytes == 0) break;
+    read_back.append(reinterpret_cast<const char*>(records), bytes);
+    blocks.push_back(bytes);
+    std::uint64_t position = 0;
+    EXPECT_EQ(DosFilePosition(handle, &position), 0);
+    EXPECT_EQ(position, read_back.size());
+  }
+  return blocks;
+}
+
+// Records straddle the 64 KiB blocks of the file; each comes whole, and a
+// partial record at the end comes last, alone.
+TEST_F(DosFilesTest, RecordsInPlaceComeWholeAcrossTheBlocks) {
+  for (std::size_t record_size : {505u, 122u, 1u, 4096u, 8192u}) {
+    for (std::size_t tail : {0u, 100u}) {
+      if (tail >= record_size) continue;
+      const std::string bytes = Pattern(300 * record_size + tail);
+      WriteFileBytes("BIG.DAT", bytes);
+      DosHandle handle = kNoHandle;
+      ASSERT_EQ(DosOpen("BIG.DAT", kOpenReadDenyNone, &handle), 0);
+      std::string read_back;
+      std::vector<std::size_t> blocks = ReadRecordsInPlace(handle, record_size, read_back);
+      EXPECT_TRUE(read_back == bytes) << record_size << " " << tail;
+      for (std::size_t i = 0; i + 1 < blocks.size(); ++i)
+        EXPECT_EQ(blocks[i] % record_size, 0u) << record_size << " block " << i;
+      ASSERT_FALSE(blocks.empty());
+      if (tail != 0) EXPECT_EQ(blocks.back(), tail) << record_size;
+      else EXPECT_EQ(blocks.back() % record_size, 0u) << record_size;
+      EXPECT_EQ(DosClose(handle), 0);
+    }
+  }
+}
+
+// A byte read by DosRead first: the records in place start after it.
+TEST_F(DosFilesTest, RecordsInPlaceGoOnWhereAReadEnded) {
+  const std::string bytes = Pattern(200 * 505 + 3);
+  WriteFileBytes("BIG.DAT", bytes);
+  DosHandle handle = kNoHandle;
+  ASSERT_EQ(DosOpen("BIG.DAT", kOpenReadDenyNone, &handle), 0);
+  char head[3];
+  std::size_t got = 0;
+  ASSERT_EQ(DosRead(handle, head, 3, &got), 0);
+  std::string read_back(head, got);
+  ReadRecordsInPlace(handle, 505, read_back);
+  EXPECT_TRUE(read_back == bytes);
+  EXPECT_EQ(DosClose(handle), 0);
+}
+
+// Each record is a read of the plan: the Nth fails, the ones before it come.
+TEST_F(DosFilesTest, TheNthRecordInPlaceFails) {
+  WriteFileBytes("BIG.DAT", Pattern(400 * 505));
+  TheDosFaults.read_fails_at = 200;
+  DosHandle handle = kNoHandle;
+  ASSERT_EQ(DosOpen("BIG.DAT", kOpenReadDenyNone, &handle), 0);
+  std::size_t records_read = 0;
+  std::uint16_t status = 0;
+  while (status == 0) {
+    const std::uint8_t* records = nullptr;
+    std::size_t bytes = 0;
+    status = DosReadRecords(handle, 505, &records, &bytes);
+    if (status == 0) records_read += bytes / 505;
+    ASSERT_TRUE(status != 0 || bytes > 0);
+  }
+  EXPECT_EQ(status, kDosGeneralFailure);
+  EXPECT_EQ(records_read, 199u);
+  EXPECT_EQ(TheDosFaults.reads, 200);
+  EXPECT_EQ(DosClose(handle), 0);
+}
+
+// Records written in place, some rooms filled only in part: the file holds
+// each whole, in order, and counts them as they are filled.
+TEST_F(DosFilesTest, RecordsWrittenInPlaceArriveWholeAndInOrder) {
+  constexpr std::size_t kSize = 122, kRecords = 2000;
+  const std::string bytes = Pattern(kSize * kRecords);
+  DosHandle handle = kNoHandle;
+  ASSERT_EQ(DosCreate("FOLDER.FD", &handle), 0);
+  std::size_t done = 0;
+  while (done < kRecords) {
+    std::uint8_t* room = nullptr;
+    std::size_t room_bytes = 0;
+    ASSERT_EQ(DosWriteRoom(handle, kSize, &room, &room_bytes), 0);
+    ASSERT_GE(room_bytes, kSize);
+    std::size_t fill = std::min({room_bytes / kSize, kRecords - done, 1 + done % 300});
+    std::memcpy(room, bytes.data() + done * kSize, fill * kSize);
+    DosRoomFilled(handle, kSize, fill);
+    done += fill;
+    std::uint64_t size = 0;
+    ASSERT_EQ(DosFileSize(handle, &size), 0);
+    ASSERT_EQ(size, done * kSize);
+  }
+  EXPECT_EQ(TheDosFaults.writes, static_cast<int>(kRecords));
+  ASSERT_EQ(DosClose(handle), 0);
+  EXPECT_TRUE(ReadFileBytes("FOLDER.FD") == bytes);
+}
+
+// The plan's Nth write: no room once N - 1 records are in; a file opened for
+// reading gives none.
+TEST_F(DosFilesTest, RoomEndsAtThePlannedWriteAndIsNeverGivenForReading) {
+  TheDosFaults.write_fails_at = 700;
+  DosHandle handle = kNoHandle;
+  ASSERT_EQ(DosCreate("FOLDER.FD", &handle), 0);
+  std::size_t records = 0;
+  std::uint16_t status = 0;
+  for (;;) {
+    std::uint8_t* room = nullptr;
+    std::size_t room_bytes = 0;
+    status = DosWriteRoom(handle, 122, &room, &room_bytes);
+    if (status != 0) break;
+    std::memset(room, 'r', room_bytes);
+    DosRoomFilled(handle, 122, room_bytes / 122);
+    records += room_bytes / 122;
+  }
+  EXPECT_EQ(status, kDosGeneralFailure);
+  EXPECT_EQ(records, 699u);
+  EXPECT_EQ(DosDiscard(handle), 0);
+
+  WriteFileBytes("A.DAT", "abc");
+  DosResetFaults();
+  ASSERT_EQ(DosOpen("A.DAT", kOpenReadDenyNone, &handle), 0);
+  std::uint8_t* room = nullptr;
+  std::size_t room_bytes = 1;
+  EXPECT_EQ(DosWriteRoom(handle, 122, &room, &room_bytes), kDosAccessDenied);
+  EXPECT_EQ(room_bytes, 0u);
+  EXPECT_EQ(DosClose(handle), 0);
+  EXPECT_EQ(ReadFileBytes("A.DAT"), "abc");
 }
 
 // ---- Fault plan ---------------------------------------------------------
