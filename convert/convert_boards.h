@@ -31,18 +31,23 @@ enum class BoardVerdict : std::uint8_t {
 
 // A network board always, a local one when IncludeLocal; and only with
 // BaseType 1 or 2.
-// Asked for every board of a pass: kept inline.
+// Asked for every board of a pass: kept inline, and worked out without a
+// branch on the board's bytes.
+inline bool BoardIsConverted(const BoardRecord& board, const ConverterSettings& settings) {
+  std::uint8_t base_type = BaseType(board);
+  std::uint8_t kind = BoardKind(board);
+  bool base_taken = (base_type == kPathBase) | (base_type == kNumberBase);
+  bool kind_taken = (kind == kNetworkBoard) | ((kind == kLocalBoard) & settings.IncludeLocal);
+  return base_taken & kind_taken;
+}
+// Why a board is not converted, the base type asked first.
 inline BoardVerdict JudgeBoard(const BoardRecord& board, const ConverterSettings& settings) {
+  if (BoardIsConverted(board, settings)) return BoardVerdict::Converted;
   std::uint8_t base_type = BaseType(board);
   std::uint8_t kind = BoardKind(board);
   if (base_type != kPathBase && base_type != kNumberBase)
     return BoardVerdict::BaseTypeNotConverted;
-  if (kind == kNetworkBoard) return BoardVerdict::Converted;
-  if (kind != kLocalBoard) return BoardVerdict::KindNotConverted;
-  return settings.IncludeLocal ? BoardVerdict::Converted : BoardVerdict::LocalLeftOut;
-}
-inline bool BoardIsConverted(const BoardRecord& board, const ConverterSettings& settings) {
-  return JudgeBoard(board, settings) == BoardVerdict::Converted;
+  return kind == kLocalBoard ? BoardVerdict::LocalLeftOut : BoardVerdict::KindNotConverted;
 }
 
 // The pass's reading side, shared with the companion tool's forecast.

@@ -28,9 +28,6 @@ void ChangeBits(void* field, std::uint32_t mask, bool on) {
   std::memcpy(field, &value, sizeof value);
 }
 
-// SetBit's switch on a 4-byte field, which the mapping uses only.
-void SwitchOn(int n, std::uint32_t* field) { ChangeBits<std::uint32_t>(field, kBitMask[n], true); }
-
 constexpr std::uint64_t kOnes = 0x0101010101010101ull;
 constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
 
@@ -92,6 +89,65 @@ void CopyRun(char* to, const char* from, std::size_t count) {
   }
 }
 
+// Writes `count` characters from `chars` and a zero into the field at
+// `field`, and the field's bytes after the zero back as they were:
+// kPieces sixteen-byte pieces of both are read, and of `field` written.
+// The same work for any length, so that no branch waits on it.
+template <std::size_t kPieces>
+void PutTextKeepingTail(std::uint8_t* field, const std::uint8_t* chars, std::size_t count) {
+  for (std::size_t i = 0; i < kPieces; ++i) {
+    Bytes16 bytes = (LoadBytes16(chars + 16 * i) & PlacesBelow(16 * i, count)) |
+                    (LoadBytes16(field + 16 * i) & PlacesFrom(16 * i, count + 1));
+    StoreBytes16(field + 16 * i, bytes);
+  }
+}
+
+// The record's name field: its length byte, then 64 bytes; a run of the
+// name is copied as 48 bytes, which the record holds past any start in it.
+constexpr std::size_t kNameChars = kBoardNameOffset + 1;
+constexpr std::size_t kRunPiece = 48;
+static_assert(kNameChars + 65 + kRunPiece <= kBoardRecordSize);
+
+// The places of the name's characters 3, bit i for character i; sixteen
+// characters are looked at together.
+std::uint64_t ColorCodesOfName(const std::uint8_t* chars, std::size_t length) {
+  std::uint64_t codes = 0;
+  for (std::size_t i = 0; i < 4; ++i)
+    codes |= static_cast<std::uint64_t>(MaskOf(BytesEqual(LoadBytes16(chars + 16 * i), 3)))
+             << (16 * i);
+  return length < 64 ? codes & ((1ull << length) - 1) : codes;
+}
+
+void CopyRunPiece(std::uint8_t* to, const std::uint8_t* from) {
+  for (std::size_t i = 0; i < kRunPiece; i += 16) StoreBytes16(to + i, LoadBytes16(from + i));
+}
+
+// The title: the name without its colour codes, cut to 40 characters, and
+// its zero; the field's bytes after the zero are left as they were. Each
+// run between codes is copied as one piece of 48 bytes, the next run
+// written over what the last brought past its end.
+void PutTitle(FolderRecord& folder, const BoardRecord& board) {
+  const std::uint8_t* chars = board.bytes + kNameChars;
+  std::size_t length = BoardNameView(board).size();
+  std::uint64_t codes = ColorCodesOfName(chars, length);
+  // The first run, in the loop or after it, fills the 48 bytes read back.
+  std::uint8_t stripped[kTitleMax + kRunPiece];
+  std::size_t count = 0, from = 0;
+  // Each code takes the bit of the character after it too (2 << 63 is 0).
+  for (; codes != 0; codes &= codes - 1) {
+    std::size_t code = static_cast<std::size_t>(std::countr_zero(codes));
+    codes &= ~(2ull << code);
+    CopyRunPiece(stripped + count, chars + from);
+    count += code - from;
+    count = count < kTitleMax ? count : kTitleMax;
+    from = code + 2;  // the code and the character after it, a 3 or not
+  }
+  CopyRunPiece(stripped + count, chars + (from < length ? from : length));
+  count += from < length ? length - from : 0;
+  PutTextKeepingTail<3>(folder.bytes + kTitleOffset, stripped,
+                        count < kTitleMax ? count : kTitleMax);
+}
+
 template <std::size_t N>
 void CopyBytes(std::uint8_t* to, const std::uint8_t* from) {
   std::uint8_t piece[N];
@@ -116,50 +172,31 @@ void CopyExact(std::uint8_t* to, const std::uint8_t* from, std::size_t count) {
   }
 }
 
-// The record's name field: its length byte, then 64 bytes.
-constexpr std::size_t kNameChars = kBoardNameOffset + 1;
-static_assert(kNameChars + 64 <= kBoardRecordSize);
-
-// The places of the name's characters 3, bit i for character i; sixteen
-// characters are looked at together.
-std::uint64_t ColorCodesOfName(const std::uint8_t* chars, std::size_t length) {
-  std::uint64_t codes = 0;
-  for (std::size_t i = 0; i < 4; ++i)
-    codes |= static_cast<std::uint64_t>(MaskOf(BytesEqual(LoadBytes16(chars + 16 * i), 3)))
-             << (16 * i);
-  return length < 64 ? codes & ((1ull << length) - 1) : codes;
-}
-
-// The title: the name without its colour codes, cut to 40 characters, and
-// its zero; the runs between the codes are copied whole, and the field's
-// bytes after the zero are left as they were.
-void PutTitle(FolderRecord& folder, const BoardRecord& board) {
-  const std::uint8_t* chars = board.bytes + kNameChars;
-  std::size_t length = BoardNameView(board).size();
-  std::uint8_t* field = folder.bytes + kTitleOffset;
-  std::uint64_t codes = ColorCodesOfName(chars, length);
-  std::size_t count = 0, from = 0;
-  for (; codes != 0; codes = from < 64 ? codes & (~0ull << from) : 0) {
-    std::size_t code = static_cast<std::size_t>(std::countr_zero(codes));
-    std::size_t run = code - from < kTitleMax - count ? code - from : kTitleMax - count;
-    CopyExact(field + count, chars + from, run);
-    count += run;
-    from = code + 2;  // the code and the character after it, a 3 or not
-  }
-  if (from < length) {
-    std::size_t run = length - from < kTitleMax - count ? length - from : kTitleMax - count;
-    CopyExact(field + count, chars + from, run);
-    count += run;
-  }
-  field[count] = 0;
-}
-
-// The message path of a board of BaseType 1; empty for any other.
+// The message path of a board of BaseType 1; empty for any other. The path
+// is copied either way, into the field or aside, so that only its length,
+// much the same from board to board, steers the copy.
 void PutMessagePath(FolderRecord& folder, const BoardRecord& board, std::uint8_t base_type) {
-  std::size_t count = base_type == kPathBase ? MessagePathView(board).size() : 0;
+  static std::uint8_t aside[64];
+  std::size_t length = MessagePathView(board).size();
+  bool taken = base_type == kPathBase;
   std::uint8_t* field = folder.bytes + kFolderMessagePathOffset;
-  CopyExact(field, board.bytes + kBoardMessagePathOffset + 1, count);
-  field[count] = 0;
+  CopyExact(taken ? field : aside, board.bytes + kBoardMessagePathOffset + 1, length);
+  field[length & -std::size_t{taken}] = 0;
+}
+
+// The behaviour flags of each kind of board, set bit by bit.
+void PrepareFlags(MappingTables& tables) {
+  for (std::size_t number_base = 0; number_base < 2; ++number_base)
+    for (std::size_t kind = 0; kind < 256; ++kind) {
+      std::uint32_t flags = 0;
+      if (number_base == 1) SetBit(kBitNumberBase, true, 4, &flags);
+      if (kind == kLocalBoard) SetBit(kBitLocalBoard, true, 4, &flags);
+      if (kind == kNetworkBoard) {
+        SetBit(kBitNetworkBoard, true, 4, &flags);
+        SetBit(kBitNetworkHigh, true, 4, &flags);
+      }
+      tables.flags[number_base][kind] = flags;
+    }
 }
 
 }  // namespace
@@ -203,6 +240,7 @@ void PrepareMapping(const ConverterSettings& settings, MappingTables& tables) {
   for (int i = 1; i <= 10; ++i)
     if (settings.UserPresent[i]) SetBit(i, true, 4, &tables.user_bits);
   tables.include_password = settings.IncludePassword;
+  PrepareFlags(tables);
 }
 
 void MapBoardToFolder(FolderRecord& folder, const BoardRecord& board,
@@ -216,31 +254,29 @@ void MapBoardToFolder(FolderRecord& folder, const BoardRecord& board,
   // The origin line's 75 characters and the password field after it hold
   // the 64 bytes that the look-up reads.
   static_assert(kOriginLineOffset + 1 + 64 <= kBoardRecordSize);
+  // Its length byte as it stands: the look-up takes at most 61 characters.
   folder.bytes[kOriginIndexOffset] = LookUpOriginAt(
-      tables.origins, board.bytes + kOriginLineOffset + 1, OriginLineView(board).size());
+      tables.origins, board.bytes + kOriginLineOffset + 1, board.bytes[kOriginLineOffset]);
 
-  std::uint32_t flags = 0;
-  if (base_type == kNumberBase) SwitchOn(kBitNumberBase, &flags);
-  if (kind == kLocalBoard) SwitchOn(kBitLocalBoard, &flags);
-  if (kind == kNetworkBoard) {
-    SwitchOn(kBitNetworkBoard, &flags);
-    SwitchOn(kBitNetworkHigh, &flags);
-  }
-  PutU32(folder.bytes, kBehaviourFlagsOffset, flags);
+  PutU32(folder.bytes, kBehaviourFlagsOffset,
+         tables.flags[base_type == kNumberBase][kind]);
 
-  std::uint32_t checksum = kNoPassword;
-  std::string_view password = BoardPasswordView(board);
-  if (tables.include_password && !password.empty()) checksum = PasswordCrc(password);
-  PutU32(folder.bytes, kPasswordChecksumOffset, checksum);
+  // Worked out for every board, so that no branch waits on the data: an
+  // empty password's checksum is the start value, kNoPassword, itself.
+  std::size_t password_length = BoardPasswordView(board).size();
+  static_assert(kBoardPasswordOffset + 1 >= 16);
+  std::uint32_t checksum =
+      PasswordCrcEndingAt(board.bytes + kBoardPasswordOffset + 1 + password_length,
+                          password_length);
+  PutU32(folder.bytes, kPasswordChecksumOffset,
+         tables.include_password ? checksum : kNoPassword);
 
   PutU32(folder.bytes, kUserBitsOffset, tables.user_bits);
 
-  folder.bytes[kAddressIndexOffset] =
-      HasAddress(board) ? LookUpAddress(tables.addresses, AddressZone(board), AddressNet(board),
-                                        AddressNode(board), AddressPoint(board))
-                        : 0;
+  std::uint8_t address = LookUpAddressAt(tables.addresses, board.bytes + kAddressZoneOffset);
+  folder.bytes[kAddressIndexOffset] = address & -std::uint8_t{HasAddress(board)};
 
-  std::uint16_t number = base_type == kNumberBase ? BoardNumber(board) : 0;
+  std::uint16_t number = BoardNumber(board) & -std::uint16_t{base_type == kNumberBase};
   PutU16(folder.bytes, kFolderBoardNumberOffset, number);
 }
 

@@ -16,6 +16,8 @@ struct MappingTables {
   AddressTable addresses;
   std::uint32_t user_bits;
   bool include_password;
+  // BehaviourFlags by BaseType 2 or not, and BoardKind.
+  std::uint32_t flags[2][256];
 };
 
 void PrepareMapping(const ConverterSettings& settings, MappingTables& tables);

@@ -1,49 +1,73 @@
 // The password checksum.
 #include "convert/password_crc.h"
 
+#include <bit>
+#include <cstring>
+
+#include "host/byte_vectors.h"
+
 static_assert(Crc32Table[1] == 0x77073096u);
 static_assert(Crc32Table[128] == 0xEDB88320u);
 static_assert(Crc32Table[255] == 0x2D02EF8Du);
 
 namespace {
 
-const auto& kSlices = Crc32SliceTables;
-
-std::uint32_t LittleU32(const std::uint8_t* at) {
-  return static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
-         static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24;
+std::uint32_t LittleU32Of(const std::uint8_t* at) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint32_t value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+  } else {
+    return static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
+           static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24;
+  }
 }
 
-// Four bytes at once: the same value as four steps of Crc32Update, with no
-// step waiting for the one before.
-std::uint32_t FourSteps(std::uint32_t crc, const std::uint8_t* bytes) {
-  std::uint32_t v = crc ^ LittleU32(bytes);
-  return kSlices[3][v & 0xFF] ^ kSlices[2][(v >> 8) & 0xFF] ^ kSlices[1][(v >> 16) & 0xFF] ^
-         kSlices[0][v >> 24];
+// Sixteen bytes at once: the same value as sixteen steps of Crc32Update,
+// the sixteen look-ups side by side.
+std::uint32_t Crc32SixteenSteps(std::uint32_t crc, const std::uint8_t* bytes) {
+  const auto& t = Crc32SliceTables;
+  std::uint32_t a = crc ^ LittleU32Of(bytes), b = LittleU32Of(bytes + 4);
+  std::uint32_t c = LittleU32Of(bytes + 8), d = LittleU32Of(bytes + 12);
+  return t[15][a & 0xFF] ^ t[14][(a >> 8) & 0xFF] ^ t[13][(a >> 16) & 0xFF] ^ t[12][a >> 24] ^
+         t[11][b & 0xFF] ^ t[10][(b >> 8) & 0xFF] ^ t[9][(b >> 16) & 0xFF] ^ t[8][b >> 24] ^
+         t[7][c & 0xFF] ^ t[6][(c >> 8) & 0xFF] ^ t[5][(c >> 16) & 0xFF] ^ t[4][c >> 24] ^
+         t[3][d & 0xFF] ^ t[2][(d >> 8) & 0xFF] ^ t[1][(d >> 16) & 0xFF] ^ t[0][d >> 24];
 }
 
-std::uint32_t EightSteps(std::uint32_t crc, const std::uint8_t* bytes) {
-  std::uint32_t v = crc ^ LittleU32(bytes);
-  std::uint32_t w = LittleU32(bytes + 4);
-  return kSlices[7][v & 0xFF] ^ kSlices[6][(v >> 8) & 0xFF] ^ kSlices[5][(v >> 16) & 0xFF] ^
-         kSlices[4][v >> 24] ^ kSlices[3][w & 0xFF] ^ kSlices[2][(w >> 8) & 0xFF] ^
-         kSlices[1][(w >> 16) & 0xFF] ^ kSlices[0][w >> 24];
+// The running value that one zero byte turns into `next`: the table entry
+// of the byte shifted out is the only one whose top byte is next's.
+constexpr std::uint32_t Crc32StepBackOverZero(std::uint32_t next) {
+  for (std::uint32_t i = 0; i < 256; ++i)
+    if (Crc32Table[i] >> 24 == next >> 24) return (next ^ Crc32Table[i]) << 8 | i;
+  return 0;
 }
+
+// Entry p: the start that p zero bytes turn into 0xFFFFFFFF, so that a
+// password of 16 - p characters behind p zeros gives its own checksum.
+constexpr std::array<std::uint32_t, 17> MakeZeroPrefixStarts() {
+  std::array<std::uint32_t, 17> starts{};
+  starts[0] = 0xFFFFFFFF;
+  for (std::size_t p = 1; p <= 16; ++p) starts[p] = Crc32StepBackOverZero(starts[p - 1]);
+  return starts;
+}
+
+constexpr std::array<std::uint32_t, 17> kZeroPrefixStarts = MakeZeroPrefixStarts();
 
 }  // namespace
+
+std::uint32_t PasswordCrcEndingAt(const std::uint8_t* end, std::size_t count) {
+  // Sixteen bytes, those before the password made zeros: one step of
+  // sixteen whatever its length, with nothing that waits on the length.
+  std::uint8_t block[16];
+  StoreBytes16(block, LoadBytes16(end - 16) & PlacesFrom(0, 16 - count));
+  return Crc32SixteenSteps(kZeroPrefixStarts[16 - count], block);
+}
 
 std::uint32_t PasswordCrc(std::string_view password) {
   constexpr std::size_t kUsed = 16;
   std::size_t count = password.size() < kUsed ? password.size() : kUsed;
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(password.data());
-  std::uint32_t crc = 0xFFFFFFFF;
-  // Eight, four, then single bytes: at most three steps in a row.
-  std::size_t at = 0;
-  for (; count - at >= 8; at += 8) crc = EightSteps(crc, bytes + at);
-  if (count - at >= 4) {
-    crc = FourSteps(crc, bytes + at);
-    at += 4;
-  }
-  if (at < count) Crc32Update(bytes + at, crc, count - at);
-  return crc;
+  std::uint8_t bytes[32] = {};
+  std::memcpy(bytes + 16, password.data(), count);
+  return PasswordCrcEndingAt(bytes + 16 + count, count);
 }

@@ -23,10 +23,10 @@ inline constexpr std::array<std::uint32_t, 256> Crc32Table = MakeCrc32Table();
 // Entry i of table k is the step of byte i followed by k zero bytes, so
 // that several bytes take one step each from their own table side by side
 // (table 0 is Crc32Table).
-constexpr std::array<std::array<std::uint32_t, 256>, 8> MakeCrc32SliceTables() {
-  std::array<std::array<std::uint32_t, 256>, 8> tables{};
+constexpr std::array<std::array<std::uint32_t, 256>, 16> MakeCrc32SliceTables() {
+  std::array<std::array<std::uint32_t, 256>, 16> tables{};
   tables[0] = MakeCrc32Table();
-  for (std::size_t k = 1; k < 8; ++k)
+  for (std::size_t k = 1; k < 16; ++k)
     for (std::size_t i = 0; i < 256; ++i) {
       std::uint32_t before = tables[k - 1][i];
       tables[k][i] = (before >> 8) ^ tables[0][before & 0xFF];
@@ -34,7 +34,7 @@ constexpr std::array<std::array<std::uint32_t, 256>, 8> MakeCrc32SliceTables() {
   return tables;
 }
 
-inline constexpr std::array<std::array<std::uint32_t, 256>, 8> Crc32SliceTables =
+inline constexpr std::array<std::array<std::uint32_t, 256>, 16> Crc32SliceTables =
     MakeCrc32SliceTables();
 
 // Runs `count` bytes (1 to 65535) through the running checksum.
@@ -47,3 +47,6 @@ inline void Crc32Update(const std::uint8_t* bytes, std::uint32_t& crc, std::size
 }
 // The checksum of at most the first 16 characters, as they stand.
 std::uint32_t PasswordCrc(std::string_view password);
+// The same for the `count` characters (0 to 16) that end at `end`, with 16
+// bytes readable before `end`: a password's place in a board record.
+std::uint32_t PasswordCrcEndingAt(const std::uint8_t* end, std::size_t count);

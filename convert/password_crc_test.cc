@@ -69,8 +69,8 @@ TEST(PasswordCrcTest, EveryLengthAgreesWithTheBitwiseChecksum) {
 
 // Entry i of slice table k is byte i's step followed by k zero bytes.
 TEST(Crc32TableTest, SliceTablesAreStepsFollowedByZeroBytes) {
-  const std::uint8_t zeros[8] = {};
-  for (std::size_t k = 0; k < 8; ++k)
+  const std::uint8_t zeros[16] = {};
+  for (std::size_t k = 0; k < 16; ++k)
     for (std::uint32_t i = 0; i < 256; ++i) {
       std::uint32_t crc = 0;
       const std::uint8_t byte = static_cast<std::uint8_t>(i);

@@ -7,35 +7,6 @@
 
 namespace {
 
-constexpr std::size_t kOriginCompared = 61;
-constexpr std::uint64_t kMix = 0x9E3779B97F4A7C15ull;  // odd: multiplying loses nothing
-
-// Spreads every bit of the value over the top bits, which pick the slot.
-std::uint64_t Scramble(std::uint64_t value) {
-  value ^= value >> 31;
-  value *= 0xBF58476D1CE4E5B9ull;
-  value ^= value >> 29;
-  return value * kMix;
-}
-
-// The first 61 characters (all when shorter) of `length` at `chars`, 64
-// bytes of which are readable, upper-cased sixteen at a time, zeros after
-// the end; returns the hash.
-std::uint64_t OriginPieces(const std::uint8_t* chars, std::size_t length, Bytes16 pieces[4]) {
-  if (length > kOriginCompared) length = kOriginCompared;
-  Signed16 limit = PlaceLimit(length);
-  Words16 sum{};
-  for (std::size_t i = 0; i < 4; ++i) {
-    pieces[i] = UpperCaseBytes16(LoadBytes16(chars + 16 * i)) &
-                PlacesBelow(PlacesFrom(16 * i), limit);
-    sum += (Words16)pieces[i];
-  }
-  // The length and both halves of the sum, each spread by its own odd
-  // factor; the top bits pick the slot.
-  return sum[0] * 0x9E3779B97F4A7C15ull + sum[1] * 0xC2B2AE3D27D4EB4Full +
-         length * 0x165667B19E3779F9ull;
-}
-
 // Any text: copied first where fewer than 64 of its bytes may be read.
 void MakeOriginKey(std::string_view text, OriginKey& key) {
   std::uint8_t chars[64] = {};
@@ -46,32 +17,17 @@ void MakeOriginKey(std::string_view text, OriginKey& key) {
   for (std::size_t i = 0; i < 4; ++i) StoreBytes16(key.bytes + 16 * i, pieces[i]);
 }
 
-// Bytes past the length are zero in every key, so equal bytes and hashes
-// mean equal lengths too.
-bool SameKey(const OriginKey& key, std::uint64_t hash, const Bytes16 pieces[4]) {
-  if (key.hash != hash) return false;
-  Bytes16 differ{};
-  for (std::size_t i = 0; i < 4; ++i) differ |= LoadBytes16(key.bytes + 16 * i) ^ pieces[i];
-  return !AnyDiffers(differ, Bytes16{});
-}
-
 // The slot that holds the key, or the free slot where it belongs.
 std::size_t FindOrigin(const OriginTable& table, std::uint64_t hash, const Bytes16 pieces[4]) {
-  std::size_t slot = hash >> 58;  // 64 slots
-  while (table.slots[slot] != 0 && !SameKey(table.keys[table.slots[slot] - 1], hash, pieces))
+  std::size_t slot = OriginSlot(hash);
+  while (table.slots[slot] != 0 && !SameKey(table.keys[table.slots[slot]], hash, pieces))
     slot = (slot + 1) % sizeof table.slots;
   return slot;
 }
 
-std::uint64_t AddressKey(std::uint16_t zone, std::uint16_t net, std::uint16_t node,
-                         std::uint16_t point) {
-  return static_cast<std::uint64_t>(zone) << 48 | static_cast<std::uint64_t>(net) << 32 |
-         static_cast<std::uint64_t>(node) << 16 | point;
-}
-
 std::size_t FindAddress(const AddressTable& table, std::uint64_t key) {
-  std::size_t slot = Scramble(key) >> 59;  // 32 slots
-  while (table.slots[slot] != 0 && table.keys[table.slots[slot] - 1] != key)
+  std::size_t slot = AddressSlot(key);
+  while (table.slots[slot] != 0 && table.keys[table.slots[slot]] != key)
     slot = (slot + 1) % sizeof table.slots;
   return slot;
 }
@@ -103,9 +59,7 @@ bool ParseAddress(std::string_view text, std::uint64_t* key) {
 }  // namespace
 
 void PrepareOrigins(const ConverterSettings& settings, OriginTable& table) {
-  // Keys and numbers are written before they are read: free slots suffice.
-  std::memset(table.slots, 0, sizeof table.slots);
-  table.count = 0;
+  std::memset(&table, 0, sizeof table);
   for (int i = 1; i <= 20; ++i) {
     if (settings.Origins[i].empty()) continue;
     OriginKey key;
@@ -114,25 +68,24 @@ void PrepareOrigins(const ConverterSettings& settings, OriginTable& table) {
     for (std::size_t k = 0; k < 4; ++k) pieces[k] = LoadBytes16(key.bytes + 16 * k);
     std::size_t slot = FindOrigin(table, key.hash, pieces);
     if (table.slots[slot] == 0) {
-      table.keys[table.count] = key;
-      table.slots[slot] = ++table.count;
+      table.keys[++table.count] = key;
+      table.slots[slot] = table.count;
     }
-    table.numbers[table.slots[slot] - 1] = static_cast<std::uint8_t>(i - 1);
+    table.numbers[table.slots[slot]] = static_cast<std::uint8_t>(i - 1);
   }
 }
 
 void PrepareAddresses(const ConverterSettings& settings, AddressTable& table) {
-  std::memset(table.slots, 0, sizeof table.slots);
-  table.count = 0;
+  std::memset(&table, 0, sizeof table);
   for (int k = 0; k <= 10; ++k) {
     std::uint64_t key;
     if (!ParseAddress(settings.Addresses[k], &key)) continue;
     std::size_t slot = FindAddress(table, key);
     if (table.slots[slot] == 0) {
-      table.keys[table.count] = key;
-      table.slots[slot] = ++table.count;
+      table.keys[++table.count] = key;
+      table.slots[slot] = table.count;
     }
-    table.numbers[table.slots[slot] - 1] = static_cast<std::uint8_t>(k);
+    table.numbers[table.slots[slot]] = static_cast<std::uint8_t>(k);
   }
 }
 
@@ -143,17 +96,11 @@ std::uint8_t LookUpOrigin(const OriginTable& table, std::string_view origin_line
   return LookUpOriginAt(table, chars, length);
 }
 
-std::uint8_t LookUpOriginAt(const OriginTable& table, const std::uint8_t* chars,
-                            std::size_t length) {
-  if (length == 0) return 0;
-  Bytes16 pieces[4];
-  std::uint64_t hash = OriginPieces(chars, length, pieces);
-  std::uint8_t at = table.slots[FindOrigin(table, hash, pieces)];
-  return at == 0 ? 0 : table.numbers[at - 1];
+std::uint8_t LookUpOriginFurther(const OriginTable& table, std::uint64_t hash,
+                                 const Bytes16 pieces[4]) {
+  return table.numbers[table.slots[FindOrigin(table, hash, pieces)]];
 }
 
-std::uint8_t LookUpAddress(const AddressTable& table, std::uint16_t zone, std::uint16_t net,
-                           std::uint16_t node, std::uint16_t point) {
-  std::uint8_t at = table.slots[FindAddress(table, AddressKey(zone, net, node, point))];
-  return at == 0 ? 0 : table.numbers[at - 1];
+std::uint8_t LookUpAddressFurther(const AddressTable& table, std::uint64_t key) {
+  return table.numbers[table.slots[FindAddress(table, key)]];
 }

@@ -4,10 +4,14 @@
 // costs one probe per table rather than a comparison with every entry.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "files/converter_settings.h"
+#include "files/little_endian.h"
+#include "host/byte_vectors.h"
 
 // An origin as it is compared: at most 61 characters, a to z made
 // capitals, zeros after its end.
@@ -16,17 +20,21 @@ struct OriginKey {
   std::uint64_t hash;  // of the length and the bytes; its top bits pick a slot
 };
 
+// Each table has some six slots a key, so that a key that is not there
+// mostly finds its first slot free and a board needs one probe. A free
+// slot, 0, names key 0, all zeros, whose number is 0: a table of zeros is
+// an empty one.
 struct OriginTable {
-  OriginKey keys[20];
-  std::uint8_t numbers[20];  // the OriginIndex of each key
-  std::uint8_t slots[64];    // 0 when free, else 1 + the key's position
+  OriginKey keys[21];        // from 1 on; key 0 is only an empty line's
+  std::uint8_t numbers[21];  // the OriginIndex of each key
+  std::uint8_t slots[128];   // 0 when free, else the key's position
   std::uint8_t count;
 };
 
 struct AddressTable {
-  std::uint64_t keys[11];    // zone, net, node, point, 16 bits each
-  std::uint8_t numbers[11];  // the AddressIndex of each key
-  std::uint8_t slots[32];    // 0 when free, else 1 + the key's position
+  std::uint64_t keys[12];    // from 1 on: zone, net, node, point, 16 bits each
+  std::uint8_t numbers[12];  // the AddressIndex of each key
+  std::uint8_t slots[64];    // 0 when free, else the key's position
   std::uint8_t count;
 };
 
@@ -43,8 +51,101 @@ void PrepareAddresses(const ConverterSettings& settings, AddressTable& table);
 std::uint8_t LookUpOrigin(const OriginTable& table, std::string_view origin_line);
 // The same for a line of `length` characters (0 to 255) at `chars`, which
 // must have 64 bytes readable: the line's place in a board record.
-std::uint8_t LookUpOriginAt(const OriginTable& table, const std::uint8_t* chars,
-                            std::size_t length);
+inline std::uint8_t LookUpOriginAt(const OriginTable& table, const std::uint8_t* chars,
+                                   std::size_t length);
 // The AddressIndex of a board's address: 0 when it matches no entry.
-std::uint8_t LookUpAddress(const AddressTable& table, std::uint16_t zone, std::uint16_t net,
-                           std::uint16_t node, std::uint16_t point);
+inline std::uint8_t LookUpAddress(const AddressTable& table, std::uint16_t zone,
+                                  std::uint16_t net, std::uint16_t node, std::uint16_t point);
+// The same for the four little-endian words zone, net, node and point at
+// `words`, as a board record holds them.
+inline std::uint8_t LookUpAddressAt(const AddressTable& table, const std::uint8_t* words);
+
+// ---- The look-ups of every board, inline --------------------------------
+
+inline constexpr std::size_t kOriginCompared = 61;
+
+// The first 61 characters (all when shorter) of `length` at `chars`, 64
+// bytes of which are readable, upper-cased sixteen at a time, zeros after
+// the end; returns the hash.
+inline std::uint64_t OriginPieces(const std::uint8_t* chars, std::size_t length,
+                                  Bytes16 pieces[4]) {
+  if (length > kOriginCompared) length = kOriginCompared;
+  Words16 sum{};
+  for (std::size_t i = 0; i < 4; ++i) {
+    pieces[i] = UpperCaseBytes16(LoadBytes16(chars + 16 * i)) & PlacesBelow(16 * i, length);
+    sum += (Words16)pieces[i];
+  }
+  // Both halves of the sum, the length added to one, each spread by its
+  // own odd factor; the top bits pick the slot.
+  return (sum[0] + length) * 0x9E3779B97F4A7C15ull + sum[1] * 0xC2B2AE3D27D4EB4Full;
+}
+
+inline std::size_t OriginSlot(std::uint64_t hash) { return hash >> 57; }  // 128 slots
+
+// Bytes past the length are zero in every key, so equal bytes and hashes
+// mean equal lengths too. No branch: the first probe decides by this alone.
+inline bool SameKey(const OriginKey& key, std::uint64_t hash, const Bytes16 pieces[4]) {
+  Bytes16 differ{};
+  for (std::size_t i = 0; i < 4; ++i) differ |= LoadBytes16(key.bytes + 16 * i) ^ pieces[i];
+  Words16 words = (Words16)differ;
+  return (words[0] | words[1] | (key.hash ^ hash)) == 0;
+}
+
+// The four words as the record holds them: read as one on a little-endian
+// host.
+inline std::uint64_t AddressKey(std::uint16_t zone, std::uint16_t net, std::uint16_t node,
+                                std::uint16_t point) {
+  return static_cast<std::uint64_t>(point) << 48 | static_cast<std::uint64_t>(node) << 32 |
+         static_cast<std::uint64_t>(net) << 16 | zone;
+}
+
+inline std::uint64_t AddressKeyAt(const std::uint8_t* words) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint64_t key;
+    std::memcpy(&key, words, sizeof key);
+    return key;
+  } else {
+    return AddressKey(GetU16(words, 0), GetU16(words, 2), GetU16(words, 4), GetU16(words, 6));
+  }
+}
+
+// Every bit of the key moves the top bits, which pick one of 64 slots.
+inline std::size_t AddressSlot(std::uint64_t key) {
+  return ((key ^ key >> 29) * 0x9E3779B97F4A7C15ull) >> 58;
+}
+
+// What the first probe did not decide: a slot taken by another key.
+std::uint8_t LookUpOriginFurther(const OriginTable& table, std::uint64_t hash,
+                                 const Bytes16 pieces[4]);
+std::uint8_t LookUpAddressFurther(const AddressTable& table, std::uint64_t key);
+
+inline std::uint8_t LookUpOriginAt(const OriginTable& table, const std::uint8_t* chars,
+                                   std::size_t length) {
+  // An empty line's key, all zeros of length 0, equals no entry's.
+  Bytes16 pieces[4];
+  std::uint64_t hash = OriginPieces(chars, length, pieces);
+  std::uint8_t at = table.slots[OriginSlot(hash)];
+  bool same = SameKey(table.keys[at], hash, pieces);
+  if (!same && at != 0) [[unlikely]] return LookUpOriginFurther(table, hash, pieces);
+  return table.numbers[at] & -std::uint8_t{same};
+}
+
+inline std::uint8_t LookUpAddress(const AddressTable& table, std::uint16_t zone,
+                                  std::uint16_t net, std::uint16_t node, std::uint16_t point) {
+  std::uint8_t words[8];
+  PutU16(words, 0, zone);
+  PutU16(words, 2, net);
+  PutU16(words, 4, node);
+  PutU16(words, 6, point);
+  return LookUpAddressAt(table, words);
+}
+
+inline std::uint8_t LookUpAddressAt(const AddressTable& table, const std::uint8_t* words) {
+  std::uint64_t wanted = AddressKeyAt(words);
+  // A free slot's key may equal the board's: its number is 0, and a slot
+  // that was free when the table was made holds no key further on.
+  std::uint8_t at = table.slots[AddressSlot(wanted)];
+  bool same = table.keys[at] == wanted;
+  if (!same && at != 0) [[unlikely]] return LookUpAddressFurther(table, wanted);
+  return table.numbers[at] & -std::uint8_t{same};
+}

@@ -178,6 +178,18 @@ TEST(SetupLookupTest, EmptyTablesMatchNothing) {
   EXPECT_EQ(LookUpAddress(addresses, 65535, 65535, 65535, 65535), 0);
 }
 
+// A table of zeros, never prepared, is an empty one too: the companion
+// tool maps a board's title with such tables.
+TEST(SetupLookupTest, TablesOfZerosAreEmpty) {
+  static const OriginTable origins{};
+  static const AddressTable addresses{};
+  for (const std::string& line : {std::string(), std::string("Anything"), std::string(1, '\0'),
+                                  std::string(61, '\0'), std::string(75, 'x')})
+    EXPECT_EQ(LookUpOrigin(origins, line), 0) << line.size();
+  EXPECT_EQ(LookUpAddress(addresses, 0, 0, 0, 0), 0);
+  EXPECT_EQ(LookUpAddress(addresses, 65535, 65535, 65535, 65535), 0);
+}
+
 // Address texts from a few numbers, some of them damaged into texts that
 // look like addresses but are not what FormatAddress writes.
 std::string AddressTextFor(Generator& g, const std::uint16_t (&numbers)[4]) {

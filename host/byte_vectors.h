@@ -57,17 +57,28 @@ inline Bytes16 BytesEqual(Bytes16 v, std::uint8_t byte) {
   return (Bytes16)(v == SplatBytes16(byte));
 }
 
-// Byte places from `first` on, and a limit to compare them with: both
-// below 128, so that SSE2's signed comparison serves.
-inline Signed16 PlacesFrom(std::size_t first) {
-  return (Signed16)kBytePlaces + static_cast<std::int8_t>(first);
+// Masks of byte places read out of a row of 0xFF bytes followed by zeros,
+// at an offset: no comparison, no constant to spread. For places first to
+// first + 15, with first up to 64 and counts up to 80.
+inline constexpr std::size_t kMaskRowHalf = 80;
+struct MaskRow {
+  std::uint8_t bytes[2 * kMaskRowHalf];
+};
+constexpr MaskRow MakeMaskRow() {
+  MaskRow row{};
+  for (std::size_t i = 0; i < kMaskRowHalf; ++i) row.bytes[i] = 0xFF;
+  return row;
 }
-inline Signed16 PlaceLimit(std::size_t count) {
-  return Signed16{} + static_cast<std::int8_t>(count);
+inline constexpr MaskRow kMaskRow = MakeMaskRow();
+
+// 0xFF in each byte whose place is below `count`, else 0.
+inline Bytes16 PlacesBelow(std::size_t first, std::size_t count) {
+  return LoadBytes16(kMaskRow.bytes + kMaskRowHalf - count + first);
 }
-// 0xFF in each byte whose place is below (above) the limit, else 0.
-inline Bytes16 PlacesBelow(Signed16 places, Signed16 limit) { return (Bytes16)(places < limit); }
-inline Bytes16 PlacesAbove(Signed16 places, Signed16 limit) { return (Bytes16)(places > limit); }
+// 0xFF in each byte whose place is `start` or above, else 0.
+inline Bytes16 PlacesFrom(std::size_t first, std::size_t start) {
+  return ~PlacesBelow(first, start);
+}
 
 // The bytes of `when` where `pick` is 0xFF, those of `otherwise` elsewhere.
 inline Bytes16 Choose(Bytes16 pick, Bytes16 when, Bytes16 otherwise) {
