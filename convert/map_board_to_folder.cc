@@ -184,19 +184,17 @@ void PutMessagePath(FolderRecord& folder, const BoardRecord& board, std::uint8_t
   field[length & -std::size_t{taken}] = 0;
 }
 
-// The behaviour flags of each kind of board, set bit by bit.
+// The behaviour flags of each kind of board, set bit by bit: kinds other
+// than 1 and 2 add no bit.
 void PrepareFlags(MappingTables& tables) {
-  for (std::size_t number_base = 0; number_base < 2; ++number_base)
-    for (std::size_t kind = 0; kind < 256; ++kind) {
-      std::uint32_t flags = 0;
-      if (number_base == 1) SetBit(kBitNumberBase, true, 4, &flags);
-      if (kind == kLocalBoard) SetBit(kBitLocalBoard, true, 4, &flags);
-      if (kind == kNetworkBoard) {
-        SetBit(kBitNetworkBoard, true, 4, &flags);
-        SetBit(kBitNetworkHigh, true, 4, &flags);
-      }
-      tables.flags[number_base][kind] = flags;
-    }
+  for (std::size_t number_base = 0; number_base < 2; ++number_base) {
+    std::uint32_t flags = 0;
+    if (number_base == 1) SetBit(kBitNumberBase, true, 4, &flags);
+    for (std::uint32_t& kind_flags : tables.flags[number_base]) kind_flags = flags;
+    SetBit(kBitLocalBoard, true, 4, &tables.flags[number_base][kLocalBoard]);
+    SetBit(kBitNetworkBoard, true, 4, &tables.flags[number_base][kNetworkBoard]);
+    SetBit(kBitNetworkHigh, true, 4, &tables.flags[number_base][kNetworkBoard]);
+  }
 }
 
 }  // namespace
