@@ -28,11 +28,8 @@ if(WIN32)
   qorvin_zip_text(README.txt ${CMAKE_SOURCE_DIR}/docs/README-win32.txt ${CMAKE_SOURCE_DIR}/README.md)
   qorvin_zip_text(inspect-json.md ${CMAKE_SOURCE_DIR}/docs/inspect-json.md)
   set(zip_files ${CMAKE_BINARY_DIR}/zip/README.txt ${CMAKE_BINARY_DIR}/zip/QORVIN.CFG.example
-                ${CMAKE_BINARY_DIR}/zip/inspect-json.md)
-  if(EXISTS ${CMAKE_SOURCE_DIR}/LICENSE)
-    qorvin_zip_text(LICENSE.txt ${CMAKE_SOURCE_DIR}/LICENSE)
-    list(APPEND zip_files ${CMAKE_BINARY_DIR}/zip/LICENSE.txt)
-  endif()
+                ${CMAKE_BINARY_DIR}/zip/inspect-json.md ${CMAKE_BINARY_DIR}/zip/LICENSE.txt)
+  qorvin_zip_text(LICENSE.txt ${CMAKE_SOURCE_DIR}/LICENSE)
   # The manual pages as text, made at build time.
   find_program(QORVIN_GROFF groff)
   find_program(QORVIN_AWK NAMES awk gawk mawk)

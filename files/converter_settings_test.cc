@@ -13,7 +13,7 @@
 #include "host/host_text.h"
 #include "host/process.h"
 #include "screen/console.h"
-#include "host/test_process.h"
+#include "tests/support/test_process.h"
 #include "run/run_failure.h"
 #include "tests/support/test_support.h"
 

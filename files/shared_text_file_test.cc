@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "files/share_mode.h"
-#include "host/test_process.h"
+#include "tests/support/test_process.h"
 #include "tests/support/test_support.h"
 
 namespace {

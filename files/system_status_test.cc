@@ -13,7 +13,7 @@
 #include "host/dos_files.h"
 #include "host/process.h"
 #include "screen/console.h"
-#include "host/test_process.h"
+#include "tests/support/test_process.h"
 #include "tests/support/test_support.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// HOST LAYER. Sixteen bytes at a time, for the per-board text work: the
+// Sixteen bytes at a time, for the per-board text work: the
 // compiler's vector types give SSE2 on x86-64 and NEON on ARM64 (both part
 // of every such processor), and plain code where there is no vector unit.
 // The one processor-specific call, SSE2's byte mask, is here too.

@@ -1,4 +1,4 @@
-// HOST LAYER. The console on a real terminal (ncursesw): paints the cell
+// The console on a real terminal (ncursesw): paints the cell
 // grid at the top left when time passes, reads keys as DOS key codes, and
 // gives the terminal back sane on every end, signals included.
 #include <curses.h>

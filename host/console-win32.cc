@@ -1,4 +1,4 @@
-// HOST LAYER (Windows). The console on a Windows console: the cell grid is
+// The console on a Windows console: the cell grid is
 // painted on a screen buffer of its own, of the DOS screen's 80x25 cells
 // with the window fitted to it, with WriteConsoleOutputW; keys are read
 // with ReadConsoleInputW and turned into DOS key codes, and the console is

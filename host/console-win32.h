@@ -1,4 +1,4 @@
-// HOST LAYER (Windows). How a key of the Windows console reads under DOS,
+// How a key of the Windows console reads under DOS,
 // by its virtual key, the modifiers held and the character it types.
 #pragma once
 

@@ -1,4 +1,4 @@
-// HOST LAYER. The console with no screen: the characters of the messages go
+// The console with no screen: the characters of the messages go
 // to standard output as plain lines; art, pauses and keys do nothing.
 #include <unistd.h>
 

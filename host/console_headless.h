@@ -1,4 +1,4 @@
-// HOST LAYER. The console with no screen: messages as plain lines on
+// The console with no screen: messages as plain lines on
 // standard output.
 #pragma once
 

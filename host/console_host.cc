@@ -1,4 +1,4 @@
-// HOST LAYER. Sends each console operation to the realisation in use.
+// Sends each console operation to the realisation in use.
 #include "host/console_host.h"
 
 #include <string_view>

@@ -1,4 +1,4 @@
-// HOST LAYER. Where the console model meets the outside: a terminal, a
+// Where the console model meets the outside: a terminal, a
 // plain log of the messages when there is no terminal, or memory for tests.
 #pragma once
 
@@ -8,7 +8,8 @@
 enum class ConsoleHostKind : std::uint8_t {
   Memory,    // tests: a virtual clock and scripted keys (console_memory.h)
   Headless,  // no terminal: messages go to standard output as plain lines
-  Terminal,  // the full screen on the terminal (console-posix.cc)
+  Terminal,  // the full screen: a terminal (console-posix.cc) or a Windows
+             // console (console-win32.cc)
 };
 
 // Whether standard output is a terminal, so that the full screen can be

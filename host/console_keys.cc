@@ -1,4 +1,4 @@
-// HOST LAYER. The DOS codes of keys and the decoding of terminal escape
+// The DOS codes of keys and the decoding of terminal escape
 // sequences into them.
 #include "host/console_keys.h"
 

@@ -1,4 +1,4 @@
-// HOST LAYER. Keys as DOS reads them: the second code of a key without a
+// Keys as DOS reads them: the second code of a key without a
 // character code, by key and modifiers as the PC BIOS gives it, and the
 // escape sequences by which terminals send such keys.
 #pragma once

@@ -1,4 +1,4 @@
-// HOST LAYER. The in-memory console of the tests.
+// The in-memory console of the tests.
 #include "host/console_memory.h"
 
 #include <stdexcept>

@@ -1,4 +1,4 @@
-// HOST LAYER. The console realised in memory for tests: a virtual clock
+// The console realised in memory for tests: a virtual clock
 // that pauses advance, keys scripted to arrive at given times, and a record
 // of pauses, bells, cursor shapes and the message text.
 #pragma once

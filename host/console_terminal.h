@@ -1,4 +1,5 @@
-// HOST LAYER. The console on a real terminal (ncursesw).
+// The console on a real screen: a terminal through ncursesw on POSIX, a
+// Windows console on Windows (console-posix.cc, console-win32.cc).
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-// HOST LAYER (POSIX). The documents of the .deb and of `cmake --install`:
+// The documents of the .deb and of `cmake --install`:
 // the README in the package's documentation directory, the manual pages.
 #include "host/documents.h"
 

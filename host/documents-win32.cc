@@ -1,4 +1,4 @@
-// HOST LAYER (Windows). The documents of the zip, beside the programs: the
+// The documents of the zip, beside the programs: the
 // README and the manual pages as text, the JSON schema.
 #include "host/documents.h"
 

@@ -1,4 +1,4 @@
-// HOST LAYER. What each platform's package gives its user to read, named
+// What each platform's package gives its user to read, named
 // where the programs point to it: the .deb's README and manual pages, the
 // zip's text files beside the programs.
 #pragma once

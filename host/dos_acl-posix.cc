@@ -1,4 +1,4 @@
-// HOST LAYER. Access ACLs kept across a replace, on Linux's extended
+// Access ACLs kept across a replace, on Linux's extended
 // attributes: the attribute bytes are copied whole, and a default ACL is
 // turned into the access ACL a plain create gets, as the kernel would.
 #include "host/dos_acl-posix.h"

@@ -1,4 +1,4 @@
-// HOST LAYER. POSIX access control lists as the replace of a file keeps
+// POSIX access control lists as the replace of a file keeps
 // them: the extended attributes copied as they are, no library needed.
 #pragma once
 

@@ -1,4 +1,4 @@
-// HOST LAYER. The file of a DOS handle slot on POSIX file descriptors:
+// The file of a DOS handle slot on POSIX file descriptors:
 // every file found by one walk and used through the place it found (opens
 // that take plain files only, creates through the safe replace of
 // dos_replace.h), and the host's words for its failures.

@@ -1,4 +1,4 @@
-// HOST LAYER (Windows). The file of a DOS handle slot on a Windows file
+// The file of a DOS handle slot on a Windows file
 // handle: inputs opened for reading that deny nothing, the safe replace of
 // created files with the old file's attributes, and the system's words for
 // its failures.

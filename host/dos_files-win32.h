@@ -1,4 +1,4 @@
-// HOST LAYER (Windows). What the Windows file layer adds to dos_files.h
+// What the Windows file layer adds to dos_files.h
 // for tests: a fault hook for each step of the replace, to show that every
 // failure keeps the old file, and hooks on the wait and the move.
 #pragma once

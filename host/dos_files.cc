@@ -1,4 +1,4 @@
-// HOST LAYER. The DOS file handles over the platform's slot calls: the
+// The DOS file handles over the platform's slot calls: the
 // handle table, each handle's buffer, the fault plan that tests use, and
 // the path and reason of the last failure for messages.
 #include "host/dos_files.h"

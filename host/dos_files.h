@@ -1,4 +1,4 @@
-// HOST LAYER. The DOS file-handle services the program was written against
+// The DOS file-handle services the program was written against
 // (open with a sharing byte, create, read, write, close), realised on the
 // host. Paths are DOS texts: a backslash separates directories, a drive
 // letter maps through DosMapDrive, and names are looked up case-blind.

@@ -1,4 +1,4 @@
-// HOST LAYER. What the DOS handles of dos_files.cc ask of each platform's
+// What the DOS handles of dos_files.cc ask of each platform's
 // files, slot by slot: the file of handle slot `slot` is opened, created,
 // read, written, synced, put in place, closed or dropped by these calls.
 #pragma once

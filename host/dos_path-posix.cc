@@ -1,4 +1,4 @@
-// HOST LAYER. DOS path texts to host places: backslashes, drive letters and
+// DOS path texts to host places: backslashes, drive letters and
 // the case-blind lookup of every name, as DOS names know no case, each name
 // looked up in the directory handle that the walk holds.
 #include <dirent.h>

@@ -1,4 +1,4 @@
-// HOST LAYER. DOS path texts to Windows paths. DOS paths are native here: a
+// DOS path texts to Windows paths. DOS paths are native here: a
 // drive without a DRIVE_ line is the Windows drive itself, one with a line
 // is its host directory. The texts arrive as UTF-8, each made so from the
 // character set of its origin (DosTextToHost).

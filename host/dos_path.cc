@@ -1,4 +1,4 @@
-// HOST LAYER. The drive table of the DRIVE_ lines, and the parts of a DOS
+// The drive table of the DRIVE_ lines, and the parts of a DOS
 // path's lookup that do not depend on the host.
 #include "host/dos_path.h"
 

@@ -1,4 +1,4 @@
-// HOST LAYER. What the POSIX and Windows lookups of a DOS path share: the
+// What the POSIX and Windows lookups of a DOS path share: the
 // drive letter of a path, the texts no DOS path can be, and the host path
 // under construction.
 #pragma once

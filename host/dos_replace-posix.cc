@@ -1,4 +1,4 @@
-// HOST LAYER. The safe replace of a created file on POSIX: the checks, the
+// The safe replace of a created file on POSIX: the checks, the
 // locked temporary, its permissions and the sweep, each on the held
 // directory of the walk and a name in it, never on a path looked up again.
 #include "host/dos_replace.h"

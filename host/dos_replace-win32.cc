@@ -1,4 +1,4 @@
-// HOST LAYER (Windows). The replace of FOLDER.FD: the checks before it, the
+// The replace of FOLDER.FD: the checks before it, the
 // temporary, the held directory and the move.
 #include "host/dos_replace-win32.h"
 

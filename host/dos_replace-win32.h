@@ -1,4 +1,4 @@
-// HOST LAYER (Windows). The safe replace of a created file, below the DOS
+// The safe replace of a created file, below the DOS
 // handles: whether the old file may be replaced, the temporary beside it,
 // the attributes it takes over, and the move into place, tried again while
 // another program holds the old file. Calls give a Win32 error, 0 on

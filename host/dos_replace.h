@@ -1,4 +1,4 @@
-// HOST LAYER. The safe replace of a created file on POSIX, below the DOS
+// The safe replace of a created file on POSIX, below the DOS
 // handles, all of it on the place that one walk found (the held directory
 // and the name in it): which file a create may replace, the locked
 // temporary beside it, the permissions it takes over and the sweep of

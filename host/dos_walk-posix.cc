@@ -1,4 +1,4 @@
-// HOST LAYER. The walk of a path on POSIX, a name at a time from a held
+// The walk of a path on POSIX, a name at a time from a held
 // directory handle, and the rule for every symbolic link met on the way.
 #include "host/dos_walk-posix.h"
 

@@ -1,4 +1,4 @@
-// HOST LAYER. The one walk that finds a file's place on POSIX: a name at a
+// The one walk that finds a file's place on POSIX: a name at a
 // time from a held directory, never through a link unchecked, so that what
 // was looked up is what is then opened, made, renamed or removed. The link
 // rule: a symbolic link met anywhere (a directory of the path, the file's

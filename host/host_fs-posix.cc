@@ -1,4 +1,4 @@
-// HOST LAYER. The companion tool's host calls on POSIX systems.
+// The companion tool's host calls on POSIX systems.
 #include "host/host_fs.h"
 
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-// HOST LAYER (Windows). The companion tool's host calls: files read with
+// The companion tool's host calls: files read with
 // sharing that denies nothing, and absolute paths.
 #include "host/host_fs.h"
 

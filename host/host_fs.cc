@@ -1,4 +1,4 @@
-// HOST LAYER. The companion tool's whole reads, over the one read of the
+// The companion tool's whole reads, over the one read of the
 // host at an offset that each platform's file gives.
 #include "host/host_fs.h"
 

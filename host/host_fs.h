@@ -1,4 +1,4 @@
-// HOST LAYER. What the companion tool asks of the host beyond the DOS file
+// What qorvin and qorvin-inspect ask of the host beyond the DOS file
 // services: reading a file without locking or waiting on it, absolute
 // paths, and (POSIX) the locale's character set.
 #pragma once

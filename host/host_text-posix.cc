@@ -1,4 +1,4 @@
-// HOST LAYER (POSIX). Host texts on POSIX systems: any bytes, kept as they
+// Host texts on POSIX systems: any bytes, kept as they
 // are whatever their origin; '/' alone separates.
 #include "host/host_text.h"
 

@@ -1,4 +1,4 @@
-// HOST LAYER (Windows). Host texts on Windows: UTF-8 inside the program,
+// Host texts on Windows: UTF-8 inside the program,
 // code page 437 turned into it; both slashes separate, and a drive
 // letter's colon ends the drive.
 #include "host/host_text.h"

@@ -1,4 +1,4 @@
-// HOST LAYER. Host texts as each platform has them: a DOS path text made
+// Host texts as each platform has them: a DOS path text made
 // host text, where the last name of a host path begins, and text written
 // to standard output and error so that a console shows every character.
 #pragma once

@@ -1,4 +1,4 @@
-// HOST LAYER. The end signals and the standard descriptors on POSIX.
+// The end signals and the standard descriptors on POSIX.
 #include "host/process.h"
 
 #include <fcntl.h>

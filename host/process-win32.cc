@@ -1,4 +1,4 @@
-// HOST LAYER (Windows). The command line, and Ctrl-C, Ctrl-Break and the
+// The command line, and Ctrl-C, Ctrl-Break and the
 // closing of the console window, which Windows reports on a thread of its
 // own.
 #include "host/process.h"

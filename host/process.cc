@@ -1,4 +1,4 @@
-// HOST LAYER. The program's end, the same on every host: unfinished files
+// The program's end, the same on every host: unfinished files
 // dropped and the console given back first, then a thrown end for tests
 // or the exit with its last line on stderr.
 #include "host/process.h"

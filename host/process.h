@@ -1,4 +1,4 @@
-// HOST LAYER. How the program ends: every end goes through EndProgram, which
+// How the program ends: every end goes through EndProgram, which
 // drops unfinished files and gives the terminal back first.
 #pragma once
 

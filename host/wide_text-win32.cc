@@ -1,4 +1,4 @@
-// HOST LAYER (Windows). UTF-8, UTF-16 and code page 437 conversions.
+// UTF-8, UTF-16 and code page 437 conversions.
 #include "host/wide_text-win32.h"
 
 #include <windows.h>

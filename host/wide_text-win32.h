@@ -1,4 +1,4 @@
-// HOST LAYER (Windows). Texts on their way to and from the wide-character
+// Texts on their way to and from the wide-character
 // API: host paths are UTF-8 inside the program, UTF-16 at the system.
 #pragma once
 

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "host/test_process-posix.h"
+#include "tests/support/test_process-posix.h"
 #include "inspect/inspect_tests_support.h"
 #include "inspect/json_reader_for_tests.h"
 #include "run/visible_text.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "host/dos_files.h"
-#include "host/test_process.h"
+#include "tests/support/test_process.h"
 #include "tests/support/test_support.h"
 
 namespace {

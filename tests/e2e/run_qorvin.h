@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/test_process.h"
+#include "tests/support/test_process.h"
 
 using QorvinRun = HostProgramRun;
 

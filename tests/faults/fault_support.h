@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "host/test_process-posix.h"
+#include "tests/support/test_process-posix.h"
 
 // Boards of the fault trees: network boards of both base types, every
 // third one local (left out: INCLUDE_LOCAL is off), all converted alike.

@@ -11,7 +11,7 @@
 
 #include "host/dos_files.h"
 #include "host/process.h"
-#include "host/test_process.h"
+#include "tests/support/test_process.h"
 #include "run/program_state.h"
 
 ScopedTempDir::ScopedTempDir() {

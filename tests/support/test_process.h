@@ -1,4 +1,4 @@
-// HOST LAYER, for tests only: a fresh temporary directory, and a built
+// For tests only: a fresh temporary directory, and a built
 // program run as a script would run it (standard input empty, standard
 // output and error caught, in a given directory).
 #pragma once

@@ -1,6 +1,6 @@
-// HOST LAYER, for tests only: temporary directories and program runs on
+// For tests only: temporary directories and program runs on
 // Windows (CreateProcessW, both outputs drained on their own threads).
-#include "host/test_process.h"
+#include "tests/support/test_process.h"
 
 #include <windows.h>
 

@@ -1,8 +1,8 @@
-// HOST LAYER, for tests only: temporary directories and program runs on
+// For tests only: temporary directories and program runs on
 // POSIX (fork and exec, both outputs drained through poll), as ourselves
 // or as nobody.
-#include "host/test_process-posix.h"
-#include "host/test_process.h"
+#include "tests/support/test_process-posix.h"
+#include "tests/support/test_process.h"
 
 #include <fcntl.h>
 #include <grp.h>

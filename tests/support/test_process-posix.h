@@ -1,4 +1,4 @@
-// HOST LAYER, for POSIX tests only: the unprivileged user that tests run
+// For POSIX tests only: the unprivileged user that tests run
 // programs as when they run as root.
 #pragma once
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/test_process.h"
+#include "tests/support/test_process.h"
 
 // The user nobody and the group nogroup (or nobody), by their ids.
 uid_t NobodyUid();
