@@ -2,10 +2,10 @@
 #include "convert/convert_boards.h"
 
 #include "convert/map_board_to_folder.h"
+#include "failure/abort_run.h"
 #include "files/folder_record.h"
 #include "files/record_file.h"
 #include "files/share_mode.h"
-#include "run/abort_run.h"
 #include "screen/console.h"
 
 namespace {

@@ -3,11 +3,11 @@
 
 #include <cstdio>
 
+#include "failure/abort_run.h"
+#include "failure/run_failure.h"
 #include "files/shared_text_file.h"
 #include "host/dos_files.h"
 #include "host/host_fs.h"
-#include "run/abort_run.h"
-#include "run/run_failure.h"
 #include "screen/console.h"
 #include "text/string_helpers.h"
 

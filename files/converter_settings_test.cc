@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "failure/run_failure.h"
 #include "files/share_mode.h"
 #include "host/console_memory.h"
 #include "host/dos_files.h"
@@ -14,7 +15,6 @@
 #include "host/process.h"
 #include "screen/console.h"
 #include "tests/support/test_process.h"
-#include "run/run_failure.h"
 #include "tests/support/test_support.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // Reading SETUP.FD.
 #include "files/mailer_setup.h"
 
+#include "failure/abort_run.h"
 #include "files/little_endian.h"
 #include "files/record_file.h"
 #include "files/share_mode.h"
-#include "run/abort_run.h"
 #include "screen/console.h"
 #include "text/string_helpers.h"
 

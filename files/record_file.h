@@ -6,8 +6,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "failure/run_failure.h"
 #include "host/dos_files.h"
-#include "run/run_failure.h"
 #include "text/str.h"
 
 // A DOS path text handed to the file system, never cut: a path that would

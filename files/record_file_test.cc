@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "run/run_failure.h"
+#include "failure/run_failure.h"
 #include "tests/support/test_support.h"
 
 namespace {

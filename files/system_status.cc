@@ -1,9 +1,9 @@
 // Reading STATUS.DAT and choosing the directory of MBOARDS.DAT.
 #include "files/system_status.h"
 
+#include "failure/abort_run.h"
 #include "files/record_file.h"
 #include "files/share_mode.h"
-#include "run/abort_run.h"
 #include "screen/console.h"
 #include "text/string_helpers.h"
 

@@ -10,8 +10,8 @@
 
 #include <string>
 
+#include "failure/run_failure.h"
 #include "host/host_text.h"
-#include "run/run_failure.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <filesystem>
 #include <functional>
 
-#include "tests/support/test_process-posix.h"
 #include "inspect/inspect_tests_support.h"
 #include "inspect/json_reader_for_tests.h"
-#include "run/visible_text.h"
 #include "tests/e2e/run_qorvin.h"
+#include "tests/support/test_process-posix.h"
+#include "text/visible_text.h"
 
 namespace {
 

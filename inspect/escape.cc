@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "run/visible_text.h"
 #include "text/cp437.h"
+#include "text/visible_text.h"
 
 namespace {
 

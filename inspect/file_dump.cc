@@ -5,13 +5,13 @@
 #include <cstring>
 
 #include "convert/convert_boards.h"
+#include "failure/abort_run.h"
 #include "files/board_record.h"
 #include "files/folder_record.h"
 #include "files/mailer_setup.h"
 #include "files/system_status.h"
 #include "host/host_text.h"
 #include "inspect/dump_layout.h"
-#include "run/abort_run.h"
 #include "text/string_helpers.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "failure/abort_run.h"
 #include "host/host_fs.h"
 #include "host/host_text.h"
 #include "host/process.h"
@@ -13,7 +14,7 @@
 #include "inspect/output.h"
 #include "inspect/tree_facts.h"
 #include "inspect/tree_output.h"
-#include "run/abort_run.h"
+#include "run/identity.h"
 
 namespace {
 

@@ -2,15 +2,15 @@
 #include "inspect/tree_facts.h"
 
 #include "convert/map_board_to_folder.h"
+#include "failure/abort_run.h"
+#include "failure/run_failure.h"
 #include "files/mailer_setup.h"
 #include "files/record_file.h"
 #include "host/console_memory.h"
 #include "host/dos_files.h"
 #include "host/process.h"
 #include "inspect/tree_output.h"
-#include "run/abort_run.h"
 #include "run/program_state.h"
-#include "run/run_failure.h"
 #include "screen/console.h"
 
 namespace {

@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "convert/convert_boards.h"
+#include "failure/run_failure.h"
 #include "files/board_record.h"
 #include "files/converter_settings.h"
 #include "files/folder_record.h"
 #include "files/system_status.h"
 #include "host/host_fs.h"
 #include "inspect/folder_diff.h"
-#include "run/run_failure.h"
 
 // One DOS path of the run and the host path it resolves to.
 struct PathFact {

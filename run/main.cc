@@ -3,15 +3,16 @@
 #include <cstring>
 #include <string_view>
 
+#include "failure/abort_run.h"
+#include "failure/run_failure.h"
 #include "host/console_host.h"
 #include "host/host_text.h"
 #include "host/process.h"
-#include "run/abort_run.h"
 #include "run/command_line.h"
-#include "run/run_failure.h"
+#include "run/identity.h"
 #include "run/run_sequence.h"
-#include "run/visible_text.h"
 #include "screen/console.h"
+#include "text/visible_text.h"
 
 namespace {
 

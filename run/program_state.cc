@@ -1,11 +1,11 @@
 // The reset of the program's state.
 #include "run/program_state.h"
 
+#include "failure/run_failure.h"
 #include "files/share_mode.h"
 #include "host/console_memory.h"
 #include "host/dos_files.h"
 #include "host/process.h"
-#include "run/run_failure.h"
 #include "run/run_sequence.h"
 
 void ResetProgramForSteps() {

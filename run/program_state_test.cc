@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "failure/run_failure.h"
 #include "files/share_mode.h"
 #include "host/console_memory.h"
 #include "host/dos_files.h"
 #include "host/process.h"
-#include "run/run_failure.h"
 #include "run/run_sequence.h"
 #include "screen/console.h"
 #include "tests/support/test_support.h"

@@ -7,10 +7,10 @@
 
 #include <string>
 
+#include "failure/run_failure.h"
 #include "host/console_memory.h"
 #include "host/dos_files.h"
 #include "host/process.h"
-#include "run/run_failure.h"
 #include "screen/console.h"
 #include "screen/screen_test_support.h"
 #include "tests/support/test_support.h"

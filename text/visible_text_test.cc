@@ -1,6 +1,6 @@
 // Tests of the visible form of host texts: what counts as valid UTF-8, and
 // that a cut never splits an escape or a character.
-#include "run/visible_text.h"
+#include "text/visible_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The failure exit.
-#include "run/abort_run.h"
+#include "failure/abort_run.h"
 
+#include "failure/run_failure.h"
 #include "host/process.h"
-#include "run/run_failure.h"
 #include "screen/console.h"
 
 void AbortRun(std::string_view message) {

@@ -1,7 +1,7 @@
 // The failure record and its line.
-#include "run/run_failure.h"
+#include "failure/run_failure.h"
 
-#include "run/visible_text.h"
+#include "text/visible_text.h"
 
 StepFailure TheStepFailure;
 

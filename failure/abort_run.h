@@ -1,12 +1,7 @@
-// The one failure exit of the program, and its identity texts.
+// The one failure exit of the program.
 #pragma once
 
 #include <string_view>
-
-inline constexpr std::string_view ProgramName = "QORVIN";
-inline constexpr std::string_view ProgramVersion = "1.0";
-inline constexpr std::string_view ReleaseDate = "29 September 93";
-inline constexpr std::string_view BbsVersion = "2.6f1";
 
 // Three BEL characters, with which most failure messages begin.
 inline constexpr std::string_view kBells = "\a\a\a";

@@ -1,5 +1,5 @@
 // Making host texts safe for a terminal line.
-#include "run/visible_text.h"
+#include "text/visible_text.h"
 
 #include <cstdint>
 #include <cstdio>

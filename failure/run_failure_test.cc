@@ -1,5 +1,5 @@
 // Tests of the failure record: the first failure is kept, and its line.
-#include "run/run_failure.h"
+#include "failure/run_failure.h"
 
 #include <gtest/gtest.h>
 
