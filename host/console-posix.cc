@@ -18,10 +18,10 @@
 #include <cwchar>
 #include <string_view>
 
+#include "host/console_cells.h"
 #include "host/console_host.h"
 #include "host/console_keys.h"
 #include "host/console_terminal.h"
-#include "screen/console.h"
 #include "text/cp437.h"
 
 namespace {

@@ -9,11 +9,11 @@
 #include <cstring>
 
 #include "host/console-win32.h"
+#include "host/console_cells.h"
 #include "host/console_host.h"
 #include "host/console_keys.h"
 #include "host/console_terminal.h"
 #include "host/wide_text-win32.h"
-#include "screen/console.h"
 #include "text/cp437.h"
 
 namespace {

@@ -3,14 +3,14 @@
 
 #include <stdexcept>
 
+#include "host/console_cells.h"
 #include "host/console_host.h"
-#include "screen/console.h"
 
 MemoryConsole TheMemoryConsole;
 
 void MemoryConsoleReset() {
   TheMemoryConsole = MemoryConsole();
-  ConsoleReset(kLightGrey, kBlack);  // DOS's own start colours
+  ResetConsoleCells(7, 0);  // DOS's own start colours: light grey on black
   HostConsoleStart(ConsoleHostKind::Memory);
 }
 

@@ -4,8 +4,6 @@
 
 #include "host/console_host.h"
 
-Console TheConsole;
-
 namespace {
 
 Cell Blank() {
@@ -56,11 +54,7 @@ void WriteCharacters(std::string_view text) {
 }  // namespace
 
 void ConsoleReset(std::uint8_t text_color, std::uint8_t background) {
-  TheConsole = Console();
-  TheConsole.text_color = text_color;
-  TheConsole.background = background;
-  for (auto& row : TheConsole.cells)
-    for (Cell& cell : row) cell = Blank();
+  ResetConsoleCells(text_color, background);
 }
 
 void ConsoleSetWindow(int x1, int y1, int x2, int y2) {

@@ -1,14 +1,13 @@
-// The text console: 80 by 25 cells of code-page-437 glyph, text colour and
-// background, the current window, colours, cursor and cursor shape. Every
-// screen of the program is drawn through these operations; the host layer
-// (host/console_host.h) shows the result on a terminal, in a log, or nowhere.
+// The text console: the operations on the screen's cells (host/
+// console_cells.h) by which every screen of the program is drawn; the host
+// layer (host/console_host.h) shows the result on a terminal, in a log, or
+// nowhere.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
-constexpr int kScreenColumns = 80;
-constexpr int kScreenRows = 25;
+#include "host/console_cells.h"
 
 // The colours of the 16-colour text palette that the screens use by name.
 constexpr std::uint8_t kBlack = 0;
@@ -19,29 +18,6 @@ constexpr std::uint8_t kLightGrey = 7;
 constexpr std::uint8_t kDarkGrey = 8;
 constexpr std::uint8_t kLightGreen = 10;
 constexpr std::uint8_t kWhite = 15;
-
-struct Cell {
-  std::uint8_t glyph = ' ';
-  std::uint8_t text_color = 7;
-  std::uint8_t background = 0;
-};
-
-struct Rect {
-  std::uint8_t x1, y1, x2, y2;  // 1-based screen coordinates, inclusive
-};
-
-struct Console {
-  Cell cells[kScreenRows][kScreenColumns];  // [row - 1][column - 1]
-  Rect window = {1, 1, kScreenColumns, kScreenRows};
-  std::uint8_t text_color = 7;
-  std::uint8_t background = 0;
-  std::uint8_t cursor_x = 1;  // screen column, always inside the window
-  std::uint8_t cursor_y = 1;  // screen row
-  std::uint8_t cursor_start = 6;
-  std::uint8_t cursor_end = 7;
-};
-
-extern Console TheConsole;
 
 // A fresh screen in the colours that the program starts with.
 void ConsoleReset(std::uint8_t text_color, std::uint8_t background);
