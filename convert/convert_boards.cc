@@ -1,8 +1,11 @@
 // The conversion pass.
 #include "convert/convert_boards.h"
 
+#include <cstring>
+
 #include "convert/map_board_to_folder.h"
 #include "failure/abort_run.h"
+#include "files/file_paths.h"
 #include "files/folder_record.h"
 #include "files/record_file.h"
 #include "files/share_mode.h"
@@ -10,13 +13,10 @@
 
 namespace {
 
-// The folder buffer serves the whole pass: it starts all zero and is
-// reused without clearing, as the mail processor's own tools do. Boards are
-// read in place from the host layer's buffer.
-FolderRecord folder;
-MappingTables tables;
-
 constexpr FailedStep kStep = FailedStep::ConvertBoards;
+
+// The run's own pass; a forecast keeps one of its own.
+BoardPass run_pass;
 
 [[noreturn]] void FailReading(RecordFile& boards) {
   NoteRecordFileFailure(kStep, boards);
@@ -32,7 +32,7 @@ constexpr FailedStep kStep = FailedStep::ConvertBoards;
   EndFailedRun();
 }
 
-// NextBoard, kept where the pass's loop can have it inline.
+// The next board, in place in the host layer's buffer; null at the end.
 const BoardRecord* TakeBoard(RecordFile& boards) {
   const std::uint8_t* record = nullptr;
   // A size or position that cannot be had is a read that failed.
@@ -40,11 +40,9 @@ const BoardRecord* TakeBoard(RecordFile& boards) {
   return reinterpret_cast<const BoardRecord*>(record);
 }
 
-}  // namespace
-
 void OpenBoardFile(const ConverterSettings& settings, RecordFile& boards) {
   PathText board_path;
-  JoinPath(board_path, settings.MessageDataDir, "MBOARDS.DAT");  // 255 + 11 fit
+  BoardFilePath(board_path, settings.MessageDataDir);
   SetShareMode(ReadDenyNone);
   if (OpenRecordFile(boards, board_path, DosCharset::Cp437, kBoardRecordSize) != 0) {
     NoteRecordFileFailure(kStep, boards);
@@ -53,48 +51,147 @@ void OpenBoardFile(const ConverterSettings& settings, RecordFile& boards) {
   SetShareMode(ReadWriteCompatible);
 }
 
-const BoardRecord* NextBoard(RecordFile& boards) { return TakeBoard(boards); }
+// The create of a run, foreseen: fails where the create would.
+void CheckFolderCreate(const PathText& folder_path, DosCharset charset) {
+  if (DosCheckCreate(folder_path, charset) != 0) {
+    NoteStepFailure(kStep, folder_path, DosLastHostPath(), DosLastFailureReason());
+    AbortRun(kCannotCreateFolders);
+  }
+}
 
-bool ReadNextBoard(RecordFile& boards, BoardRecord& board) {
-  const BoardRecord* next = NextBoard(boards);
-  if (next == nullptr) return false;
-  board = *next;
+// Compare: the old FOLDER.FD from the lookup the create would make; a
+// missing or unreadable one differs.
+void OpenOldFolders(BoardPass& pass, const PathText& folder_path, DosCharset charset) {
+  HostCreateForecast forecast;
+  HostForecastCreate(folder_path, charset, &forecast);
+  pass.old_file = forecast.file;
+  pass.same = forecast.present && forecast.file.handle != -1;
+}
+
+// Compare: whether the old file's next record holds the folder just made.
+bool NextOldFolderIsSame(BoardPass& pass) {
+  if (pass.old_next == pass.old_count) {
+    std::size_t delivered = 0;
+    std::string error;
+    if (!HostReadAt(pass.old_file, pass.old_offset, pass.old_block, sizeof pass.old_block,
+                    &delivered, &error))
+      return false;
+    pass.old_count = delivered / kFolderRecordSize;
+    pass.old_next = 0;
+    pass.old_offset += pass.old_count * kFolderRecordSize;
+    if (pass.old_count == 0) return false;  // fewer old folders
+  }
+  return std::memcmp(pass.folder.bytes, pass.old_block[pass.old_next++].bytes,
+                     kFolderRecordSize) == 0;
+}
+
+// Compare: whether the old file ends with the last folder made.
+bool OldFolderFileEndsHere(BoardPass& pass) {
+  if (pass.old_next != pass.old_count) return false;
+  char byte;
+  std::size_t delivered = 0;
+  std::string error;
+  return HostReadAt(pass.old_file, pass.old_offset, &byte, 1, &delivered, &error) &&
+         delivered == 0;
+}
+
+// One board, with the settings and the mode as the caller's loop has them:
+// the run's loop has it inline, the mode's test out of the loop.
+inline bool StepBoard(BoardPass& pass, const ConverterSettings& settings, PassMode mode) {
+  const BoardRecord* board = TakeBoard(pass.boards);
+  if (board == nullptr) return false;
+  if (mode == PassMode::Forecast) {
+    pass.board = board;
+    pass.verdict = JudgeBoard(*board, settings);
+  }
+  if (!BoardIsConverted(*board, settings)) return true;
+  MapBoardToFolder(pass.folder, *board, pass.tables);
+  switch (mode) {
+    case PassMode::Write:
+      if (WriteRecord(pass.folders, pass.folder.bytes) != 0) [[unlikely]]
+        FailWriting(pass.folders);
+      break;
+    case PassMode::Compare:
+      if (pass.same) pass.same = NextOldFolderIsSame(pass);
+      break;
+    case PassMode::Forecast: break;  // the caller takes it from the pass
+  }
   return true;
 }
 
-void ConvertBoards(const ConverterSettings& settings) {
-  folder = FolderRecord();
-  PrepareMapping(settings, tables);
-  RecordFile boards;
-  OpenBoardFile(settings, boards);
+}  // namespace
+
+void BeginBoardPass(BoardPass& pass, const ConverterSettings& settings, PassMode mode) {
+  HostCloseRead(&pass.old_file);  // left by a pass that a failure ended
+  pass.mode = mode;
+  pass.settings = &settings;
+  pass.folder = FolderRecord();
+  pass.board = nullptr;
+  pass.same = false;
+  pass.old_offset = 0;
+  pass.old_count = pass.old_next = 0;
+  PrepareMapping(settings, pass.tables);
+  OpenBoardFile(settings, pass.boards);
 
   PathText folder_path;
-  JoinPath(folder_path, settings.FolderPath, "\\FOLDER.FD");  // 255 + 10 fit
-  RecordFile folders;
-  if (CreateRecordFile(folders, folder_path, settings.ConfigCharset, kFolderRecordSize) != 0) {
-    NoteRecordFileFailure(kStep, folders);
-    AbortRun(kCannotCreateFolders);
+  FolderFilePath(folder_path, settings);
+  switch (mode) {
+    case PassMode::Write:
+      if (CreateRecordFile(pass.folders, folder_path, settings.ConfigCharset,
+                           kFolderRecordSize) != 0) {
+        NoteRecordFileFailure(kStep, pass.folders);
+        AbortRun(kCannotCreateFolders);
+      }
+      ConsoleWrite("Converting MBOARDS.DAT to FOLDER.FD ... ");
+      break;
+    case PassMode::Compare:
+      CheckFolderCreate(folder_path, settings.ConfigCharset);
+      OpenOldFolders(pass, folder_path, settings.ConfigCharset);
+      break;
+    case PassMode::Forecast:
+      CheckFolderCreate(folder_path, settings.ConfigCharset);
+      break;
   }
+}
 
-  ConsoleWrite("Converting MBOARDS.DAT to FOLDER.FD ... ");
-  while (const BoardRecord* board = TakeBoard(boards)) {
-    if (!BoardIsConverted(*board, settings)) continue;
-    MapBoardToFolder(folder, *board, tables);
-    if (WriteRecord(folders, folder.bytes) != 0) [[unlikely]] FailWriting(folders);
+bool NextPassBoard(BoardPass& pass) { return StepBoard(pass, *pass.settings, pass.mode); }
+
+bool EndBoardPass(BoardPass& pass) {
+  bool same = true;
+  switch (pass.mode) {
+    case PassMode::Write:
+      // Writes are buffered: the last of them reach the disk only here.
+      if (CommitRecordFile(pass.folders) != 0) FailWriting(pass.folders);
+      break;
+    case PassMode::Compare:
+      same = pass.same && OldFolderFileEndsHere(pass);
+      HostCloseRead(&pass.old_file);
+      break;
+    case PassMode::Forecast: break;
   }
-  // Writes are buffered: the last of them reach the disk only here.
-  if (CommitRecordFile(folders) != 0) FailWriting(folders);
-
   // MBOARDS.DAT is closed first: closing FOLDER.FD puts it in place, and
   // after that no failure may leave the run half done.
-  if (CloseRecordFile(boards) != 0) {
-    NoteRecordFileFailure(kStep, boards);
+  if (CloseRecordFile(pass.boards) != 0) {
+    NoteRecordFileFailure(kStep, pass.boards);
     AbortRun(kCannotCloseBoards);
   }
-  if (CloseRecordFile(folders) != 0) {
-    NoteRecordFileFailure(kStep, folders);
+  if (pass.mode != PassMode::Write) return same;
+  if (CloseRecordFile(pass.folders) != 0) {
+    NoteRecordFileFailure(kStep, pass.folders);
     AbortRun(kCannotCloseFolders);
   }
   ConsoleWriteLine("Done!");
   ConsolePause(2000);
+  return true;
+}
+
+bool ConvertBoards(const ConverterSettings& settings, PassMode mode) {
+  BoardPass& pass = run_pass;
+  BeginBoardPass(pass, settings, mode);
+  switch (mode) {
+    case PassMode::Write: while (StepBoard(pass, settings, PassMode::Write)) {} break;
+    case PassMode::Compare: while (StepBoard(pass, settings, PassMode::Compare)) {} break;
+    case PassMode::Forecast: while (StepBoard(pass, settings, PassMode::Forecast)) {} break;
+  }
+  return EndBoardPass(pass);
 }

@@ -5,9 +5,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "convert/map_board_to_folder.h"
 #include "files/board_record.h"
 #include "files/converter_settings.h"
+#include "files/folder_record.h"
 #include "files/record_file.h"
+#include "host/host_fs.h"
 
 // The pass's messages; the companion tool forecasts with the same words.
 inline constexpr std::string_view kCannotAccessBoards = "\a\a\aUnable to access MBOARDS.DAT!";
@@ -50,16 +53,50 @@ inline BoardVerdict JudgeBoard(const BoardRecord& board, const ConverterSettings
   return kind == kLocalBoard ? BoardVerdict::LocalLeftOut : BoardVerdict::KindNotConverted;
 }
 
-// The pass's reading side, shared with the companion tool's forecast.
-// Opens MessageDataDir + "MBOARDS.DAT" for reading, or ends the run.
-void OpenBoardFile(const ConverterSettings& settings, RecordFile& boards);
-// The next board in file order, in place in the host layer's buffer until
-// the next call; null at the end of the file. A partial record or a failed
-// read ends the run.
-const BoardRecord* NextBoard(RecordFile& boards);
-// The same, copied into `board`; false at the end of the file.
-bool ReadNextBoard(RecordFile& boards, BoardRecord& board);
+// What a pass does with the folders it makes.
+enum class PassMode : std::uint8_t {
+  Write,     // the run: a new FOLDER.FD, put in place at the end
+  Compare,   // --check: each folder against the old FOLDER.FD's record at
+             // its place; the pass answers whether the bytes are the same
+  Forecast,  // qorvin-inspect: every board left in the pass for the caller
+};
 
-// Returns when FOLDER.FD is complete and in place; ends the run on any
-// failure, leaving the previous FOLDER.FD as it was.
-void ConvertBoards(const ConverterSettings& settings);
+// One pass over MBOARDS.DAT, a plain record stepped a board at a time.
+struct BoardPass {
+  PassMode mode = PassMode::Write;
+  const ConverterSettings* settings = nullptr;
+  MappingTables tables;
+  RecordFile boards;
+  RecordFile folders;  // Write: the new FOLDER.FD
+  // Reused without clearing, as the mail processor's own tools do: it
+  // starts all zero at each pass.
+  FolderRecord folder;
+  // Forecast: the board just read (in place until the next step) and its
+  // verdict; `folder` is its folder when it is converted.
+  const BoardRecord* board = nullptr;
+  BoardVerdict verdict = BoardVerdict::Converted;
+  // Compare: the old FOLDER.FD, read alongside a block at a time, and
+  // whether every folder so far has been its record at the same place.
+  HostReadFile old_file;
+  bool same = false;
+  std::uint64_t old_offset = 0;  // of the byte after old_block
+  std::size_t old_count = 0, old_next = 0;  // records in old_block; the next one
+  FolderRecord old_block[512];
+};
+
+// Opens MBOARDS.DAT, then makes FOLDER.FD (Write), or checks that the run
+// could make it (Compare, Forecast) and opens the old one (Compare). Ends
+// the run on any failure, as the pass would.
+void BeginBoardPass(BoardPass& pass, const ConverterSettings& settings, PassMode mode);
+// Reads the next board, judges it and maps it when it is converted; then
+// writes its folder, compares it, or leaves it in `pass`. False at the end
+// of MBOARDS.DAT; a partial record or a failed read or write ends the run.
+bool NextPassBoard(BoardPass& pass);
+// Closes the files: puts FOLDER.FD in place (Write). In Compare, whether
+// the old FOLDER.FD holds exactly the folders made; else true.
+bool EndBoardPass(BoardPass& pass);
+
+// The pass from start to end. Write returns when FOLDER.FD is complete and
+// in place; every failure ends the run, leaving the previous FOLDER.FD as
+// it was. Compare answers whether the old FOLDER.FD holds the same bytes.
+bool ConvertBoards(const ConverterSettings& settings, PassMode mode = PassMode::Write);

@@ -259,4 +259,124 @@ TEST_F(ConvertBoardsTest, PausesTwoSecondsAfterDone) {
   EXPECT_EQ(ReadFileBytes("FD/FOLDER.FD"), "");
 }
 
+// Boards over more than one block of the old FOLDER.FD, every third one
+// left out.
+std::vector<FixtureBoard> ManyBoards() {
+  std::vector<FixtureBoard> boards;
+  for (int i = 0; i < 900; ++i)
+    boards.push_back(FixtureBoardOf("Board " + std::to_string(i), i % 3 == 2 ? 1 : 2, 1 + i % 2));
+  return boards;
+}
+
+// --check's pass: the old FOLDER.FD is read alongside and compared folder
+// by folder; the answer is "same bytes" only for exactly the run's bytes.
+TEST_F(ConvertBoardsTest, ComparingAnswersWhetherTheOldFolderFileHoldsTheSameBytes) {
+  ConverterSettings settings = WriteBoards(ManyBoards());
+  ASSERT_EQ(ExitCodeOf([&] { ConvertBoards(settings); }), -1);
+  const std::string written = ReadFileBytes("FD/FOLDER.FD");
+  ASSERT_EQ(written.size(), 600u * 122);
+  struct Case {
+    const char* what;
+    std::string old_bytes;  // "-": no FOLDER.FD
+    bool same;
+  };
+  std::string late_change = written;
+  late_change[550 * 122 + 70] ^= 1;
+  const Case cases[] = {
+      {"the same bytes", written, true},
+      {"no FOLDER.FD", "-", false},
+      {"a byte changed in the second block", late_change, false},
+      {"one folder fewer", written.substr(0, written.size() - 122), false},
+      {"one folder more", written + written.substr(0, 122), false},
+      {"a partial record after the last folder", written + "x", false},
+      {"empty", "", false},
+  };
+  for (const Case& c : cases) {
+    ResetProgramState();
+    std::filesystem::remove("FD/FOLDER.FD");
+    if (c.old_bytes != "-") WriteFileBytes("FD/FOLDER.FD", c.old_bytes);
+    bool same = false;
+    EXPECT_EQ(ExitCodeOf([&] { same = ConvertBoards(settings, PassMode::Compare); }), -1)
+        << c.what;
+    EXPECT_EQ(same, c.same) << c.what;
+    // Nothing written, nothing said.
+    EXPECT_EQ(ListDirectory("FD"), c.old_bytes == "-" ? "" : "FOLDER.FD") << c.what;
+    if (c.old_bytes != "-") {
+      EXPECT_EQ(ReadFileBytes("FD/FOLDER.FD"), c.old_bytes) << c.what;
+    }
+    EXPECT_EQ(TheMemoryConsole.messages, "") << c.what;
+  }
+}
+
+// MBOARDS.DAT is read to its end even once a folder differs: a partial
+// record late in the file fails as the run would, and is no "would change".
+TEST_F(ConvertBoardsTest, ComparingFailsWhereTheRunWouldFail) {
+  ConverterSettings settings = WriteBoards(ManyBoards());
+  WriteFileBytes("FD/FOLDER.FD", "an old folder file that differs at once");
+  std::string boards = ReadFileBytes("BBS/MBOARDS.DAT");
+  WriteFileBytes("BBS/MBOARDS.DAT", boards + std::string(100, 'x'));
+  EXPECT_EQ(ExitCodeOf([&] { ConvertBoards(settings, PassMode::Compare); }), 1);
+  EXPECT_EQ(TheMemoryConsole.messages, "Unable to read MBOARDS.DAT!\n");
+  EXPECT_EQ(TheStepFailure.step, FailedStep::ConvertBoards);
+
+  ResetProgramState();
+  std::filesystem::remove("FD/FOLDER.FD");
+  std::filesystem::create_directories("FD/FOLDER.FD/inside");  // no file can be made there
+  WriteFileBytes("BBS/MBOARDS.DAT", boards);
+  EXPECT_EQ(ExitCodeOf([&] { ConvertBoards(settings, PassMode::Compare); }), 1);
+  EXPECT_EQ(TheMemoryConsole.messages, "Unable to create FOLDER.FD!\n");
+}
+
+// The forecast steps the same pass: every board with its verdict, those
+// left out included, and the folder the run writes for each one taken.
+TEST_F(ConvertBoardsTest, ForecastingGivesEveryBoardWithTheRunsFolder) {
+  std::vector<FixtureBoard> boards = ManyBoards();
+  ConverterSettings settings = WriteBoards(boards);
+  ASSERT_EQ(ExitCodeOf([&] { ConvertBoards(settings); }), -1);
+  const std::string written = ReadFileBytes("FD/FOLDER.FD");
+  ResetProgramState();
+
+  static BoardPass pass;
+  std::string forecast;
+  std::size_t count = 0;
+  ASSERT_EQ(ExitCodeOf([&] {
+              BeginBoardPass(pass, settings, PassMode::Forecast);
+              while (NextPassBoard(pass)) {
+                const FixtureBoard& board = boards[count++];
+                BoardVerdict expected = board.kind == 2 ? BoardVerdict::Converted
+                                                        : BoardVerdict::LocalLeftOut;
+                EXPECT_EQ(pass.verdict, expected) << board.name;
+                EXPECT_EQ(std::memcmp(pass.board->bytes, BoardImage(board).data(), 505), 0)
+                    << board.name;
+                if (pass.verdict == BoardVerdict::Converted)
+                  forecast.append(reinterpret_cast<const char*>(pass.folder.bytes), 122);
+              }
+              EXPECT_TRUE(EndBoardPass(pass));
+            }),
+            -1);
+  EXPECT_EQ(count, boards.size());
+  EXPECT_TRUE(forecast == written) << "the forecast's folders differ from the run's";
+  EXPECT_EQ(TheMemoryConsole.messages, "");
+  EXPECT_EQ(ReadFileBytes("FD/FOLDER.FD"), written);
+}
+
+// A failed close in a forecast is recorded as the run records it: the step,
+// the file and the reason.
+TEST_F(ConvertBoardsTest, AForecastsFailedCloseNamesTheFileAndTheReason) {
+  ConverterSettings settings = WriteBoards({FixtureBoardOf("First", 2, 1)});
+  static BoardPass pass;
+  TheDosFaults.close_fails_at = 1;
+  EXPECT_EQ(ExitCodeOf([&] {
+              BeginBoardPass(pass, settings, PassMode::Forecast);
+              while (NextPassBoard(pass)) {}
+              EndBoardPass(pass);
+            }),
+            1);
+  EXPECT_EQ(TheMemoryConsole.messages, "Unable to close MBOARDS.DAT!\n");
+  EXPECT_EQ(TheStepFailure.step, FailedStep::ConvertBoards);
+  EXPECT_EQ(TheStepFailure.dos_path.view(), "BBS\\MBOARDS.DAT");
+  EXPECT_NE(TheStepFailure.host_path.view().find("MBOARDS.DAT"), std::string_view::npos);
+  EXPECT_FALSE(TheStepFailure.reason.empty());
+}
+
 }  // namespace

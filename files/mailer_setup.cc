@@ -2,6 +2,7 @@
 #include "files/mailer_setup.h"
 
 #include "failure/abort_run.h"
+#include "files/file_paths.h"
 #include "files/little_endian.h"
 #include "files/record_file.h"
 #include "files/share_mode.h"
@@ -29,7 +30,7 @@ void TakeMailerSetup(const MailerSetupRecord& record, ConverterSettings& setting
 void ReadMailerSetup(ConverterSettings& settings) {
   constexpr FailedStep kStep = FailedStep::ReadMailerSetup;
   PathText path;
-  JoinPath(path, settings.FolderPath, "\\SETUP.FD");  // 255 + 9 always fit
+  SetupFilePath(path, settings);
 
   SetShareMode(ReadDenyNone);
   RecordFile file;

@@ -2,6 +2,7 @@
 #include "files/system_status.h"
 
 #include "failure/abort_run.h"
+#include "files/file_paths.h"
 #include "files/record_file.h"
 #include "files/share_mode.h"
 #include "screen/console.h"
@@ -34,7 +35,7 @@ bool UseAltBoardListDir(const SystemStatusRecord& record) {
 void ReadSystemStatus(std::string_view StatusDir, SystemStatusRecord& record) {
   constexpr FailedStep kStep = FailedStep::ReadSystemStatus;
   PathText path;
-  if (!JoinPath(path, StatusDir, "\\STATUS.DAT")) {
+  if (!StatusFilePath(path, StatusDir)) {
     NoteStepFailure(kStep, StatusDir, "", kPathTooLong);
     AbortRun(kCannotAccessStatus);
   }
@@ -66,15 +67,17 @@ void ReadSystemStatus(std::string_view StatusDir, SystemStatusRecord& record) {
 BoardDirChoice ChooseBoardDir(const SystemStatusRecord& record) {
   if (!UseAltBoardListDir(record)) return BoardDirChoice::BoardListDir;
   PathText probe;
-  JoinPath(probe, BoardListDir(record), "MBOARDS.DAT");  // 255 + 11 always fit
+  BoardFilePath(probe, BoardListDir(record));
   return FileExists(probe, DosCharset::Cp437) ? BoardDirChoice::BoardListDirHasFile
                            : BoardDirChoice::AltBoardListDir;
 }
 
-void ChooseMessageDataDir(const SystemStatusRecord& record,
-                          ConverterSettings& settings) {
-  if (ChooseBoardDir(record) == BoardDirChoice::AltBoardListDir)
+BoardDirChoice ChooseMessageDataDir(const SystemStatusRecord& record,
+                                    ConverterSettings& settings) {
+  BoardDirChoice choice = ChooseBoardDir(record);
+  if (choice == BoardDirChoice::AltBoardListDir)
     settings.MessageDataDir.assign(AltBoardListDir(record));
   else
     settings.MessageDataDir.assign(BoardListDir(record));
+  return choice;
 }

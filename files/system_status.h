@@ -41,6 +41,6 @@ enum class BoardDirChoice : std::uint8_t {
 BoardDirChoice ChooseBoardDir(const SystemStatusRecord& record);
 
 // MessageDataDir := BoardListDir, or AltBoardListDir when the alternate is
-// asked for and BoardListDir holds no MBOARDS.DAT.
-void ChooseMessageDataDir(const SystemStatusRecord& record,
-                          ConverterSettings& settings);
+// asked for and BoardListDir holds no MBOARDS.DAT; returns the choice.
+BoardDirChoice ChooseMessageDataDir(const SystemStatusRecord& record,
+                                    ConverterSettings& settings);

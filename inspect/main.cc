@@ -20,10 +20,13 @@ namespace {
 
 // 0 when FOLDER.FD already holds what a run would write, 3 when a run
 // would change it, 1 when the run would fail.
-int CheckTree(const std::string& dir) {
-  TreeFacts facts = InspectTree(dir);
-  if (facts.failure) return kExitFailure;
-  return facts.match && facts.match->same_bytes ? kExitSuccess : kExitWouldChange;
+int ExitOfCheck(const std::string& dir) {
+  switch (CheckTree(dir)) {
+    case CheckVerdict::SameBytes: return kExitSuccess;
+    case CheckVerdict::WouldChange: return kExitWouldChange;
+    case CheckVerdict::WouldFail: return kExitFailure;
+  }
+  return kExitFailure;
 }
 
 // One unit for the tree, on standard output; only for a tree qorvin would
@@ -92,7 +95,7 @@ int main(int argc, char** argv) {
       HostWriteText(stderr, dump.err);
       return dump.exit_code;
     }
-    case InspectMode::Check: return CheckTree(o.dir);
+    case InspectMode::Check: return ExitOfCheck(o.dir);
     case InspectMode::Systemd: return PrintSystemdUnit(o, charset, out);
     case InspectMode::Tree: break;
   }

@@ -2,16 +2,13 @@
 #include "inspect/tree_facts.h"
 
 #include "convert/map_board_to_folder.h"
-#include "failure/abort_run.h"
 #include "failure/run_failure.h"
-#include "files/mailer_setup.h"
-#include "files/record_file.h"
+#include "files/file_paths.h"
 #include "host/console_memory.h"
 #include "host/dos_files.h"
 #include "host/process.h"
 #include "inspect/tree_output.h"
 #include "run/program_state.h"
-#include "screen/console.h"
 
 namespace {
 
@@ -22,16 +19,11 @@ std::string Resolve(std::string_view dos_path, DosCharset charset, bool for_crea
   return HostAbsolutePath(host);
 }
 
-std::string Joined(std::string_view dir, std::string_view name) {
-  std::string path(dir);
-  path += name;
-  return path;
-}
-
-void AddPath(TreeFacts& facts, std::string role, std::string dos_path, DosCharset charset) {
+void AddPath(TreeFacts& facts, std::string role, std::string_view dos_path,
+             DosCharset charset) {
   PathFact fact;
   fact.role = std::move(role);
-  fact.dos_path = std::move(dos_path);
+  fact.dos_path = dos_path;
   fact.charset = charset;
   fact.host_path = Resolve(fact.dos_path, charset, false, &fact.status);
   if (fact.status != 0) fact.reason = DosLastFailureReason();
@@ -41,10 +33,10 @@ void AddPath(TreeFacts& facts, std::string role, std::string dos_path, DosCharse
 // FOLDER.FD from one lookup, as the create makes it: its path, whether the
 // pass could make it (the host layer's own check before a create), and
 // the file in use, held open for the changes.
-void AddFolderPath(TreeFacts& facts, std::string dos_path, DosCharset charset) {
+void AddFolderPath(TreeFacts& facts, std::string_view dos_path, DosCharset charset) {
   PathFact fact;
   fact.role = "FOLDER.FD";
-  fact.dos_path = std::move(dos_path);
+  fact.dos_path = dos_path;
   fact.charset = charset;
   fact.for_create = true;
   HostCreateForecast forecast;
@@ -68,20 +60,26 @@ void NoteDrives(TreeFacts& facts) {
 // Every path the run builds, for as far as it got.
 void NotePaths(TreeFacts& facts) {
   constexpr DosCharset kBbsText = DosCharset::Cp437;
-  const DosCharset config_text = facts.settings.ConfigCharset;
-  AddPath(facts, "STATUS.DAT", Joined(facts.status_dir, "\\STATUS.DAT"), DosCharset::Host);
+  const RunRecord& run = facts.run;
+  const DosCharset config_text = run.settings.ConfigCharset;
+  PathText path;
+  // A path too long to build is shown as the failure record shows it.
+  if (!StatusFilePath(path, facts.status_dir)) path.assign(facts.status_dir);
+  AddPath(facts, "STATUS.DAT", path, DosCharset::Host);
   AddPath(facts, "QORVIN.CFG", kConfigFileName, DosCharset::Host);
-  if (facts.status_read) {
-    AddPath(facts, "MBOARDS.DAT in BoardListDir",
-            Joined(BoardListDir(facts.status), "MBOARDS.DAT"), kBbsText);
-    AddPath(facts, "MBOARDS.DAT in AltBoardListDir",
-            Joined(AltBoardListDir(facts.status), "MBOARDS.DAT"), kBbsText);
+  if (StatusRead(facts)) {
+    BoardFilePath(path, BoardListDir(run.status));
+    AddPath(facts, "MBOARDS.DAT in BoardListDir", path, kBbsText);
+    BoardFilePath(path, AltBoardListDir(run.status));
+    AddPath(facts, "MBOARDS.DAT in AltBoardListDir", path, kBbsText);
   }
-  if (facts.config_read) {
-    AddPath(facts, "MBOARDS.DAT", Joined(facts.settings.MessageDataDir, "MBOARDS.DAT"),
-            kBbsText);
-    AddPath(facts, "SETUP.FD", Joined(facts.settings.FolderPath, "\\SETUP.FD"), config_text);
-    AddFolderPath(facts, Joined(facts.settings.FolderPath, "\\FOLDER.FD"), config_text);
+  if (ConfigRead(facts)) {
+    BoardFilePath(path, run.settings.MessageDataDir);
+    AddPath(facts, "MBOARDS.DAT", path, kBbsText);
+    SetupFilePath(path, run.settings);
+    AddPath(facts, "SETUP.FD", path, config_text);
+    FolderFilePath(path, run.settings);
+    AddFolderPath(facts, path, config_text);
   }
 }
 
@@ -104,44 +102,28 @@ void NoteBoard(TreeFacts& facts, TreeReport* report, bool keep_boards, BoardFact
   if (keep_boards) facts.boards.push_back(fact);
 }
 
-// The pass of ConvertBoards up to its writes: the same opens, the same loop
-// and selection, one folder buffer reused without clearing.
-void PredictConversion(TreeFacts& facts, TreeReport* report, bool keep_boards) {
-  const ConverterSettings& settings = facts.settings;
-  RecordFile boards;
-  OpenBoardFile(settings, boards);
-
-  // The create of the pass, foreseen: it fails where the create would.
-  PathText folder_path;
-  JoinPath(folder_path, settings.FolderPath, "\\FOLDER.FD");
-  if (DosCheckCreate(folder_path, settings.ConfigCharset) != 0) {
-    NoteStepFailure(FailedStep::ConvertBoards, folder_path, DosLastHostPath(),
-                    DosLastFailureReason());
-    AbortRun(kCannotCreateFolders);
-  }
-
+// The run's own pass, forecasting: every board with its verdict, and the
+// folder of each one converted.
+void ForecastConversion(TreeFacts& facts, TreeReport* report, bool keep_boards) {
+  static BoardPass pass;
+  BeginBoardPass(pass, facts.run.settings, PassMode::Forecast);
   WriteHead(facts, report);
-  static MappingTables tables;  // prepared once, as the pass does
-  PrepareMapping(settings, tables);
-  FolderRecord folder{};
-  BoardRecord board{};
   BoardFact fact;
-  while (ReadNextBoard(boards, board)) {
+  while (NextPassBoard(pass)) {
     fact.record = static_cast<int>(++facts.board_records);
-    fact.board = board;
-    fact.verdict = JudgeBoard(board, settings);
+    fact.board = *pass.board;
+    fact.verdict = pass.verdict;
     fact.folder_position = 0;
     fact.message_path_host.clear();
     fact.message_path_status = 0;
     if (fact.verdict == BoardVerdict::Converted) {
-      MapBoardToFolder(folder, board, tables);
-      FolderListAdd(facts.new_folders, folder);
+      FolderListAdd(facts.new_folders, pass.folder);
       fact.folder_position = static_cast<int>(facts.new_folders.size);
-      fact.folder = folder;
+      fact.folder = pass.folder;
     }
     NoteBoard(facts, report, keep_boards, fact);
   }
-  if (CloseRecordFile(boards) != 0) AbortRun(kCannotCloseBoards);
+  EndBoardPass(pass);
   facts.boards_read = true;
 }
 
@@ -173,17 +155,16 @@ void MatchOldFolderFile(TreeFacts& facts) {
   facts.match = EndFolderMatch(matcher, old_file.trailing_bytes);
 }
 
-void RunSteps(TreeFacts& facts, TreeReport* report, bool keep_boards) {
-  ReadDriveMappings();
-  ReadSystemStatus(facts.status_dir, facts.status);
-  facts.status_read = true;
-  ReadConfiguration(facts.settings);
-  facts.board_dir_choice = ChooseBoardDir(facts.status);
-  ChooseMessageDataDir(facts.status, facts.settings);
-  facts.config_read = true;
-  ReadMailerSetup(facts.settings);
-  facts.setup_read = true;
-  PredictConversion(facts, report, keep_boards);
+// What the failing step recorded, and what a headless run would have
+// printed.
+RunFailure FailureOfRun() {
+  const StepFailure& failed = TheStepFailure;
+  // For a drive with no DRIVE_ line the record holds the DOS path itself.
+  bool unmapped = failed.reason.view().starts_with(kDosDriveNotMapped);
+  std::string host_path(unmapped ? "" : failed.host_path.view());
+  return RunFailure{failed.step, TheMemoryConsole.messages,
+                    host_path.empty() ? "" : HostAbsolutePath(host_path),
+                    std::string(failed.reason.view())};
 }
 
 }  // namespace
@@ -205,21 +186,32 @@ TreeFacts InspectTree(std::string_view argument, TreeReport* report, bool keep_b
   facts.argument = argument;
   facts.status_dir = argument;
   facts.current_dir = HostAbsolutePath(".");
+  facts.run.StatusDir = argument;
   try {
-    RunSteps(facts, report, keep_boards);
+    ReadRunInputs(facts.run);
+    ForecastConversion(facts, report, keep_boards);
   } catch (const ProgramEnded&) {
-    const StepFailure& failed = TheStepFailure;
-    // For a drive with no DRIVE_ line the record holds the DOS path itself.
-    bool unmapped = failed.reason.view().starts_with(kDosDriveNotMapped);
-    std::string host_path(unmapped ? "" : failed.host_path.view());
-    facts.failure = RunFailure{failed.step, TheMemoryConsole.messages,
-                               host_path.empty() ? "" : HostAbsolutePath(host_path),
-                               std::string(failed.reason.view())};
+    facts.failure = FailureOfRun();
   }
   WriteHead(facts, report);
   if (report) ReportBoardsEnd(*report, facts);
   if (!facts.failure) MatchOldFolderFile(facts);
   if (report) ReportTail(*report, facts);
   HostCloseRead(&facts.old_file.file);
+  facts.run.StatusDir = {};
   return facts;
+}
+
+CheckVerdict CheckTree(std::string_view argument) {
+  ResetProgramForSteps();
+  static RunRecord run;
+  run = RunRecord();
+  run.StatusDir = argument;
+  try {
+    ReadRunInputs(run);
+    return ConvertBoards(run.settings, PassMode::Compare) ? CheckVerdict::SameBytes
+                                                          : CheckVerdict::WouldChange;
+  } catch (const ProgramEnded&) {
+    return CheckVerdict::WouldFail;
+  }
 }

@@ -1,7 +1,7 @@
 // What `qorvin DIR` would do, gathered by running its own steps in their own
-// order without the one that writes: the settings, every path, the verdict
-// and folder of every board, the FOLDER.FD in use, and where a run would
-// stop.
+// order, the pass forecasting instead of writing: the settings, every path,
+// the verdict and folder of every board, the FOLDER.FD in use, and where a
+// run would stop.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,7 @@
 #include "files/system_status.h"
 #include "host/host_fs.h"
 #include "inspect/folder_diff.h"
+#include "run/run_record.h"
 
 // One DOS path of the run and the host path it resolves to.
 struct PathFact {
@@ -67,15 +68,14 @@ struct TreeFacts {
   std::string argument;    // as given
   std::string status_dir;  // StatusDir: the argument as given
   std::string current_dir;
-  // Where a run would stop, if it would; the flags say which steps have
-  // filled their part below.
+  // Where a run would stop, if it would; how far the run's inputs were
+  // read says which parts of `run` are filled.
   std::optional<RunFailure> failure;
-  bool status_read = false, config_read = false, setup_read = false,
-       boards_read = false;
+  // The run's own record, read by the run's own steps (its StatusDir views
+  // the argument only while InspectTree runs).
+  RunRecord run;
+  bool boards_read = false;
   bool paths_noted = false;  // drives and paths, once the pass is about to read
-  SystemStatusRecord status{};
-  BoardDirChoice board_dir_choice = BoardDirChoice::BoardListDir;
-  ConverterSettings settings;
   std::vector<std::pair<char, std::string>> drives;  // DRIVE_ lines taken
   std::vector<PathFact> paths;
   std::int64_t board_records = 0;  // read from MBOARDS.DAT
@@ -88,6 +88,10 @@ struct TreeFacts {
   std::vector<BoardFact> boards;
 };
 
+inline bool StatusRead(const TreeFacts& f) { return f.run.reached >= RunStage::StatusRead; }
+inline bool ConfigRead(const TreeFacts& f) { return f.run.reached >= RunStage::ConfigRead; }
+inline bool SetupRead(const TreeFacts& f) { return f.run.reached >= RunStage::SetupRead; }
+
 // Runs the reading steps of `qorvin argument` in the current directory and
 // writes the report as the facts become known (none without a report).
 // Never writes a file; starts the memory console and ends steps by throw.
@@ -97,5 +101,10 @@ TreeFacts InspectTree(std::string_view argument, TreeReport* report = nullptr,
 // An old folder by position from 1, read back from the FOLDER.FD in use
 // while InspectTree writes the changes; false with the error when the read
 // fails.
+// --check: the run's own steps with the pass comparing each folder with the
+// FOLDER.FD in use. Writes nothing.
+enum class CheckVerdict : std::uint8_t { SameBytes, WouldChange, WouldFail };
+CheckVerdict CheckTree(std::string_view argument);
+
 bool ReadOldFolder(const TreeFacts& facts, std::uint64_t position, FolderRecord* folder,
                    std::string* error);

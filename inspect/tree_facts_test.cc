@@ -317,7 +317,7 @@ TEST(InspectTree, ExplainsTheBoardDirectoryChoiceAndResolvesEveryPath) {
     ResetProgramState();
     TreeFacts facts = InspectTree("bbs");
     EXPECT_EQ(facts.status_dir, "bbs");  // as given: host names have case
-    EXPECT_EQ(facts.board_dir_choice, c.choice) << int(c.use_alt);
+    EXPECT_EQ(facts.run.board_dir_choice, c.choice) << int(c.use_alt);
     std::map<std::string, PathFact> paths;
     for (const PathFact& p : facts.paths) paths[p.role] = p;
     EXPECT_EQ(paths["MBOARDS.DAT"].host_path, HostPath(dir.path + "/" + c.chosen_host));

@@ -33,11 +33,11 @@ std::string_view ChoiceCode(BoardDirChoice choice) {
 
 void Settings(JsonWriter& w, const TreeFacts& f) {
   JsonKey(w, "settings");
-  if (!f.config_read) {
+  if (!ConfigRead(f)) {
     JsonNull(w);
     return;
   }
-  const ConverterSettings& s = f.settings;
+  const ConverterSettings& s = f.run.settings;
   JsonBeginObject(w);
   JsonField(w, "config_charset", CharsetCode(s.ConfigCharset));
   DosField(w, "folder_path", s.FolderPath, s.ConfigCharset);
@@ -61,22 +61,22 @@ void Drives(JsonWriter& w, const TreeFacts& f) {
 
 void BoardDirectory(JsonWriter& w, const TreeFacts& f) {
   JsonKey(w, "board_dir");
-  if (!f.status_read) {
+  if (!StatusRead(f)) {
     JsonNull(w);
     return;
   }
   JsonBeginObject(w);
-  Cp437Field(w, "board_list_dir", BoardListDir(f.status));
-  Cp437Field(w, "alt_board_list_dir", AltBoardListDir(f.status));
-  JsonField(w, "use_alt_board_list_dir", f.status.bytes[kUseAltBoardListDirOffset]);
+  Cp437Field(w, "board_list_dir", BoardListDir(f.run.status));
+  Cp437Field(w, "alt_board_list_dir", AltBoardListDir(f.run.status));
+  JsonField(w, "use_alt_board_list_dir", f.run.status.bytes[kUseAltBoardListDirOffset]);
   JsonKey(w, "chosen");
-  if (f.config_read)
-    JsonString(w, f.board_dir_choice == BoardDirChoice::AltBoardListDir ? "alt_board_list_dir"
+  if (ConfigRead(f))
+    JsonString(w, f.run.board_dir_choice == BoardDirChoice::AltBoardListDir ? "alt_board_list_dir"
                                                                        : "board_list_dir");
   else
     JsonNull(w);
   JsonKey(w, "reason");
-  if (f.config_read) JsonString(w, ChoiceCode(f.board_dir_choice));
+  if (ConfigRead(f)) JsonString(w, ChoiceCode(f.run.board_dir_choice));
   else JsonNull(w);
   JsonEndObject(w);
 }
@@ -101,11 +101,11 @@ void Paths(JsonWriter& w, const TreeFacts& f) {
 
 void Setup(JsonWriter& w, const TreeFacts& f) {
   JsonKey(w, "setup");
-  if (!f.setup_read) {
+  if (!SetupRead(f)) {
     JsonNull(w);
     return;
   }
-  const ConverterSettings& s = f.settings;
+  const ConverterSettings& s = f.run.settings;
   JsonBeginObject(w);
   SetupTablesJson(w, s, nullptr);
   JsonEndObject(w);
@@ -284,7 +284,7 @@ void JsonHead(TreeReport& r, const TreeFacts& facts) {
 }
 
 void JsonBoard(TreeReport& r, const TreeFacts& facts, const BoardFact& b) {
-  Board(r.json, b, facts.settings);
+  Board(r.json, b, facts.run.settings);
 }
 
 void JsonBoardsEnd(TreeReport& r, const TreeFacts& facts) {

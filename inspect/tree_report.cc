@@ -59,12 +59,12 @@ std::string_view ChoiceReason(BoardDirChoice choice) {
 void Settings(Report& r, const TreeFacts& f) {
   Line(r, "Settings");
   Item(r, "StatusDir", Dos(r, f.status_dir, DosCharset::Host));
-  if (f.config_read) {
-    Item(r, "QORVIN.CFG text", std::string(CharsetName(f.settings.ConfigCharset)));
-    Item(r, "FOLDER_PATH", Dos(r, f.settings.FolderPath, f.settings.ConfigCharset));
-    Item(r, "INCLUDE_LOCAL", OnOff(f.settings.IncludeLocal));
-    Item(r, "INCLUDE_PASSWORD", OnOff(f.settings.IncludePassword));
-    Item(r, "MessageDataDir", Dos(r, f.settings.MessageDataDir));
+  if (ConfigRead(f)) {
+    Item(r, "QORVIN.CFG text", std::string(CharsetName(f.run.settings.ConfigCharset)));
+    Item(r, "FOLDER_PATH", Dos(r, f.run.settings.FolderPath, f.run.settings.ConfigCharset));
+    Item(r, "INCLUDE_LOCAL", OnOff(f.run.settings.IncludeLocal));
+    Item(r, "INCLUDE_PASSWORD", OnOff(f.run.settings.IncludePassword));
+    Item(r, "MessageDataDir", Dos(r, f.run.settings.MessageDataDir));
   }
   if (f.drives.empty()) Item(r, "Drives", "no DRIVE_ lines");
   for (const auto& [letter, root] : f.drives)
@@ -73,24 +73,24 @@ void Settings(Report& r, const TreeFacts& f) {
 }
 
 void BoardDirectory(Report& r, const TreeFacts& f) {
-  if (!f.status_read) return;
+  if (!StatusRead(f)) return;
   Line(r, "Board directory (STATUS.DAT)");
-  Item(r, "BoardListDir", Dos(r, BoardListDir(f.status)));
-  Item(r, "AltBoardListDir", Dos(r, AltBoardListDir(f.status)));
+  Item(r, "BoardListDir", Dos(r, BoardListDir(f.run.status)));
+  Item(r, "AltBoardListDir", Dos(r, AltBoardListDir(f.run.status)));
   Item(r, "UseAltBoardListDir",
-       std::string(UseAltBoardListDir(f.status) ? "set" : "clear") + " (byte " +
-           std::to_string(f.status.bytes[kUseAltBoardListDirOffset]) + ")");
-  if (f.config_read)
-    Item(r, "chosen", std::string(ChoiceName(f.board_dir_choice)) + ": " +
-                          std::string(ChoiceReason(f.board_dir_choice)));
+       std::string(UseAltBoardListDir(f.run.status) ? "set" : "clear") + " (byte " +
+           std::to_string(f.run.status.bytes[kUseAltBoardListDirOffset]) + ")");
+  if (ConfigRead(f))
+    Item(r, "chosen", std::string(ChoiceName(f.run.board_dir_choice)) + ": " +
+                          std::string(ChoiceReason(f.run.board_dir_choice)));
   Line(r);
 }
 
 // The alternate board directory is looked at only when STATUS.DAT asks for
 // it and BoardListDir has no MBOARDS.DAT; otherwise its state is no concern.
 bool AlternateUnused(const TreeFacts& f) {
-  if (!UseAltBoardListDir(f.status)) return true;
-  return f.config_read && f.board_dir_choice == BoardDirChoice::BoardListDirHasFile;
+  if (!UseAltBoardListDir(f.run.status)) return true;
+  return ConfigRead(f) && f.run.board_dir_choice == BoardDirChoice::BoardListDirHasFile;
 }
 
 std::string PathState(Report& r, const TreeFacts& f, const PathFact& p) {
@@ -112,8 +112,8 @@ void Paths(Report& r, const TreeFacts& f) {
 }
 
 void Setup(Report& r, const TreeFacts& f) {
-  if (!f.setup_read) return;
-  const ConverterSettings& s = f.settings;
+  if (!SetupRead(f)) return;
+  const ConverterSettings& s = f.run.settings;
   Line(r, "SETUP.FD");
   Line(r, "  Origin lines (a folder's origin index is the line number - 1)");
   int empty = 0;
@@ -305,7 +305,7 @@ void TextHead(Report& r, const TreeFacts& f) {
 
 void TextBoard(Report& r, const TreeFacts& f, const BoardFact& b) {
   BoardTableHead(r);
-  std::string title = VisibleCp437(BoardTitle(b.board, f.settings), r.charset);
+  std::string title = VisibleCp437(BoardTitle(b.board, f.run.settings), r.charset);
   std::string kind =
       std::to_string(BoardKind(b.board)) + " " + std::string(KindName(BoardKind(b.board)));
   std::string base =
@@ -324,7 +324,7 @@ void TextBoard(Report& r, const TreeFacts& f, const BoardFact& b) {
     detail("left out", VerdictReason(b.verdict, b.board));
   std::string raw = VisibleCp437(BoardName(b.board), r.charset);
   if (raw != title) detail("raw name", "\"" + raw + "\"");
-  if (b.verdict == BoardVerdict::Converted) FolderDetails(r, b, f.settings);
+  if (b.verdict == BoardVerdict::Converted) FolderDetails(r, b, f.run.settings);
 }
 
 void TextBoardsEnd(Report& r, const TreeFacts& f) {

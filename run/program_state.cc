@@ -6,7 +6,7 @@
 #include "host/console_memory.h"
 #include "host/dos_files.h"
 #include "host/process.h"
-#include "run/run_sequence.h"
+#include "run/run_record.h"
 
 void ResetProgramForSteps() {
   DosCloseAll();
@@ -15,7 +15,7 @@ void ResetProgramForSteps() {
   DosPretendVersion(7);
   OpenMode = 2;
   LastDosError = 0;
-  ResetRunRecords();
+  TheRun = RunRecord();
   ClearStepFailure();
   MemoryConsoleReset();
   SetEndByThrow(true);

@@ -18,7 +18,3 @@ inline constexpr std::string_view kUsageLines[] = {
 // first of them `first_argument`. Never returns: every end goes through
 // EndProgram with the run's exit status.
 [[noreturn]] void RunSequence(int argument_count, std::string_view first_argument);
-
-// Empties the run's records (StatusDir, the STATUS.DAT record, the
-// settings), as before a first run.
-void ResetRunRecords();

@@ -1,0 +1,21 @@
+// The run's inputs.
+#include "run/run_record.h"
+
+#include "files/mailer_setup.h"
+#include "run/identity.h"
+#include "screen/header_banner.h"
+
+RunRecord TheRun;
+
+void ReadRunInputs(RunRecord& run) {
+  ReadDriveMappings();
+  ReadSystemStatus(run.StatusDir, run.status);
+  run.reached = RunStage::StatusRead;
+  HeaderBanner("MBOARDS.DAT To FOLDER.FD", ProgramName, BbsVersion, ReleaseDate,
+               ProgramVersion);
+  ReadConfiguration(run.settings);
+  run.board_dir_choice = ChooseMessageDataDir(run.status, run.settings);
+  run.reached = RunStage::ConfigRead;
+  ReadMailerSetup(run.settings);
+  run.reached = RunStage::SetupRead;
+}

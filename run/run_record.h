@@ -1,0 +1,33 @@
+// The record of a run: what the run sequence owns for its whole length and
+// hands each step, and how far the reading of the inputs got. qorvin and
+// qorvin-inspect fill it by the same steps.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "files/converter_settings.h"
+#include "files/system_status.h"
+
+// The last step of the inputs that has returned.
+enum class RunStage : std::uint8_t { Started, StatusRead, ConfigRead, SetupRead };
+
+struct RunRecord {
+  // The argument as the user typed it, whole and in its case: host names
+  // have case, and the lookup finds a DOS name of any case by itself.
+  std::string_view StatusDir;
+  SystemStatusRecord status{};
+  BoardDirChoice board_dir_choice = BoardDirChoice::BoardListDir;
+  ConverterSettings settings;
+  RunStage reached = RunStage::Started;
+};
+
+// The run of the program; assigned afresh to start again.
+extern RunRecord TheRun;
+
+// Reads the run's inputs in the run's order into `run`, whose StatusDir is
+// set: the drive mappings (so that a DOS path such as C:\BBS can be
+// followed), STATUS.DAT, the banner, QORVIN.CFG, the choice of
+// MessageDataDir and SETUP.FD. Ends the run on any failure, `reached`
+// saying how far it got.
+void ReadRunInputs(RunRecord& run);
