@@ -18,7 +18,6 @@
 
 namespace {
 
-const std::string kProgress = "Converting MBOARDS.DAT to FOLDER.FD ... ";
 const std::string kEarlierFolder = "an earlier FOLDER.FD";
 
 BoardRecord Record(const FixtureBoard& board) {
@@ -61,12 +60,7 @@ std::vector<std::string> FolderTitles() {
   return titles;
 }
 
-class ConvertBoardsTest : public testing::Test {
- protected:
-  void SetUp() override { ResetProgramState(); }
-  void TearDown() override { ResetProgramState(); }
-  ScopedTempDir dir;
-};
+class ConvertBoardsTest : public CleanSlateTest {};
 
 // Kind by base type, without and with IncludeLocal.
 struct SelectionCase {
@@ -115,7 +109,7 @@ TEST_F(ConvertBoardsTest, WritesAFolderForEachBoardTakenInFileOrder) {
     EXPECT_EQ(ExitCodeOf([&] { ConvertBoards(settings); }), -1);
     EXPECT_EQ(FolderTitles(), expected);
     EXPECT_EQ(TheMemoryConsole.messages, kProgress + "Done!\n");
-    ResetProgramState();
+    ResetProgramForSteps();
   }
 }
 
@@ -194,12 +188,7 @@ struct FaultCase {
 
 void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
 
-class ConvertFaultTest : public testing::TestWithParam<FaultCase> {
- protected:
-  void SetUp() override { ResetProgramState(); }
-  void TearDown() override { ResetProgramState(); }
-  ScopedTempDir dir;
-};
+class ConvertFaultTest : public CleanSlateTestWithParam<FaultCase> {};
 
 TEST_P(ConvertFaultTest, ReportsAndKeepsTheEarlierFolderFile) {
   const FaultCase& c = GetParam();
@@ -248,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
                   kProgress + "Unable to close MBOARDS.DAT!\n", 0, false},
         FaultCase{"FolderCloseAtEnd", 0, 0, 0, 0, 2, 1,
                   kProgress + "Unable to close FOLDER.FD!\n", 0, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ByCaseName());
 
 // A successful pass gives the reader two seconds to see "Done!".
 TEST_F(ConvertBoardsTest, PausesTwoSecondsAfterDone) {
@@ -292,7 +281,7 @@ TEST_F(ConvertBoardsTest, ComparingAnswersWhetherTheOldFolderFileHoldsTheSameByt
       {"empty", "", false},
   };
   for (const Case& c : cases) {
-    ResetProgramState();
+    ResetProgramForSteps();
     std::filesystem::remove("FD/FOLDER.FD");
     if (c.old_bytes != "-") WriteFileBytes("FD/FOLDER.FD", c.old_bytes);
     bool same = false;
@@ -319,7 +308,7 @@ TEST_F(ConvertBoardsTest, ComparingFailsWhereTheRunWouldFail) {
   EXPECT_EQ(TheMemoryConsole.messages, "Unable to read MBOARDS.DAT!\n");
   EXPECT_EQ(TheStepFailure.step, FailedStep::ConvertBoards);
 
-  ResetProgramState();
+  ResetProgramForSteps();
   std::filesystem::remove("FD/FOLDER.FD");
   std::filesystem::create_directories("FD/FOLDER.FD/inside");  // no file can be made there
   WriteFileBytes("BBS/MBOARDS.DAT", boards);
@@ -334,7 +323,7 @@ TEST_F(ConvertBoardsTest, ForecastingGivesEveryBoardWithTheRunsFolder) {
   ConverterSettings settings = WriteBoards(boards);
   ASSERT_EQ(ExitCodeOf([&] { ConvertBoards(settings); }), -1);
   const std::string written = ReadFileBytes("FD/FOLDER.FD");
-  ResetProgramState();
+  ResetProgramForSteps();
 
   static BoardPass pass;
   std::string forecast;

@@ -473,11 +473,7 @@ TEST(MapBoardToFolderTest, AReusedBufferKeepsOnlyWhatFollowsTheZeros) {
 
 // ---- SetBit -------------------------------------------------------------
 
-class SetBitTest : public ::testing::Test {
- protected:
-  void SetUp() override { ResetProgramState(); }
-  void TearDown() override { ResetProgramState(); }
-};
+class SetBitTest : public CleanSlateTest {};
 
 TEST_F(SetBitTest, SetsAndClearsWithinTheFieldsWidth) {
   struct Case {

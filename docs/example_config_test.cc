@@ -41,7 +41,7 @@ TEST(ExampleConfig, ReadsAsItsCommentsSay) {
     SCOPED_TRACE(c.file);
     ScopedTempDir dir;
     WriteFileBytes("QORVIN.CFG", c.config);
-    ResetProgramState();
+    ResetProgramForSteps();
     ReadDriveMappings();
     for (char letter = 'A'; letter <= 'Z'; ++letter)
       EXPECT_EQ(std::string(DosDriveRoot(letter)), letter == 'C' ? c.drive_c : "") << letter;

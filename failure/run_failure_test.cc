@@ -17,7 +17,7 @@ std::string LineOf(const StepFailure& failure) {
 }
 
 TEST(RunFailureTest, TheFirstFailureOfARunIsKept) {
-  ResetProgramState();
+  ResetProgramForSteps();
   NoteStepFailure(FailedStep::ReadMailerSetup, "C:\\FD\\SETUP.FD", "/dos/fd/SETUP.FD",
                   "shorter than one record (14699 bytes)");
   NoteStepFailure(FailedStep::ConvertBoards, "X", "/x", "the close after it");
@@ -26,7 +26,7 @@ TEST(RunFailureTest, TheFirstFailureOfARunIsKept) {
   EXPECT_EQ(LineOf(TheStepFailure),
             "qorvin: /dos/fd/SETUP.FD: shorter than one record (14699 bytes)");
 
-  ResetProgramState();
+  ResetProgramForSteps();
   EXPECT_EQ(TheStepFailure.step, FailedStep::None);
   EXPECT_EQ(LineOf(TheStepFailure), "");
 }

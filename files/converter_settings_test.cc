@@ -19,13 +19,7 @@
 
 namespace {
 
-class ConfigurationTest : public ::testing::Test {
- protected:
-  void SetUp() override { ResetProgramState(); }
-  void TearDown() override { ResetProgramState(); }
-
-  ScopedTempDir dir;
-};
+class ConfigurationTest : public CleanSlateTest {};
 
 // Every field holds something that no default or keyword would give it.
 ConverterSettings Scribbled() {
@@ -149,7 +143,7 @@ TEST_F(ConfigurationTest, APathLineLongerThanTheLimitIsRefused) {
        true},
   };
   for (const Case& c : cases) {
-    ResetProgramState();
+    ResetProgramForSteps();
     Outcome outcome = ReadConfig(c.cfg);
     if (c.reason.empty()) {
       EXPECT_EQ(outcome.exit_code, -1) << c.what;
@@ -164,7 +158,7 @@ TEST_F(ConfigurationTest, APathLineLongerThanTheLimitIsRefused) {
   }
 
   // The early pass maps no drive from such a line, and says nothing.
-  ResetProgramState();
+  ResetProgramForSteps();
   WriteFileBytes("QORVIN.CFG", "DRIVE_C /srv" + pad + "/bbs\nDRIVE_D /d\n");
   EXPECT_EQ(ExitCodeOf([] { ReadDriveMappings(); }), -1);
   EXPECT_EQ(S(DosDriveRoot('C')), "");

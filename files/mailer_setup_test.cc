@@ -16,13 +16,7 @@
 
 namespace {
 
-class MailerSetupTest : public ::testing::Test {
- protected:
-  void SetUp() override { ResetProgramState(); }
-  void TearDown() override { ResetProgramState(); }
-
-  ScopedTempDir dir;
-};
+class MailerSetupTest : public CleanSlateTest {};
 
 std::string S(std::string_view text) { return std::string(text); }
 
@@ -194,7 +188,7 @@ TEST_F(MailerSetupTest, FailuresGiveTheirLines) {
        "Unable to close SETUP.FD!\n", 0},
   };
   for (const Case& c : cases) {
-    ResetProgramState();
+    ResetProgramForSteps();
     std::filesystem::remove("SETUP.FD");
     if (c.file != nullptr) WriteFileBytes(c.file, whole.substr(0, c.size));
     TheDosFaults.read_fails_at = c.read_fails_at;

@@ -24,12 +24,7 @@ TEST(JoinPathTest, JoinsWholeOrNotAtAll) {
   EXPECT_TRUE(path.empty());
 }
 
-class RecordFileFailureTest : public ::testing::Test {
- protected:
-  void SetUp() override { ResetProgramState(); }
-  void TearDown() override { ResetProgramState(); }
-  ScopedTempDir dir;
-};
+class RecordFileFailureTest : public CleanSlateTest {};
 
 // Reads records of 10 bytes until one fails; returns what was recorded.
 StepFailure ReadUntilFailure(const std::string& bytes) {
@@ -54,7 +49,7 @@ TEST_F(RecordFileFailureTest, AShortReadSaysHowShort) {
       {std::string(20, 'x') + "abc", "ends in a partial record (3 of 10 bytes)"},
   };
   for (const Case& c : cases) {
-    ResetProgramState();
+    ResetProgramForSteps();
     StepFailure failure = ReadUntilFailure(c.bytes);
     EXPECT_EQ(failure.step, FailedStep::ConvertBoards);
     EXPECT_EQ(failure.dos_path, std::string_view("R.DAT"));

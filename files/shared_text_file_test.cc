@@ -14,13 +14,7 @@
 
 namespace {
 
-class SharedTextFileTest : public ::testing::Test {
- protected:
-  void SetUp() override { ResetProgramState(); }
-  void TearDown() override { ResetProgramState(); }
-
-  ScopedTempDir dir;
-};
+class SharedTextFileTest : public CleanSlateTest {};
 
 // Every line up to AtEnd, each read with max_length; with mark_cut, a line
 // whose rest was skipped ends in "+".

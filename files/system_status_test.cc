@@ -18,13 +18,7 @@
 
 namespace {
 
-class SystemStatusTest : public ::testing::Test {
- protected:
-  void SetUp() override { ResetProgramState(); }
-  void TearDown() override { ResetProgramState(); }
-
-  ScopedTempDir dir;
-};
+class SystemStatusTest : public CleanSlateTest {};
 
 // Puts a length byte and the text at offset; the length may exceed the text.
 void PutText(std::string& image, std::size_t offset, const std::string& text,
@@ -154,7 +148,7 @@ TEST_F(SystemStatusTest, FailedReadsAndClosesGiveTheirLines) {
       {"read, then the close fails", whole, 0, 1, "Unable to close STATUS.DAT!\n", 3},
   };
   for (const Case& c : cases) {
-    ResetProgramState();
+    ResetProgramForSteps();
     WriteFileBytes("STATUS.DAT", c.file);
     TheDosFaults.read_fails_at = c.read_fails_at;
     TheDosFaults.close_fails_at = c.close_fails_at;

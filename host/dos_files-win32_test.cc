@@ -174,7 +174,7 @@ TEST_F(Win32FilesTest, AFailureAtAnyStepKeepsTheOldFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.step);
-    ResetProgramState();
+    ResetProgramForSteps();
     WriteFileBytes("FOLDER.FD", "the old folders");
     SetFileAttributesW(L"FOLDER.FD", FILE_ATTRIBUTE_HIDDEN);
     DosReplaceFailsAt = c.fails_at;
@@ -256,7 +256,7 @@ struct MailerHoldingTheFile {
 TEST_F(Win32FilesTest, TheReplaceWaitsAFewSecondsForAHeldFolderFile) {
   for (int release_after : {1, 3, -1}) {
     SCOPED_TRACE(release_after);
-    ResetProgramState();
+    ResetProgramForSteps();
     WriteFileBytes("FOLDER.FD", "the old folders");
     DosHandle handle = kNoHandle;
     ASSERT_EQ(DosCreate("FOLDER.FD", &handle), 0);
@@ -296,7 +296,7 @@ TEST_F(Win32FilesTest, TheReplaceWaitsAFewSecondsForAHeldFolderFile) {
 TEST_F(Win32FilesTest, AFolderDirectorySwappedBeforeTheMoveGetsNothing) {
   for (const char* moved : {"NODE\\FD", "NODE"}) {
     SCOPED_TRACE(moved);
-    ResetProgramState();
+    ResetProgramForSteps();
     ScopedTempDir tree;
     CreateDirectoryW(L"NODE", nullptr);
     CreateDirectoryW(L"NODE\\FD", nullptr);

@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <functional>
 
-#include "inspect/inspect_tests_support.h"
-#include "inspect/json_reader_for_tests.h"
-#include "tests/e2e/run_qorvin.h"
+#include "tests/support/inspect_support.h"
+#include "tests/support/json_reader.h"
+#include "tests/support/run_programs.h"
 #include "tests/support/test_process-posix.h"
 #include "text/visible_text.h"
 

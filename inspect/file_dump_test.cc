@@ -6,10 +6,10 @@
 
 #include <filesystem>
 
-#include "inspect/inspect_tests_support.h"
-#include "inspect/json_reader_for_tests.h"
-#include "inspect/run_inspect_for_tests.h"
 #include "inspect/tree_facts.h"
+#include "tests/support/inspect_support.h"
+#include "tests/support/json_reader.h"
+#include "tests/support/run_programs.h"
 
 namespace {
 
@@ -182,7 +182,7 @@ TEST(FileDump, RefusesAShortFileInTheWordsOfTheRun) {
     TreeFiles files = StandardTree(dir.path);
     files[path].resize(size);
     WriteTree(dir.path, files);
-    ResetProgramState();
+    ResetProgramForSteps();
     TreeFacts facts = InspectTree("BBS");
     ASSERT_TRUE(facts.failure) << path;
     JsonValue j = DumpJsonOf(dir.path, {"--file", path}, 1);

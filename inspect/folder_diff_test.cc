@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "files/little_endian.h"
-#include "inspect/inspect_tests_support.h"
+#include "tests/support/inspect_support.h"
 
 namespace {
 

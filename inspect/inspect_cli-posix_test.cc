@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "inspect/escape.h"
-#include "inspect/inspect_tests_support.h"
-#include "inspect/run_inspect_for_tests.h"
+#include "tests/support/inspect_support.h"
+#include "tests/support/run_programs.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ QorvinRun RunInspectInShell(const std::string& dir, const std::string& env,
   line += " " + redirect;
   std::vector<std::string> words = {"-c", line, QORVIN_INSPECT_BINARY};
   words.insert(words.end(), args.begin(), args.end());
-  return RunProgram("/bin/sh", dir, words);
+  return HostRunProgram("/bin/sh", dir, words);
 }
 
 TEST(InspectOutput, AFailedWriteIsAnErrorNotSuccess) {

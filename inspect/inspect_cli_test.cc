@@ -10,9 +10,9 @@
 
 #include "host/host_text.h"
 #include "inspect/escape.h"
-#include "inspect/inspect_tests_support.h"
-#include "inspect/json_reader_for_tests.h"
-#include "inspect/run_inspect_for_tests.h"
+#include "tests/support/inspect_support.h"
+#include "tests/support/json_reader.h"
+#include "tests/support/run_programs.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include "inspect/board_terms.h"
 #include "inspect/escape.h"
-#include "inspect/inspect_tests_support.h"
-#include "inspect/json_reader_for_tests.h"
-#include "inspect/run_inspect_for_tests.h"
 #include "inspect/tree_facts.h"
+#include "tests/support/inspect_support.h"
+#include "tests/support/json_reader.h"
+#include "tests/support/run_programs.h"
 #include "tools/sample_tree.h"
 
 namespace {
@@ -41,7 +41,7 @@ TEST(InspectJson, HoldsTheSameFactsAsTheInspectionAndTheRun) {
   boards.replace(9 * kBoardRecordSize, kBoardRecordSize, BoardImage(renamed));
   WriteFileBytes(boards_path, boards);
 
-  ResetProgramState();
+  ResetProgramForSteps();
   TreeFacts facts = InspectTree("BBS", nullptr, /*keep_boards=*/true);
   ASSERT_FALSE(facts.failure);
 

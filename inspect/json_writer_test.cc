@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "inspect/json_reader_for_tests.h"
+#include "tests/support/json_reader.h"
 
 namespace {
 

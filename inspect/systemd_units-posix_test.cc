@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "inspect/inspect_tests_support.h"
-#include "inspect/run_inspect_for_tests.h"
+#include "tests/support/inspect_support.h"
+#include "tests/support/run_programs.h"
 
 namespace {
 
@@ -124,7 +124,7 @@ TEST(SystemdUnits, NameTheTreesExactFilesAndTheDosArgument) {
     GTEST_SKIP() << "no systemd-analyze (package systemd) to verify the units";
   WriteFileBytes(tree.dir.path + "/qorvin.path", path.out);
   WriteFileBytes(tree.dir.path + "/qorvin.service", service.out);
-  QorvinRun verify = RunProgram(
+  QorvinRun verify = HostRunProgram(
       "/bin/sh", tree.dir.path,
       {"-c", "MANPATH=\"$0\" exec systemd-analyze verify qorvin.path qorvin.service 2>&1",
        QORVIN_BUILT_MAN_DIR});
@@ -170,7 +170,7 @@ TEST(SystemdUnits, AreRefusedForATreeQorvinWouldNotConvert) {
 TEST(SystemdUnits, ServiceRoundsLogTheChangesAndConvert) {
   DosboxTree tree;
   auto rounds = [&] {
-    return RunProgram("/bin/sh", tree.dir.path,
+    return HostRunProgram("/bin/sh", tree.dir.path,
                       {"-c", SystemdRoundsScript(), "qorvin-units", QORVIN_INSPECT_BINARY,
                        QORVIN_BINARY, "C:\\BBS"});
   };

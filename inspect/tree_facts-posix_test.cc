@@ -4,10 +4,9 @@
 
 #include <string>
 
-#include "inspect/inspect_tests_support.h"
-#include "inspect/run_inspect_for_tests.h"
 #include "inspect/tree_facts.h"
-#include "tests/e2e/run_qorvin.h"
+#include "tests/support/inspect_support.h"
+#include "tests/support/run_programs.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -17,7 +16,7 @@ TEST(InspectTree, AnUnmappedDriveFailsWithNoHostPath) {
   TreeFiles files = StandardTree(dir.path);
   files[kConfigPath] = "FOLDER_PATH C:\\FD\r\n";
   WriteTree(dir.path, files);
-  ResetProgramState();
+  ResetProgramForSteps();
   TreeFacts facts = InspectTree("BBS");
   ASSERT_TRUE(facts.failure);
   EXPECT_EQ(facts.failure->step, FailedStep::ReadMailerSetup);

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "inspect/inspect_tests_support.h"
-#include "inspect/run_inspect_for_tests.h"
+#include "tests/support/inspect_support.h"
+#include "tests/support/run_programs.h"
 #include "tools/sample_tree.h"
 
 namespace {
@@ -27,7 +27,7 @@ void WriteChangedTree(const std::string& root, const Mutation& mutate) {
 
 void CheckAgreesWithRun(const std::string& root, const std::string& argument,
                         const std::string& what) {
-  ResetProgramState();
+  ResetProgramForSteps();
   auto before = SnapshotTree(root);
   TreeFacts facts = InspectTree(argument, nullptr, /*keep_boards=*/true);
   ASSERT_FALSE(facts.failure) << what << ": " << facts.failure->messages;
@@ -162,7 +162,7 @@ TEST(InspectTree, FailsWhereQorvinFailsInItsWordsWithTheHostPath) {
   for (const Case& c : cases) {
     ScopedTempDir dir;
     WriteChangedTree(dir.path, c.mutate);
-    ResetProgramState();
+    ResetProgramForSteps();
     TreeFacts facts = InspectTree("BBS");
     ASSERT_TRUE(facts.failure) << c.what;
     EXPECT_EQ(facts.failure->step, c.step) << c.what;
@@ -188,7 +188,7 @@ TEST(InspectTree, PartialBoardFileStillShowsTheBoardsBeforeTheFault) {
   WriteChangedTree(dir.path, [](const std::string&, TreeFiles& f) {
     f[kBoardsPath] += std::string(100, 'x');
   });
-  ResetProgramState();
+  ResetProgramForSteps();
   TreeFacts facts = InspectTree("BBS", nullptr, /*keep_boards=*/true);
   ASSERT_TRUE(facts.failure);
   EXPECT_FALSE(facts.boards_read);
@@ -264,7 +264,7 @@ TEST(InspectTree, DiffAgainstTheOldFolderFdNamesExactlyTheChanges) {
       WriteTree(dir.path, files);
     }
 
-    ResetProgramState();
+    ResetProgramForSteps();
     TreeFacts facts = InspectTree("BBS");
     ASSERT_FALSE(facts.failure) << c.what;
     ASSERT_TRUE(facts.old_file.present) << c.what;
@@ -314,7 +314,7 @@ TEST(InspectTree, ExplainsTheBoardDirectoryChoiceAndResolvesEveryPath) {
     if (!c.boards_in_list_dir) files.erase(kBoardsPath);
     WriteTree(dir.path, files);
 
-    ResetProgramState();
+    ResetProgramForSteps();
     TreeFacts facts = InspectTree("bbs");
     EXPECT_EQ(facts.status_dir, "bbs");  // as given: host names have case
     EXPECT_EQ(facts.run.board_dir_choice, c.choice) << int(c.use_alt);

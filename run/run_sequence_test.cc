@@ -12,7 +12,7 @@
 #include "host/dos_files.h"
 #include "host/process.h"
 #include "screen/console.h"
-#include "screen/screen_test_support.h"
+#include "tests/support/screen_support.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -51,10 +51,9 @@ int ExitCodeOfRun(int argument_count, std::string_view argument) {
   return ExitCodeOf([&] { RunSequence(argument_count, argument); });
 }
 
-struct RunSequenceTest : ::testing::Test {
-  ScopedTempDir dir;
+struct RunSequenceTest : CleanSlateTest {
   void SetUp() override {
-    ResetProgramState();
+    CleanSlateTest::SetUp();
     // What the screen holds when the program starts; its colours are the
     // console's current ones.
     PaintScreen('#', 14, 3);
@@ -95,7 +94,7 @@ TEST_F(RunSequenceTest, FailureMessageStandsInTheWindowOfItsPhase) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScopedTempDir tree;
-    ResetProgramState();
+    ResetProgramForSteps();
     PaintScreen('#', 14, 3);
     SnapshotAtMessages();
     WriteTree(c.files, c.boards);
@@ -161,7 +160,7 @@ TEST_F(RunSequenceTest, TheFailingStepRecordsItsFileAndWhy) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScopedTempDir tree;
-    ResetProgramState();
+    ResetProgramForSteps();
     WriteTree(c.files, c.boards);
 
     EXPECT_EQ(ExitCodeOfRun(1, "."), kExitFailure);
@@ -188,7 +187,7 @@ TEST_F(RunSequenceTest, WrongArgumentCountShowsTheUsageScreenForTenSeconds) {
   for (int count : {0, 2, 3}) {
     SCOPED_TRACE(std::to_string(count) + " arguments");
     ScopedTempDir tree;
-    ResetProgramState();
+    ResetProgramForSteps();
     PaintScreen('#', 14, 3);
     SnapshotAtPauses();
     WriteTree(kAll);

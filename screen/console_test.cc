@@ -6,14 +6,14 @@
 #include <string>
 
 #include "host/console_memory.h"
-#include "screen/screen_test_support.h"
+#include "tests/support/screen_support.h"
 #include "tests/support/test_support.h"
 
 namespace {
 
-struct ConsoleTest : ::testing::Test {
+struct ConsoleTest : CleanSlateTest {
   void SetUp() override {
-    ResetProgramState();
+    CleanSlateTest::SetUp();
     PaintScreen('.', 7, 0);
   }
 };
@@ -42,7 +42,7 @@ TEST_F(ConsoleTest, RefusedWindowKeepsWindowAndCursorAndClearActsOnIt) {
   for (const Case& c : refused) {
     SCOPED_TRACE(std::to_string(c.x1) + "," + std::to_string(c.y1) + "," +
                  std::to_string(c.x2) + "," + std::to_string(c.y2));
-    ResetProgramState();
+    ResetProgramForSteps();
     PaintScreen('.', 7, 0);
     ConsoleSetWindow(10, 5, 30, 15);
     ConsoleWrite("ab");
@@ -179,7 +179,7 @@ TEST_F(ConsoleTest, ControlCharacters) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ResetProgramState();
+    ResetProgramForSteps();
     PaintScreen('.', 7, 0);
     ConsoleSetWindow(10, 5, 15, 8);
     ConsoleWrite(c.text);

@@ -10,7 +10,7 @@
 #include "host/console_memory.h"
 #include "host/documents.h"
 #include "screen/console.h"
-#include "screen/screen_test_support.h"
+#include "tests/support/screen_support.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -20,9 +20,9 @@ const std::string kShade = Glyphs(178);
 const std::string kPrompt = "Any key = exit, <ESC> = pause, or wait for timeout....";
 const std::string kPausedPrompt = "Any key = exit";
 
-struct ExitScreenTest : ::testing::Test {
+struct ExitScreenTest : CleanSlateTest {
   void SetUp() override {
-    ResetProgramState();
+    CleanSlateTest::SetUp();
     PaintScreen('#', 3, 5);
     SnapshotAtPauses();
   }
@@ -144,7 +144,7 @@ TEST_F(ExitScreenTest, ReleaseDateIsCentredIn19ColumnsOfTheMakersLine) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.date);
-    ResetProgramState();
+    ResetProgramForSteps();
     SnapshotAtPauses();
     RunExitScreen(1, "QORVIN", c.date);
     std::string row = BoxRow(WaitingScreen(), 4);
@@ -219,7 +219,7 @@ TEST_F(ExitScreenTest, WaitEndsByTimeoutKeyOrEscPauseAndAlwaysCloses) {
   };
   for (const WaitCase& c : cases) {
     SCOPED_TRACE(c.name);
-    ResetProgramState();
+    ResetProgramForSteps();
     PaintScreen('#', 3, 5);
     SnapshotAtPauses();
     for (const Key& key : c.keys) {

@@ -9,7 +9,7 @@
 
 #include "host/console_memory.h"
 #include "screen/console.h"
-#include "screen/screen_test_support.h"
+#include "tests/support/screen_support.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -19,9 +19,9 @@ const std::string kTopRow = Glyphs(201) + Glyphs(205, 78) + Glyphs(187);
 const std::string kRuleRow = Glyphs(199) + Glyphs(196, 78) + Glyphs(182);
 const std::string kBottomRow = Glyphs(200) + Glyphs(205, 78) + Glyphs(188);
 
-struct HeaderBannerTest : ::testing::Test {
+struct HeaderBannerTest : CleanSlateTest {
   void SetUp() override {
-    ResetProgramState();
+    CleanSlateTest::SetUp();
     PaintScreen('#', 3, 5);  // whatever the screen held before
     SnapshotAtPauses();
   }
@@ -63,7 +63,7 @@ TEST_F(HeaderBannerTest, RowsAndColoursForBothTitles) {
       kSide + Spaces(8) + "QORVIN.EXE(c)" + " Version " + "1.0" + Spaces(45) + kSide;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
-    ResetProgramState();
+    ResetProgramForSteps();
     PaintScreen('#', 3, 5);
     SnapshotAtPauses();
     Banner(c.title);
@@ -95,7 +95,7 @@ TEST_F(HeaderBannerTest, TitleLineAtTheWidthLimits) {
   const Case cases[] = {{59, 1, 0}, {60, 0, 0}, {1, 30, 29}, {0, 30, 30}};
   for (const Case& c : cases) {
     SCOPED_TRACE("title of " + std::to_string(c.title_length));
-    ResetProgramState();
+    ResetProgramForSteps();
     std::string title(static_cast<std::size_t>(c.title_length), 'T');
     Banner(title);
     std::string text = title + " for K.Y.R. v2.6f1";
@@ -122,7 +122,7 @@ TEST_F(HeaderBannerTest, OverLongLinesRunOnIntoTheNextRows) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ResetProgramState();
+    ResetProgramForSteps();
     PaintScreen('#', 3, 5);
     Banner(c.title, c.program_name, "29 September 93", c.version);
 
@@ -152,7 +152,7 @@ TEST_F(HeaderBannerTest, OverLongLinesRunOnIntoTheNextRows) {
 TEST_F(HeaderBannerTest, ProgramNameIsShownInUpperCase) {
   for (const char* name : {"qorvin", "QorVin", "QORVIN"}) {
     SCOPED_TRACE(name);
-    ResetProgramState();
+    ResetProgramForSteps();
     Banner("MBOARDS.DAT To FOLDER.FD", name);
     EXPECT_EQ(RowText(TheConsole, 2, 1, 22), kSide + Spaces(8) + "QORVIN.EXE(c)");
   }
@@ -165,16 +165,16 @@ TEST_F(HeaderBannerTest, ReleaseDateIsPaddedToNineColumnsAndNeverCut) {
     SCOPED_TRACE(date);
     std::string filled = date;
     filled.resize(9, '~');
-    ResetProgramState();
+    ResetProgramForSteps();
     Banner("MBOARDS.DAT To FOLDER.FD", "QORVIN", filled);
     std::string expected = RowText(TheConsole, 5);
     std::replace(expected.begin(), expected.end(), '~', ' ');
-    ResetProgramState();
+    ResetProgramForSteps();
     Banner("MBOARDS.DAT To FOLDER.FD", "QORVIN", date);
     EXPECT_EQ(RowText(TheConsole, 5), expected);
     ExpectMakerLine(TheConsole, date);
   }
-  ResetProgramState();
+  ResetProgramForSteps();
   Banner("MBOARDS.DAT To FOLDER.FD", "QORVIN", "29 September 93");
   ExpectMakerLine(TheConsole, "29 September 93");
 }

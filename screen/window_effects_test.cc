@@ -9,7 +9,7 @@
 
 #include "host/console_memory.h"
 #include "screen/console.h"
-#include "screen/screen_test_support.h"
+#include "tests/support/screen_support.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -52,9 +52,9 @@ bool operator==(const Box& a, const Box& b) {
 
 std::ostream& operator<<(std::ostream& out, const Box& b) { return out << b.Text(); }
 
-struct WindowEffectsTest : ::testing::Test {
+struct WindowEffectsTest : CleanSlateTest {
   void SetUp() override {
-    ResetProgramState();
+    CleanSlateTest::SetUp();
     PaintScreen('.', 14, kBefore);
     SnapshotAtPauses();
   }
@@ -89,7 +89,7 @@ TEST_F(WindowEffectsTest, ClearWindowAndSetWindow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ResetProgramState();
+    ResetProgramForSteps();
     PaintScreen('.', 14, kBefore);
     ConsoleSetWindow(2, 2, 9, 4);
     ConsoleWrite("abc");
@@ -147,7 +147,7 @@ TEST_F(WindowEffectsTest, ShadowWindowDrawsTheShadowOrClearsTheWindowInForce) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ResetProgramState();
+    ResetProgramForSteps();
     PaintScreen('.', 14, kBefore);
     ConsoleSetWindow(c.in_force.x1, c.in_force.y1, c.in_force.x2, c.in_force.y2);
     Rect b = c.box.AsRect();
@@ -200,7 +200,7 @@ TEST_F(WindowEffectsTest, ExplodeWindowGrowsFrameByFrameWithOnePauseEach) {
   };
   for (const ExplodeCase& c : cases) {
     SCOPED_TRACE(c.name);
-    ResetProgramState();
+    ResetProgramForSteps();
     PaintScreen('.', 14, kBefore);
     SnapshotAtPauses();
     Rect b = c.box.AsRect();
@@ -267,7 +267,7 @@ TEST_F(WindowEffectsTest, ExplodeWindowWithoutAnimationIsOneShadowWindowWithNoPa
   const Console reference = TheConsole;
   for (std::uint8_t delay : {0, 50, 255}) {
     SCOPED_TRACE("delay " + std::to_string(delay));
-    ResetProgramState();
+    ResetProgramForSteps();
     PaintScreen('.', 14, kBefore);
     ExplodeWindow(4, 0, 15, 3, 2, 76, 22, true, true, false, delay);
     EXPECT_EQ(TheMemoryConsole.pause_count, 0);
@@ -331,7 +331,7 @@ TEST_F(WindowEffectsTest, ImplodeWindowShrinksFrameByFrameAndEndsAsAsked) {
   };
   for (const ImplodeCase& c : cases) {
     SCOPED_TRACE(c.name);
-    ResetProgramState();
+    ResetProgramForSteps();
     PaintScreen('.', 14, kBefore);
     ConsoleSetWindow(c.box.x1, c.box.y1, c.box.x2, c.box.y2);
     SnapshotAtPauses();
@@ -438,7 +438,7 @@ TEST_F(WindowEffectsTest, ImplodeWindowLastFrameInsideTheScreenWipesItsShadowOnl
   // after the frame (13, 7, 13, 9) with its shadow (15, 8, 15, 10).
   for (bool shadow : {true, false}) {
     SCOPED_TRACE(shadow ? "shadow" : "no shadow");
-    ResetProgramState();
+    ResetProgramForSteps();
     PaintScreen('.', 14, kBefore);
     SnapshotAtPauses();
     ImplodeWindow(4, 1, 15, 2, 11, 6, 15, 10, shadow, true, false, 5);
@@ -462,7 +462,7 @@ TEST_F(WindowEffectsTest, FillScreenShadesRows1To24AndBlacksRow25) {
   for (const auto& c : cases) {
     SCOPED_TRACE("colours " + std::to_string(c.text_color) + " on " +
                  std::to_string(c.background));
-    ResetProgramState();
+    ResetProgramForSteps();
     PaintScreen('.', 14, kBefore);
     FillScreen(c.text_color, c.background);
     for (int row = 1; row <= kScreenRows; ++row)

@@ -9,14 +9,14 @@
 namespace {
 
 TEST(FileExistsPosixTest, TwinsInOtherCaseCountOnlyByTheirExactName) {
-  ResetProgramState();
+  ResetProgramForSteps();
   ScopedTempDir dir;
   WriteFileBytes("twin.dat", "");
   WriteFileBytes("TWIN.DAT", "");
   EXPECT_TRUE(FileExists("TWIN.DAT"));
   EXPECT_TRUE(FileExists("twin.dat"));
   EXPECT_FALSE(FileExists("Twin.dat"));  // ambiguous
-  ResetProgramState();
+  ResetProgramForSteps();
 }
 
 }  // namespace

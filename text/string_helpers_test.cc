@@ -74,13 +74,7 @@ TEST(FormatAddressTest, PointAlwaysWritten) {
   EXPECT_EQ(longest.size(), 23u);
 }
 
-class FileExistsTest : public ::testing::Test {
- protected:
-  void SetUp() override { ResetProgramState(); }
-  void TearDown() override { ResetProgramState(); }
-
-  ScopedTempDir dir;
-};
+class FileExistsTest : public CleanSlateTest {};
 
 TEST_F(FileExistsTest, TrueOnlyForAFileThatOpens) {
   std::filesystem::create_directories("Bbs/DFiles");

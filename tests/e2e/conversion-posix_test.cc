@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/bbs_tree.h"
-#include "tests/e2e/run_qorvin.h"
+#include "tests/support/bbs_tree.h"
+#include "tests/support/run_programs.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -88,6 +88,6 @@ INSTANTIATE_TEST_SUITE_P(
                     FolderNameCase{"UpperCase", "FOLDER.FD", 0604, "FOLDER.FD", "0604"},
                     FolderNameCase{"LowerCase", "folder.fd", 0600, "folder.fd", "0600"},
                     FolderNameCase{"MixedCase", "Folder.Fd", 0640, "Folder.Fd", "0640"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ByCaseName());
 
 }  // namespace

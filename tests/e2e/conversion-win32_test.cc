@@ -7,9 +7,8 @@
 
 #include <string>
 
-#include "tests/e2e/bbs_tree.h"
-#include "inspect/run_inspect_for_tests.h"
-#include "tests/e2e/run_qorvin.h"
+#include "tests/support/bbs_tree.h"
+#include "tests/support/run_programs.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -156,7 +155,7 @@ TEST(E2eWindows, TheDiagnosticFollowsTheTranscriptInOneFile) {
   char shell[4 * MAX_PATH];
   ASSERT_GT(WideCharToMultiByte(CP_UTF8, 0, system, -1, shell, sizeof shell, nullptr, nullptr), 0);
 
-  QorvinRun run = RunProgram(std::string(shell) + "\\cmd.exe", dir.path,
+  QorvinRun run = HostRunProgram(std::string(shell) + "\\cmd.exe", dir.path,
                              {"/c", std::string(QORVIN_BINARY) + " BBS 2>&1"});
 
   EXPECT_EQ(run.exit_code, 1);

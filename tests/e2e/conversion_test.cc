@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/bbs_tree.h"
-#include "tests/e2e/run_qorvin.h"
+#include "tests/support/bbs_tree.h"
+#include "tests/support/run_programs.h"
 #include "tests/support/test_support.h"
 #include "tools/sample_tree.h"
 
@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ArgumentCase{"TrailingBackslash", "BBS\\"},
                     ArgumentCase{"DosPath", "C:\\BBS"},
                     ArgumentCase{"LowerCaseDosPath", "c:\\bbs\\"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ByCaseName());
 
 // An absolute host path as the argument, the BBS's own paths on a drive
 // that QORVIN.CFG maps: on Windows the argument is a path of a Windows
@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {kNetOneFolder, kLocalFolder, kNetTwoFolder}},
         SwitchCase{"CommentedOut", "% INCLUDE_LOCAL\r\n%INCLUDE_PASSWORD\r\n",
                    {WithoutChecksum(kNetOneFolder), kNetTwoFolder}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ByCaseName());
 
 // DOS texts in upper case reach host names in mixed case; the DRIVE_ value
 // keeps its case, which here tells Drive from its decoy twin drive.
@@ -233,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
     E2e, NoFolderTest,
     testing::Values(NoFolderCase{"EmptyBoardFile", ""},
                     NoFolderCase{"NoBoardTaken", Boards({LocalBoard(), RetiredBoard()})}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ByCaseName());
 
 // UseAltBoardListDir turns to AltBoardListDir only when BoardListDir holds
 // no MBOARDS.DAT. The alternate file holds one board, so its FOLDER.FD
@@ -272,7 +272,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BoardDirCase{"AskedForButMainHasFile", 1, true, true, false},
                     BoardDirCase{"AskedForAndMainLacksFile", 1, false, true, true},
                     BoardDirCase{"AnyNonZeroAsks", 255, false, true, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ByCaseName());
 
 // A killed run leaves its temporary file; the next run clears it away.
 TEST(E2eTemporaryFile, StaleOneIsRemovedByTheNextRun) {

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/e2e/failure_support.h"
+#include "tests/support/failure_support.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"DiskFullAtFirstFolders", "", std::nullopt,
                     kProgress + "Unable to write FOLDER.FD!\n",
                     "ROOT/FD/FOLDER.FD: File too large", {"BBS"}, 100}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ByCaseName());
 
 // Two names that differ only in case, neither exact: the lookup fails
 // rather than guess, and both stay as they were.
@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
         AmbiguousCase{"FolderFile", kFolderPath, "FD/folder.fd", "FD/Folder.FD",
                       "Unable to create FOLDER.FD!\n",
                       "ROOT/FD/FOLDER.FD: ambiguous: folder.fd, Folder.FD"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ByCaseName());
 
 // Where standard output and standard error are one file (a log of cron's),
 // the line that says where comes after the transcript.
@@ -106,7 +106,7 @@ TEST(E2eDiagnostic, FollowsTheTranscript) {
   WriteTree(dir.path, files);
 
   QorvinRun run =
-      RunProgram("/bin/sh", dir.path, {"-c", std::string("exec ") + QORVIN_BINARY + " BBS 2>&1"});
+      HostRunProgram("/bin/sh", dir.path, {"-c", std::string("exec ") + QORVIN_BINARY + " BBS 2>&1"});
 
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.out, kProgress + "Unable to read MBOARDS.DAT!\nqorvin: " + dir.path +
@@ -124,7 +124,7 @@ TEST(E2eDiagnostic, ComesAfterTheTerminalIsGivenBack) {
   std::filesystem::create_directories(std::filesystem::path(dir.path) / "FD");
 
   // script(1) gives the run a terminal; both outputs reach it.
-  QorvinRun run = RunProgram(
+  QorvinRun run = HostRunProgram(
       "/usr/bin/script",
       dir.path, {"-qec", std::string("TERM=xterm exec ") + QORVIN_BINARY + " BBS", "/dev/null"});
   if (run.out.find("\x1b[") == std::string::npos) GTEST_SKIP() << "no terminal: " << run.out;

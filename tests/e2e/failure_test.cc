@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/e2e/failure_support.h"
+#include "tests/support/failure_support.h"
 
 namespace {
 
@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                     WithoutLastByte(BoardImage(NetOneBoard())),
                     kProgress + "Unable to read MBOARDS.DAT!\n",
                     "ROOT/BBS/DFILES/MBOARDS.DAT: shorter than one record (505 bytes)"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ByCaseName());
 
 // A path longer than any host path fails its step as a missing file would,
 // and is not cut into a shorter one that might exist.

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/bbs_tree.h"
-#include "tests/e2e/run_qorvin.h"
+#include "tests/support/bbs_tree.h"
+#include "tests/support/run_programs.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -57,7 +57,7 @@ TEST_P(HostileTextTest, ReachesStderrVisiblyOnOneLine) {
 
   std::vector<std::string> command = {"LC_ALL=" + c.locale, QORVIN_BINARY};
   command.insert(command.end(), c.args.begin(), c.args.end());
-  QorvinRun run = RunProgram("/usr/bin/env", dir.path, command);
+  QorvinRun run = HostRunProgram("/usr/bin/env", dir.path, command);
 
   EXPECT_EQ(run.exit_code, c.expected_out.empty() ? 2 : 1);
   EXPECT_EQ(run.out, c.expected_out);
@@ -97,6 +97,6 @@ INSTANTIATE_TEST_SUITE_P(
         // Refused before anything is read, the option is shown the same way.
         HostileCase{"ControlsInAnUnknownOption", "C:\\BBS\\DFILES\\", {"-\x1b[2J\nx"}, {}, "",
                     "qorvin: unknown option '-^[[2J^Jx'\nTry 'qorvin --help'.\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ByCaseName());
 
 }  // namespace

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/bbs_tree.h"
-#include "tests/e2e/run_qorvin.h"
+#include "tests/support/bbs_tree.h"
+#include "tests/support/run_programs.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{"HelpAfterADirectory", {"BBS", "--help"}, 0, false},
                     // Blank arguments are no words beside an option either.
                     UsageCase{"HelpBesideABlank", {"", "-h"}, 0, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ByCaseName());
 
 // An argument that starts with '-' and is no option is refused at once: two
 // lines on stderr, nothing on stdout, status 2, no file touched.

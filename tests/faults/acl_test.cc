@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/faults/fault_support.h"
+#include "tests/support/fault_support.h"
 
 namespace {
 
@@ -93,6 +93,6 @@ TEST_P(AclTest, TheNewFileHasTheOldFilesAccess) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, AclTest, testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ByCaseName());
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/faults/fault_support.h"
+#include "tests/support/fault_support.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/faults/fault_support.h"
+#include "tests/support/fault_support.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         FullCase{"PreviousFolderTakesTheSpace", "size=400k", std::string(200 * 1024, 'Z')},
         FullCase{"NoInodeForTheNewFile", "nr_inodes=3,size=1m", kPreviousFolder,
                  "Unable to create FOLDER.FD!\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ByCaseName());
 
 // With room to spare the same directory takes the new FOLDER.FD.
 TEST(FaultsDiskFull, RoomEnoughConverts) {

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/faults/fault_support.h"
+#include "tests/support/fault_support.h"
 
 namespace {
 
@@ -98,6 +98,6 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"AtTheFileSync", "fsync:when=1", false},
         StepCase{"AtTheRename", "rename,renameat,renameat2:when=1", false},
         StepCase{"AtTheDirectorySync", "fsync:when=2", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ByCaseName());
 
 }  // namespace

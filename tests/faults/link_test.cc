@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "tests/faults/fault_support.h"
+#include "tests/support/fault_support.h"
 
 namespace fs = std::filesystem;
 
@@ -137,6 +137,6 @@ TEST_P(LinkTest, FollowsOnlyLinksOfTrustedOwners) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, LinkTest, testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ByCaseName());
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "tests/faults/fault_support.h"
+#include "tests/support/fault_support.h"
 
 namespace {
 

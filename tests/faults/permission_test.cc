@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/faults/fault_support.h"
+#include "tests/support/fault_support.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ const PermissionCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Faults, PermissionTest, testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ByCaseName());
 
 // Exact names are opened without listing their directory: a directory that
 // may be searched but not read still serves, and the run succeeds.

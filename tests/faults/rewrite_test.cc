@@ -11,7 +11,7 @@
 #include <set>
 #include <string>
 
-#include "tests/faults/fault_support.h"
+#include "tests/support/fault_support.h"
 #include "tools/bbs_writer.h"
 
 namespace {
@@ -141,6 +141,6 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(RewriteCase{"TruncatedAndWrittenAgain", Rewrite::InPlace},
                     RewriteCase{"RenamedIntoPlace", Rewrite::Renamed},
                     RewriteCase{"CutInsideARecord", Rewrite::TruncatedMidRecord}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ByCaseName());
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include <fstream>
 #include <string>
 
-#include "tests/faults/fault_support.h"
+#include "tests/support/fault_support.h"
 
 namespace {
 
@@ -135,6 +135,6 @@ INSTANTIATE_TEST_SUITE_P(
                     SignalCase{"RealTimeAfterTheReplace", SIGRTMAX, true},
                     SignalCase{"SegmentationFaultAfterTheReplace", SIGSEGV, true, true},
                     SignalCase{"AbortAfterTheReplace", SIGABRT, true, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ByCaseName());
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "tests/faults/fault_support.h"
+#include "tests/support/fault_support.h"
 
 namespace {
 
@@ -66,6 +66,6 @@ TEST_P(StickyTest, ReplacesOnlyWhatTheRenameMay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, StickyTest, testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ByCaseName());
 
 }  // namespace

@@ -15,7 +15,7 @@
 #include <fstream>
 #include <string>
 
-#include "tests/faults/fault_support.h"
+#include "tests/support/fault_support.h"
 
 namespace fs = std::filesystem;
 
@@ -97,7 +97,7 @@ TEST_P(SweepTest, RemovesOnlyStaleFilesOfItsOwnUser) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, SweepTest, testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ByCaseName());
 
 // A leftover of a run still going holds its lock: another run leaves it.
 TEST(FaultsSweep, LeavesTheTemporaryOfALiveRun) {

@@ -13,7 +13,7 @@
 #include <sstream>
 #include <string>
 
-#include "tests/faults/fault_support.h"
+#include "tests/support/fault_support.h"
 
 namespace {
 
@@ -164,6 +164,6 @@ INSTANTIATE_TEST_SUITE_P(
                     SignalCase{"UserSignal", SIGUSR1, false},
                     SignalCase{"AlarmWhilePaused", SIGALRM, true},
                     SignalCase{"RealTime", SIGRTMIN, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ByCaseName());
 
 }  // namespace

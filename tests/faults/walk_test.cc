@@ -16,7 +16,7 @@
 #include <string>
 #include <thread>
 
-#include "tests/faults/fault_support.h"
+#include "tests/support/fault_support.h"
 #include "tools/bbs_writer.h"
 
 namespace fs = std::filesystem;
@@ -107,7 +107,7 @@ TEST_P(DirectoryLinkTest, IsRefusedAndNothingChanges) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, DirectoryLinkTest, testing::ValuesIn(kDirectoryCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ByCaseName());
 
 // The swap of the issue: nobody's FOLDER.FD -> sub/victim, sub -> real,
 // all nobody's and so followed; when the run opens `real` (to sweep it),
@@ -242,7 +242,7 @@ TEST_P(ReadLinkTest, FollowsOnlyTrustedLinks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, ReadLinkTest, testing::ValuesIn(kReadCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         ByCaseName());
 
 // STATUS.DAT asks for the alternate board directory when BoardListDir has
 // no MBOARDS.DAT: a refused link there is a file all the same, and the run

@@ -12,7 +12,6 @@
 #include "host/dos_files.h"
 #include "host/process.h"
 #include "tests/support/test_process.h"
-#include "run/program_state.h"
 
 ScopedTempDir::ScopedTempDir() {
   path = HostMakeTempDir("qorvin-test-");
@@ -59,8 +58,6 @@ std::string ListDirectory(const std::string& path) {
   for (const auto& name : names) list += (list.empty() ? "" : " ") + name;
   return list;
 }
-
-void ResetProgramState() { ResetProgramForSteps(); }
 
 int ExitCodeOf(const std::function<void()>& step) {
   try {

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "run/program_state.h"
+
 // Makes a fresh directory and makes it the current one until destroyed.
 struct ScopedTempDir {
   std::string path;
@@ -26,10 +28,9 @@ bool PathExists(const std::string& path);
 // The names in a directory, sorted, without "." and "..".
 std::string ListDirectory(const std::string& path);
 
-// A clean slate, the program's own reset: memory console, no faults, no
-// drives, OpenMode 2, no failure recorded, and the program's end turned
-// into a ProgramEnded exception.
-void ResetProgramState();
+// What a headless run prints while the pass goes on, and once it is done.
+inline const std::string kProgress = "Converting MBOARDS.DAT to FOLDER.FD ... ";
+inline const std::string kDone = kProgress + "Done!\n";
 
 // Runs `step`; returns the exit code it ended the program with, or -1 when
 // it returned normally.
@@ -37,12 +38,24 @@ int ExitCodeOf(const std::function<void()>& step);
 
 // A test that starts and ends on a clean slate, in a fresh current
 // directory of its own.
+// A clean slate is the program's own reset (run/program_state.h).
 class CleanSlateTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetProgramState(); }
-  void TearDown() override { ResetProgramState(); }
+  void SetUp() override { ResetProgramForSteps(); }
+  void TearDown() override { ResetProgramForSteps(); }
 
   ScopedTempDir dir;
+};
+template <class Param>
+class CleanSlateTestWithParam : public CleanSlateTest,
+                                public ::testing::WithParamInterface<Param> {};
+
+// Names each case of a parameterised test by its parameter's `name`.
+struct ByCaseName {
+  template <class Param>
+  std::string operator()(const ::testing::TestParamInfo<Param>& info) const {
+    return std::string(info.param.name);
+  }
 };
 
 // Writes `bytes` into a new file through the DOS layer and closes it; the

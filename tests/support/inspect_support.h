@@ -9,7 +9,7 @@
 
 #include "files/folder_record.h"
 #include "inspect/folder_diff.h"
-#include "tests/e2e/bbs_tree.h"
+#include "tests/support/bbs_tree.h"
 
 // The records of a FOLDER.FD image.
 inline std::vector<FolderRecord> FolderRecords(const std::string& bytes) {

@@ -1,5 +1,5 @@
 // The trees and runs of the fault tests.
-#include "tests/faults/fault_support.h"
+#include "tests/support/fault_support.h"
 
 #include <fcntl.h>
 #include <grp.h>

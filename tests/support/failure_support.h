@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/bbs_tree.h"
-#include "tests/e2e/run_qorvin.h"
+#include "tests/support/bbs_tree.h"
+#include "tests/support/run_programs.h"
 #include "tests/support/test_support.h"
 
 inline const std::string kEarlierFolder = FolderImages({kNetTwoFolder, kNetTwoFolder});

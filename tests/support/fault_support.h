@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/support/test_process-posix.h"
+#include "tests/support/test_support.h"
 
 // Boards of the fault trees: network boards of both base types, every
 // third one local (left out: INCLUDE_LOCAL is off), all converted alike.
@@ -98,8 +99,6 @@ bool RunningAsRoot();
 // Sleeps a little while polling; the callers bound their loops.
 void ShortSleep();
 
-inline const std::string kProgress = "Converting MBOARDS.DAT to FOLDER.FD ... ";
-inline const std::string kDone = kProgress + "Done!\n";
 inline constexpr char kFolder[] = "FD/FOLDER.FD";
 inline constexpr char kBoards[] = "BBS/DFILES/MBOARDS.DAT";
 // How the name of a run's temporary FOLDER.FD begins.

@@ -20,8 +20,6 @@ inline constexpr char kBoardsPath[] = "BBS/DFILES/MBOARDS.DAT";
 inline constexpr char kSetupPath[] = "FD/SETUP.FD";
 inline constexpr char kFolderPath[] = "FD/FOLDER.FD";
 
-inline const std::string kProgress = "Converting MBOARDS.DAT to FOLDER.FD ... ";
-inline const std::string kDone = kProgress + "Done!\n";
 
 // A host path in the separators the host itself writes: a test builds its
 // paths with "/", Windows shows them with "\\".
