@@ -185,6 +185,11 @@ bool EndBoardPass(BoardPass& pass) {
   return true;
 }
 
+void ResetRunPass() {
+  HostCloseRead(&run_pass.old_file);
+  run_pass = BoardPass();
+}
+
 bool ConvertBoards(const ConverterSettings& settings, PassMode mode) {
   BoardPass& pass = run_pass;
   BeginBoardPass(pass, settings, mode);

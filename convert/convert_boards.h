@@ -96,6 +96,10 @@ bool NextPassBoard(BoardPass& pass);
 // the old FOLDER.FD holds exactly the folders made; else true.
 bool EndBoardPass(BoardPass& pass);
 
+// Closes what the run's pass holds and empties it, as before a first run
+// (a failure ends a pass with its files open).
+void ResetRunPass();
+
 // The pass from start to end. Write returns when FOLDER.FD is complete and
 // in place; every failure ends the run, leaving the previous FOLDER.FD as
 // it was. Compare answers whether the old FOLDER.FD holds the same bytes.

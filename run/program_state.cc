@@ -2,6 +2,7 @@
 #include "run/program_state.h"
 
 #include "failure/run_failure.h"
+#include "convert/convert_boards.h"
 #include "files/share_mode.h"
 #include "host/console_memory.h"
 #include "host/dos_files.h"
@@ -16,6 +17,7 @@ void ResetProgramForSteps() {
   OpenMode = 2;
   LastDosError = 0;
   TheRun = RunRecord();
+  ResetRunPass();
   ClearStepFailure();
   MemoryConsoleReset();
   SetEndByThrow(true);

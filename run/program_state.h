@@ -4,7 +4,8 @@
 #pragma once
 
 // Closes every file, clears the fault plan, the drive mappings, the open
-// mode and the last DOS error, the run's records and its failure record,
+// mode and the last DOS error, the run's record, its pass and its failure
+// record,
 // starts the memory console on a fresh screen, and turns the program's end
 // into a ProgramEnded exception with no line for stderr.
 void ResetProgramForSteps();
