@@ -11,7 +11,7 @@
 #include "inspect/folder_fields.h"
 #include "inspect/json_writer.h"
 #include "inspect/setup_json.h"
-#include "inspect/tree_json.h"
+#include "inspect/json_schema_version.h"
 
 namespace {
 

@@ -1,5 +1,4 @@
 // Writing the tree report as JSON.
-#include "inspect/tree_json.h"
 #include "inspect/tree_output.h"
 
 #include "files/mailer_setup.h"
@@ -7,6 +6,7 @@
 #include "inspect/escape.h"
 #include "inspect/folder_diff.h"
 #include "inspect/folder_fields.h"
+#include "inspect/json_schema_version.h"
 #include "inspect/json_writer.h"
 #include "inspect/setup_json.h"
 
