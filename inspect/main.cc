@@ -13,7 +13,7 @@
 #include "inspect/options.h"
 #include "inspect/output.h"
 #include "inspect/tree_facts.h"
-#include "inspect/tree_output.h"
+#include "inspect/tree_report.h"
 #include "run/identity.h"
 
 namespace {
@@ -51,7 +51,9 @@ int PrintSystemdUnit(const InspectOptions& o, OutputCharset charset, Output& out
 }
 
 int ReportTree(const InspectOptions& o, OutputCharset charset, Output& out) {
-  TreeReport report = o.json ? JsonTreeReport(out) : TextTreeReport(out, charset);
+  TextTreeReport text(out, charset);
+  JsonTreeReport json(out);
+  TreeReport& report = o.json ? static_cast<TreeReport&>(json) : text;
   TreeFacts facts = InspectTree(o.dir, &report);
   OutputFinish(out);
   if (!report.reread_error.empty()) {

@@ -7,7 +7,7 @@
 #include "host/console_memory.h"
 #include "host/dos_files.h"
 #include "host/process.h"
-#include "inspect/tree_output.h"
+#include "inspect/tree_report.h"
 #include "run/program_state.h"
 
 namespace {
@@ -90,7 +90,7 @@ void WriteHead(TreeFacts& facts, TreeReport* report) {
   facts.paths_noted = true;
   NoteDrives(facts);
   NotePaths(facts);
-  if (report) ReportHead(*report, facts);
+  if (report) report->Head(facts);
 }
 
 void NoteBoard(TreeFacts& facts, TreeReport* report, bool keep_boards, BoardFact& fact) {
@@ -98,7 +98,7 @@ void NoteBoard(TreeFacts& facts, TreeReport* report, bool keep_boards, BoardFact
   if (fact.verdict == BoardVerdict::Converted && !FolderMessagePath(fact.folder).empty())
     fact.message_path_host = Resolve(FolderMessagePath(fact.folder), DosCharset::Cp437, false,
                                      &fact.message_path_status);
-  if (report) ReportBoard(*report, facts, fact);
+  if (report) report->Board(facts, fact);
   if (keep_boards) facts.boards.push_back(fact);
 }
 
@@ -194,9 +194,9 @@ TreeFacts InspectTree(std::string_view argument, TreeReport* report, bool keep_b
     facts.failure = FailureOfRun();
   }
   WriteHead(facts, report);
-  if (report) ReportBoardsEnd(*report, facts);
+  if (report) report->BoardsEnd(facts);
   if (!facts.failure) MatchOldFolderFile(facts);
-  if (report) ReportTail(*report, facts);
+  if (report) report->Tail(facts);
   HostCloseRead(&facts.old_file.file);
   facts.run.StatusDir = {};
   return facts;

@@ -1,5 +1,5 @@
 // Writing the tree report as JSON.
-#include "inspect/tree_output.h"
+#include "inspect/tree_report.h"
 
 #include "files/mailer_setup.h"
 #include "inspect/board_terms.h"
@@ -126,7 +126,7 @@ void Folder(JsonWriter& w, const BoardFact& b, const ConverterSettings& s) {
   JsonEndObject(w);
 }
 
-void Board(JsonWriter& w, const BoardFact& b, const ConverterSettings& s) {
+void BoardJson(JsonWriter& w, const BoardFact& b, const ConverterSettings& s) {
   JsonBeginObject(w);
   JsonField(w, "record", b.record);
   Cp437Field(w, "name", BoardName(b.board));
@@ -158,7 +158,7 @@ void FolderSummary(JsonWriter& w, const FolderRecord& folder, std::uint64_t posi
 }
 
 // A record of the FOLDER.FD in use read back for the changes.
-bool OldFolder(TreeReport& r, const TreeFacts& f, std::uint64_t position,
+bool OldFolder(JsonTreeReport& r, const TreeFacts& f, std::uint64_t position,
                FolderRecord* folder) {
   std::string error;
   if (ReadOldFolder(f, position, folder, &error)) return true;
@@ -187,7 +187,7 @@ void ChangedFolderJson(JsonWriter& w, const FolderRecord& was, const FolderRecor
   JsonEndObject(w);
 }
 
-void Changes(TreeReport& r, const TreeFacts& f) {
+void Changes(JsonTreeReport& r, const TreeFacts& f) {
   JsonWriter& w = r.json;
   JsonKey(w, "old_folder_file");
   if (f.failure) {
@@ -266,8 +266,8 @@ void Failure(JsonWriter& w, const TreeFacts& f) {
 
 }  // namespace
 
-void JsonHead(TreeReport& r, const TreeFacts& facts) {
-  JsonWriter& w = r.json;
+void JsonTreeReport::Head(const TreeFacts& facts) {
+  JsonWriter& w = json;
   JsonBeginObject(w);
   JsonField(w, "schema", kJsonSchemaVersion);
   JsonField(w, "form", "tree");
@@ -283,20 +283,20 @@ void JsonHead(TreeReport& r, const TreeFacts& facts) {
   JsonBeginArray(w);
 }
 
-void JsonBoard(TreeReport& r, const TreeFacts& facts, const BoardFact& b) {
-  Board(r.json, b, facts.run.settings);
+void JsonTreeReport::Board(const TreeFacts& facts, const BoardFact& b) {
+  BoardJson(json, b, facts.run.settings);
 }
 
-void JsonBoardsEnd(TreeReport& r, const TreeFacts& facts) {
-  JsonWriter& w = r.json;
+void JsonTreeReport::BoardsEnd(const TreeFacts& facts) {
+  JsonWriter& w = json;
   JsonEndArray(w);
   JsonField(w, "board_records", facts.board_records);
   JsonField(w, "folder_count", static_cast<std::int64_t>(facts.new_folders.size));
 }
 
-void JsonTail(TreeReport& r, const TreeFacts& facts) {
-  JsonWriter& w = r.json;
-  Changes(r, facts);
+void JsonTreeReport::Tail(const TreeFacts& facts) {
+  JsonWriter& w = json;
+  Changes(*this, facts);
   Failure(w, facts);
   JsonFieldBool(w, "ok", !facts.failure);
   JsonEndObject(w);

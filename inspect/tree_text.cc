@@ -3,12 +3,12 @@
 #include "inspect/board_terms.h"
 #include "inspect/folder_diff.h"
 #include "inspect/folder_fields.h"
-#include "inspect/tree_output.h"
+#include "inspect/tree_report.h"
 #include "inspect/wrap.h"
 
 namespace {
 
-using Report = TreeReport;
+using Report = TextTreeReport;
 
 constexpr std::size_t kItemWidth = 20;
 constexpr std::size_t kPathWidth = 32;
@@ -293,7 +293,8 @@ void Failure(Report& r, const TreeFacts& f) {
 
 }  // namespace
 
-void TextHead(Report& r, const TreeFacts& f) {
+void TextTreeReport::Head(const TreeFacts& f) {
+  Report& r = *this;
   Line(r, "What `qorvin " + Host(r, f.argument) + "` would do, run in " +
               Host(r, f.current_dir));
   Line(r);
@@ -303,7 +304,8 @@ void TextHead(Report& r, const TreeFacts& f) {
   Setup(r, f);
 }
 
-void TextBoard(Report& r, const TreeFacts& f, const BoardFact& b) {
+void TextTreeReport::Board(const TreeFacts& f, const BoardFact& b) {
+  Report& r = *this;
   BoardTableHead(r);
   std::string title = VisibleCp437(BoardTitle(b.board, f.run.settings), r.charset);
   std::string kind =
@@ -327,7 +329,8 @@ void TextBoard(Report& r, const TreeFacts& f, const BoardFact& b) {
   if (b.verdict == BoardVerdict::Converted) FolderDetails(r, b, f.run.settings);
 }
 
-void TextBoardsEnd(Report& r, const TreeFacts& f) {
+void TextTreeReport::BoardsEnd(const TreeFacts& f) {
+  Report& r = *this;
   if (!f.boards_read && !r.boards_shown) return;
   BoardTableHead(r);
   if (f.boards_read)
@@ -339,7 +342,8 @@ void TextBoardsEnd(Report& r, const TreeFacts& f) {
   Line(r);
 }
 
-void TextTail(Report& r, const TreeFacts& f) {
+void TextTreeReport::Tail(const TreeFacts& f) {
+  Report& r = *this;
   Changes(r, f);
   Failure(r, f);
 }
