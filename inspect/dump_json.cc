@@ -1,27 +1,20 @@
 // The dump of a file as JSON.
-#include "convert/password_crc.h"
 #include "files/board_record.h"
 #include "files/converter_settings.h"
 #include "files/folder_record.h"
-#include "files/little_endian.h"
 #include "files/mailer_setup.h"
 #include "files/system_status.h"
-#include "inspect/board_terms.h"
 #include "inspect/dump_layout.h"
 #include "inspect/folder_fields.h"
-#include "inspect/json_writer.h"
-#include "inspect/setup_json.h"
 #include "inspect/json_schema_version.h"
+#include "inspect/json_writer.h"
+#include "inspect/record_fields.h"
 
 namespace {
 
 void StatusJson(JsonWriter& w, const SystemStatusRecord& record, std::size_t index) {
   JsonField(w, "record", static_cast<std::int64_t>(index + 1));
-  Cp437Field(w, "alt_board_list_dir", AltBoardListDir(record));
-  JsonField(w, "alt_board_list_dir_length", record.bytes[kAltBoardListDirOffset]);
-  Cp437Field(w, "board_list_dir", BoardListDir(record));
-  JsonField(w, "board_list_dir_length", record.bytes[kBoardListDirOffset]);
-  JsonField(w, "use_alt_board_list_dir", record.bytes[kUseAltBoardListDirOffset]);
+  for (StatusField field : kStatusFields) StatusFieldJson(w, field, record);
 }
 
 void SetupJson(JsonWriter& w, const MailerSetupRecord& record) {
@@ -34,30 +27,7 @@ void SetupJson(JsonWriter& w, const MailerSetupRecord& record) {
 void BoardJson(JsonWriter& w, const BoardRecord& board, std::size_t index) {
   JsonField(w, "record", static_cast<std::int64_t>(index + 1));
   JsonField(w, "offset", static_cast<std::int64_t>(index * kBoardRecordSize));
-  Cp437Field(w, "name", BoardName(board));
-  JsonField(w, "name_length", board.bytes[kBoardNameOffset]);
-  Cp437Field(w, "title", BoardTitle(board, ConverterSettings()));
-  JsonField(w, "kind", BoardKind(board));
-  JsonField(w, "kind_name", KindName(BoardKind(board)));
-  JsonField(w, "base_type", BaseType(board));
-  JsonField(w, "base_type_name", BaseTypeName(BaseType(board)));
-  JsonField(w, "board_number", BoardNumber(board));
-  Cp437Field(w, "message_path", MessagePath(board));
-  JsonField(w, "message_path_length", board.bytes[kBoardMessagePathOffset]);
-  Cp437Field(w, "origin_line", OriginLine(board));
-  JsonField(w, "origin_line_length", board.bytes[kOriginLineOffset]);
-  Str<16> password = BoardPassword(board);
-  JsonField(w, "password_length", board.bytes[kBoardPasswordOffset]);
-  JsonKey(w, "password_checksum");
-  if (password.empty()) JsonNull(w);
-  else JsonNumber(w, PasswordCrc(password));
-  JsonField(w, "has_address_byte", board.bytes[kHasAddressOffset]);
-  JsonFieldBool(w, "has_address", HasAddress(board));
-  JsonField(w, "address_zone", AddressZone(board));
-  JsonField(w, "address_net", AddressNet(board));
-  JsonField(w, "address_node", AddressNode(board));
-  JsonField(w, "address_point", AddressPoint(board));
-  JsonField(w, "address", BoardAddressText(board));
+  for (BoardField field : kBoardFields) BoardFieldJson(w, field, board);
 }
 
 void FolderJson(JsonWriter& w, const FolderRecord& folder, std::size_t index) {

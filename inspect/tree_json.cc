@@ -8,7 +8,7 @@
 #include "inspect/folder_fields.h"
 #include "inspect/json_schema_version.h"
 #include "inspect/json_writer.h"
-#include "inspect/setup_json.h"
+#include "inspect/record_fields.h"
 
 namespace {
 

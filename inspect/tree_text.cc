@@ -3,6 +3,7 @@
 #include "inspect/board_terms.h"
 #include "inspect/folder_diff.h"
 #include "inspect/folder_fields.h"
+#include "inspect/record_fields.h"
 #include "inspect/tree_report.h"
 #include "inspect/wrap.h"
 
@@ -111,29 +112,48 @@ void Paths(Report& r, const TreeFacts& f) {
   Line(r);
 }
 
+// The tables as the run takes them: the origin lines in use, the slots in
+// use, every address.
 void Setup(Report& r, const TreeFacts& f) {
   if (!SetupRead(f)) return;
   const ConverterSettings& s = f.run.settings;
   Line(r, "SETUP.FD");
-  Line(r, "  Origin lines (a folder's origin index is the line number - 1)");
-  int empty = 0;
-  for (int n = 1; n <= kOriginCount; ++n) {
-    if (s.Origins[n].empty()) {
-      ++empty;
-      continue;
+  for (SetupTable table : kSetupTables) {
+    const int first = SetupTableFirst(table);
+    const int end = first + SetupTableCount(table);
+    switch (table) {
+      case SetupTable::Origins: {
+        Line(r, "  " + std::string(SetupTableTitle(table)));
+        int empty = 0;
+        for (int n = first; n < end; ++n) {
+          SetupEntry e = SetupEntryOf(table, n, s, nullptr);
+          if (!e.present) {
+            ++empty;
+            continue;
+          }
+          Line(r, "    line " + PadToWidth(std::to_string(n), 3) + "index " +
+                      PadToWidth(std::to_string(n - 1), 3) + Dos(r, e.text),
+               8);
+        }
+        if (empty > 0) Line(r, "    " + std::to_string(empty) + " empty lines");
+        break;
+      }
+      case SetupTable::UserSlots: {
+        std::string slots;
+        for (int n = first; n < end; ++n)
+          if (SetupEntryOf(table, n, s, nullptr).present)
+            slots.append(slots.empty() ? "" : ",").append(std::to_string(n));
+        Item(r, "User slots in use", slots.empty() ? "none" : slots);
+        break;
+      }
+      case SetupTable::Addresses:
+        Line(r, "  Addresses");
+        for (int n = first; n < end; ++n)
+          Line(r, "    " + PadToWidth(std::to_string(n), 4) +
+                      Dos(r, SetupEntryOf(table, n, s, nullptr).text));
+        break;
     }
-    Line(r, "    line " + PadToWidth(std::to_string(n), 3) + "index " +
-                PadToWidth(std::to_string(n - 1), 3) + Dos(r, s.Origins[n]),
-         8);
   }
-  if (empty > 0) Line(r, "    " + std::to_string(empty) + " empty lines");
-  std::string slots;
-  for (int n = 1; n <= kUserCount; ++n)
-    if (s.UserPresent[n]) slots.append(slots.empty() ? "" : ",").append(std::to_string(n));
-  Item(r, "User slots in use", slots.empty() ? "none" : slots);
-  Line(r, "  Addresses");
-  for (int k = 0; k < kAddressCount; ++k)
-    Line(r, "    " + PadToWidth(std::to_string(k), 4) + Dos(r, s.Addresses[k]));
   Line(r);
 }
 
