@@ -20,13 +20,6 @@ namespace {
 
 const std::string kEarlierFolder = "an earlier FOLDER.FD";
 
-BoardRecord Record(const FixtureBoard& board) {
-  BoardRecord record;
-  std::string image = BoardImage(board);
-  std::memcpy(record.bytes, image.data(), sizeof record.bytes);
-  return record;
-}
-
 // MBOARDS.DAT in BBS/, FOLDER.FD (and an earlier one) in FD/.
 ConverterSettings WriteBoards(const std::vector<FixtureBoard>& boards) {
   std::string bytes;
@@ -88,7 +81,7 @@ TEST_F(ConvertBoardsTest, SelectsByKindAndBaseType) {
     settings.IncludeLocal = include_local;
     for (const SelectionCase& c : kSelection) {
       bool expected = include_local ? c.taken_with_local : c.taken;
-      EXPECT_EQ(BoardIsConverted(Record(FixtureBoardOf("b", c.kind, c.base_type)), settings), expected)
+      EXPECT_EQ(BoardIsConverted(BoardRecordOf(FixtureBoardOf("b", c.kind, c.base_type)), settings), expected)
           << CaseName(c) << (include_local ? " with" : " without") << " IncludeLocal";
     }
   }
@@ -166,7 +159,7 @@ TEST_F(ConvertBoardsTest, APassOverManyBlocksEqualsMappingEachBoardInTurn) {
   FolderRecord folder{};
   std::string expected;
   for (const FixtureBoard& board : boards) {
-    BoardRecord record = Record(board);
+    BoardRecord record = BoardRecordOf(board);
     if (!BoardIsConverted(record, settings)) continue;
     MapBoardToFolder(folder, record, settings);
     expected.append(reinterpret_cast<const char*>(folder.bytes), sizeof folder.bytes);

@@ -29,34 +29,37 @@ struct BoardFields {
   std::uint16_t zone = 0, net = 0, node = 0, point = 0;
 };
 
-void PutText(BoardRecord& board, std::size_t offset, const std::string& text) {
+// A text longer than its field, patched in over the bytes after it as the
+// BBS would leave it: its length byte, then its characters.
+void PatchLongText(BoardRecord& board, std::size_t offset, std::size_t field_size,
+                   const std::string& text) {
+  if (text.size() < field_size) return;
   board.bytes[offset] = static_cast<std::uint8_t>(text.size());
   std::memcpy(board.bytes + offset + 1, text.data(), text.size());
 }
 
-void PutWord(BoardRecord& board, std::size_t offset, std::uint16_t value) {
-  board.bytes[offset] = static_cast<std::uint8_t>(value & 0xFF);
-  board.bytes[offset + 1] = static_cast<std::uint8_t>(value >> 8);
-}
-
-// The record image at the layout's literal offsets; unused bytes are noise.
+// The fixture writer's image of the board; unused bytes are noise.
 BoardRecord BoardOf(const BoardFields& fields) {
-  BoardRecord board;
-  for (std::size_t i = 0; i < sizeof board.bytes; ++i)
-    board.bytes[i] = static_cast<std::uint8_t>('#' + i % 80);
-  PutText(board, 0, fields.name);
-  board.bytes[65] = fields.kind;
-  board.bytes[66] = fields.base_type;
-  board.bytes[67] = fields.number;
-  PutText(board, 68, fields.message_path);
-  PutText(board, 133, fields.origin_line);
-  PutText(board, 209, fields.password);
-  board.bytes[284] = fields.has_address;
-  PutWord(board, 464, fields.zone);
-  PutWord(board, 466, fields.net);
-  PutWord(board, 468, fields.node);
-  PutWord(board, 470, fields.point);
-  return board;
+  auto fitting = [](const std::string& text, std::size_t field_size) {
+    return text.size() < field_size ? text : std::string();
+  };
+  FixtureBoard board;
+  board.name = fitting(fields.name, 65);
+  board.kind = fields.kind;
+  board.base_type = fields.base_type;
+  board.number = fields.number;
+  board.message_path = fitting(fields.message_path, 65);
+  board.origin_line = fitting(fields.origin_line, 76);
+  board.password = fitting(fields.password, 17);
+  board.has_address = fields.has_address != 0;
+  board.address = {fields.zone, fields.net, fields.node, fields.point};
+  BoardRecord record = BoardRecordOf(board, FixtureFill::Noise);
+  PatchLongText(record, 0, 65, fields.name);
+  PatchLongText(record, 68, 65, fields.message_path);
+  PatchLongText(record, 133, 76, fields.origin_line);
+  PatchLongText(record, 209, 17, fields.password);
+  record.bytes[284] = fields.has_address;  // any byte, as the BBS may hold
+  return record;
 }
 
 FolderRecord NoisyFolder() {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "files/folder_record.h"
+#include "tests/support/test_support.h"
 
 namespace {
 
@@ -15,42 +16,21 @@ std::string S(std::string_view text) { return std::string(text); }
 
 // A record whose every byte differs from its neighbours, so that a field
 // read one byte off shows.
-BoardRecord NoisyBoard() {
-  BoardRecord board;
-  for (std::size_t i = 0; i < sizeof board.bytes; ++i)
-    board.bytes[i] = static_cast<std::uint8_t>('!' + i % 90);
-  return board;
-}
-
-void PutText(BoardRecord& board, std::size_t offset, const std::string& text,
-             int length = -1) {
-  board.bytes[offset] = static_cast<std::uint8_t>(length < 0 ? text.size() : length);
-  std::memcpy(board.bytes + offset + 1, text.data(), text.size());
-}
-
-void PutWord(BoardRecord& board, std::size_t offset, std::uint16_t value) {
-  board.bytes[offset] = static_cast<std::uint8_t>(value & 0xFF);
-  board.bytes[offset + 1] = static_cast<std::uint8_t>(value >> 8);
-}
+BoardRecord NoisyBoard() { return BoardRecordOf(FixtureBoard(), FixtureFill::Noise); }
 
 std::string Raw(const BoardRecord& board, std::size_t offset, std::size_t size) {
   return std::string(reinterpret_cast<const char*>(board.bytes + offset), size);
 }
 
 TEST(BoardRecordTest, FieldsAreReadAtTheirOffsets) {
-  BoardRecord board = NoisyBoard();
-  PutText(board, 0, "General Chat");
-  board.bytes[65] = 2;
-  board.bytes[66] = 1;
-  board.bytes[67] = 42;
-  PutText(board, 68, "C:\\MAIL\\GENERAL\\");
-  PutText(board, 133, "Our BBS origin");
-  PutText(board, 209, "secret");
-  board.bytes[284] = 1;
-  PutWord(board, 464, 2);
-  PutWord(board, 466, 250);
-  PutWord(board, 468, 12);
-  PutWord(board, 470, 7);
+  FixtureBoard fixture = FixtureBoardOf("General Chat", 2, 1);
+  fixture.number = 42;
+  fixture.message_path = "C:\\MAIL\\GENERAL\\";
+  fixture.origin_line = "Our BBS origin";
+  fixture.password = "secret";
+  fixture.has_address = true;
+  fixture.address = {2, 250, 12, 7};
+  BoardRecord board = BoardRecordOf(fixture, FixtureFill::Noise);
   EXPECT_EQ(S(BoardName(board)), "General Chat");
   EXPECT_EQ(BoardKind(board), 2);
   EXPECT_EQ(BaseType(board), 1);
@@ -104,10 +84,11 @@ TEST(BoardRecordTest, LengthBytesDecideTheTexts) {
 TEST(BoardRecordTest, WordsAreUnsignedLittleEndian) {
   BoardRecord board = NoisyBoard();
   for (std::uint16_t value : {0, 1, 255, 256, 32767, 32768, 65534, 65535}) {
-    PutWord(board, 464, value);
-    PutWord(board, 466, static_cast<std::uint16_t>(value ^ 0x00FF));
-    PutWord(board, 468, static_cast<std::uint16_t>(value ^ 0xFF00));
-    PutWord(board, 470, static_cast<std::uint16_t>(~value));
+    FixtureBoard fixture;
+    fixture.address = {value, static_cast<std::uint16_t>(value ^ 0x00FF),
+                       static_cast<std::uint16_t>(value ^ 0xFF00),
+                       static_cast<std::uint16_t>(~value)};
+    board = BoardRecordOf(fixture, FixtureFill::Noise);
     EXPECT_EQ(AddressZone(board), value);
     EXPECT_EQ(AddressNet(board), value ^ 0x00FF);
     EXPECT_EQ(AddressNode(board), value ^ 0xFF00);

@@ -62,8 +62,10 @@ std::string SetupFdImage(const FixtureSetup& setup) {
   return image;
 }
 
-std::string BoardImage(const FixtureBoard& board) {
+std::string BoardImage(const FixtureBoard& board, FixtureFill fill) {
   std::string image(kBoardSize, '\0');
+  if (fill == FixtureFill::Noise)
+    for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<char>('#' + i % 80);
   PutLengthPrefixed(image, 0, 65, board.name);
   PutByte(image, 65, board.kind);
   PutByte(image, 66, board.base_type);

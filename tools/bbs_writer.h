@@ -42,5 +42,10 @@ FixtureBoard FixtureBoardOf(std::string name, std::uint8_t kind, std::uint8_t ba
 std::string StatusDatImage(const FixtureStatus& status);
 // 14699 bytes.
 std::string SetupFdImage(const FixtureSetup& setup);
+// What fills the bytes of a record that no field uses: zeros, as the BBS
+// writes them, or noise that differs from byte to byte, so that a reader
+// one byte off shows.
+enum class FixtureFill : std::uint8_t { Zeros, Noise };
+
 // 505 bytes; each text's length byte is its length (tests patch odd ones).
-std::string BoardImage(const FixtureBoard& board);
+std::string BoardImage(const FixtureBoard& board, FixtureFill fill = FixtureFill::Zeros);

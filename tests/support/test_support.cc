@@ -2,6 +2,7 @@
 #include "tests/support/test_support.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -66,6 +67,13 @@ int ExitCodeOf(const std::function<void()>& step) {
     return end.exit_code;
   }
   return -1;
+}
+
+BoardRecord BoardRecordOf(const FixtureBoard& board, FixtureFill fill) {
+  BoardRecord record;
+  std::string image = BoardImage(board, fill);
+  std::memcpy(record.bytes, image.data(), sizeof record.bytes);
+  return record;
 }
 
 std::uint16_t CreateWithBytes(std::string_view path, const std::string& bytes) {

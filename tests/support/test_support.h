@@ -10,7 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "files/board_record.h"
 #include "run/program_state.h"
+#include "tools/bbs_writer.h"
 
 // Makes a fresh directory and makes it the current one until destroyed.
 struct ScopedTempDir {
@@ -57,6 +59,9 @@ struct ByCaseName {
     return std::string(info.param.name);
   }
 };
+
+// A board record from the fixture writer's image of it.
+BoardRecord BoardRecordOf(const FixtureBoard& board, FixtureFill fill = FixtureFill::Zeros);
 
 // Writes `bytes` into a new file through the DOS layer and closes it; the
 // first failing call's status, else 0.
