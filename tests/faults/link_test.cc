@@ -32,7 +32,7 @@ struct LinkCase {
 void PrintTo(const LinkCase& c, std::ostream* os) { *os << c.name; }
 
 void MakeFile(const std::string& path, uid_t owner, mode_t mode) {
-  std::ofstream(path, std::ios::binary) << kVictimBytes;
+  WriteFileBytes(path, kVictimBytes);
   if (chown(path.c_str(), owner, owner) != 0 || chmod(path.c_str(), mode) != 0)
     throw std::runtime_error("cannot prepare " + path);
 }

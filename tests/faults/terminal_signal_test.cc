@@ -46,13 +46,12 @@ struct Terminal {
 
   explicit Terminal(const FaultTree& t)
       : tree(t), status_path(t.base + "/logs/status"), stty_path(t.base + "/logs/stty") {
-    std::ofstream(tree.base + "/logs/tmux.conf") << "set -g status off\n";
-    std::ofstream(tree.base + "/logs/run.sh")
-        << "cd '" << tree.root << "' || exit 1\n"
-        << "TERM=xterm-256color LANG=C.UTF-8 LC_ALL= '" << tree.binary << "' BBS\n"
-        << "echo $? >'" << status_path << "'\n"
-        << "stty -a >'" << stty_path << "'\n"
-        << "exec sleep 600\n";
+    WriteFileBytes(tree.base + "/logs/tmux.conf", "set -g status off\n");
+    WriteFileBytes(tree.base + "/logs/run.sh",
+                   "cd '" + tree.root + "' || exit 1\n" +
+                       "TERM=xterm-256color LANG=C.UTF-8 LC_ALL= '" + tree.binary + "' BBS\n" +
+                       "echo $? >'" + status_path + "'\n" + "stty -a >'" + stty_path +
+                       "'\n" + "exec sleep 600\n");
     Tmux("new-session -d -s run -x 80 -y 25 'sh " + tree.base + "/logs/run.sh'");
   }
   ~Terminal() { Tmux("kill-server 2>/dev/null"); }

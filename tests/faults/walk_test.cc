@@ -48,7 +48,7 @@ std::string ReadWhole(const std::string& path) {
 std::string RootOnlyDir(const FaultTree& tree) {
   std::string dir = tree.base + "/rootonly";
   fs::create_directories(dir);
-  std::ofstream(dir + "/victim", std::ios::binary) << kSecret;
+  WriteFileBytes(dir + "/victim", kSecret);
   Own(dir + "/victim", 0, 0600);
   Own(dir, 0, 0700);
   return dir;
@@ -122,7 +122,7 @@ TEST(DirectorySwapTest, ASwapWhileTheRunGoesNeverMovesTheBytes) {
   std::string real = tree.Path("FD/real");
   fs::create_directories(real);
   for (int i = 0; i < 20000; ++i)
-    std::ofstream(real + "/.victim.qorvin-decoy" + std::to_string(i));
+    WriteFileBytes(real + "/.victim.qorvin-decoy" + std::to_string(i), "");
   tree.HandOver("FD");
   RunOptions as_root;
   as_root.as_nobody = false;

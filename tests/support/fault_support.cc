@@ -25,13 +25,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) throw std::runtime_error("cannot write " + path);
-}
-
 std::string ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return "<missing>";
@@ -178,7 +171,7 @@ std::string FaultTree::Path(const std::string& relative) const {
 }
 
 void FaultTree::Write(const std::string& relative, const std::string& bytes) const {
-  WriteBytes(Path(relative), bytes);
+  WriteFileBytes(Path(relative), bytes);
 }
 
 std::string FaultTree::Read(const std::string& relative) const {

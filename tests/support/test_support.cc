@@ -34,6 +34,7 @@ ScopedTempDir::~ScopedTempDir() {
 void WriteFileBytes(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();  // a write that fails may show only here
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
