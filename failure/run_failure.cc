@@ -31,7 +31,10 @@ void NoteStepFailure(FailedStep step, std::string_view dos_path,
   TheStepFailure.reason.assign(reason);
 }
 
-void ClearStepFailure() { TheStepFailure = StepFailure(); }
+void ClearStepFailure() {
+  TheStepFailure = StepFailure();
+  failure_line_utf8 = false;
+}
 
 std::size_t FormatFailureLine(const StepFailure& failure, char* out, std::size_t capacity) {
   if (capacity == 0) return 0;

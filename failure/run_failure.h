@@ -32,6 +32,7 @@ extern StepFailure TheStepFailure;
 // fails after a failed read must not hide why the read failed.
 void NoteStepFailure(FailedStep step, std::string_view dos_path,
                      std::string_view host_path, std::string_view reason);
+// Empties the record, and the line is plain ASCII again.
 void ClearStepFailure();
 
 // Whether the line may hold UTF-8 (the locale's character set is UTF-8);

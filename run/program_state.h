@@ -1,11 +1,12 @@
 // The one reset of everything the program's steps keep between calls, for
-// running them in-process (the tests, qorvin-inspect): each new piece of
-// state is reset here and nowhere else.
+// running them in-process (the tests, qorvin-inspect). The run's own state
+// is one record (run/run_record.h), reset by assigning it afresh; what the
+// layers below keep is emptied by each one's own reset, all called here.
 #pragma once
 
 // Closes every file, clears the fault plan, the drive mappings, the open
 // mode and the last DOS error, the run's record, its pass and its failure
-// record,
+// record (the failure line plain ASCII again),
 // starts the memory console on a fresh screen, and turns the program's end
 // into a ProgramEnded exception with no line for stderr.
 void ResetProgramForSteps();
