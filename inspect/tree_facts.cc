@@ -1,7 +1,6 @@
 // Gathering the facts of a tree with the converter's own steps.
 #include "inspect/tree_facts.h"
 
-#include "convert/map_board_to_folder.h"
 #include "failure/run_failure.h"
 #include "files/file_paths.h"
 #include "host/console_memory.h"
@@ -94,7 +93,7 @@ void WriteHead(TreeFacts& facts, TreeReport* report) {
 }
 
 void NoteBoard(TreeFacts& facts, TreeReport* report, bool keep_boards, BoardFact& fact) {
-  if (!report && !keep_boards) return;  // --check: the verdict is all that counts
+  if (!report && !keep_boards) return;  // --systemd: no board is shown
   if (fact.verdict == BoardVerdict::Converted && !FolderMessagePath(fact.folder).empty())
     fact.message_path_host = Resolve(FolderMessagePath(fact.folder), DosCharset::Cp437, false,
                                      &fact.message_path_status);
