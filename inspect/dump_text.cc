@@ -45,8 +45,7 @@ void SetupText(Dump& t, const MailerSetupRecord& record) {
       switch (table) {
         case SetupTable::Origins:
           Field(t, "line " + number + " (index " + std::to_string(n - 1) + ")",
-                e.present ? "\"" + VisibleCp437(e.text, t.charset) + "\""
-                          : "empty (first byte 0)");
+                e.present ? QuotedCp437(e.text, t.charset) : "empty (first byte 0)");
           break;
         case SetupTable::UserSlots:
           Field(t, "slot " + number,
@@ -54,7 +53,7 @@ void SetupText(Dump& t, const MailerSetupRecord& record) {
                     std::to_string(e.first_byte) + ")");
           break;
         case SetupTable::Addresses:
-          Field(t, "address " + number, "\"" + VisibleCp437(e.text, t.charset) + "\"");
+          Field(t, "address " + number, QuotedCp437(e.text, t.charset));
           break;
       }
     }

@@ -8,10 +8,6 @@
 
 namespace {
 
-std::string Quoted(std::string_view cp437, OutputCharset charset) {
-  return std::string("\"").append(VisibleCp437(cp437, charset)).append("\"");
-}
-
 std::string LengthNote(std::uint8_t length_byte, std::size_t maximum) {
   std::string note = "  (length " + std::to_string(length_byte);
   if (length_byte > maximum) note += ", more than the field's " + std::to_string(maximum);
@@ -28,7 +24,7 @@ struct TextField {
 
 std::string TextValue(std::string_view text, const std::uint8_t* bytes, const TextField& f,
                       OutputCharset charset) {
-  return Quoted(text, charset) + LengthNote(bytes[f.offset], f.maximum);
+  return QuotedCp437(text, charset) + LengthNote(bytes[f.offset], f.maximum);
 }
 
 void TextJson(JsonWriter& w, std::string_view text, const std::uint8_t* bytes,
@@ -44,6 +40,10 @@ constexpr TextField kPath{"message_path", kBoardMessagePathOffset, 64};
 constexpr TextField kOrigin{"origin_line", kOriginLineOffset, 75};
 
 }  // namespace
+
+std::string QuotedCp437(std::string_view text, OutputCharset charset) {
+  return std::string("\"").append(VisibleCp437(text, charset)).append("\"");
+}
 
 void Cp437Field(JsonWriter& w, std::string_view key, std::string_view text) {
   JsonField(w, key, Cp437ToUtf8Text(text));
@@ -103,7 +103,7 @@ std::string_view BoardFieldLabel(BoardField field) {
 std::string BoardFieldText(BoardField field, const BoardRecord& board, OutputCharset charset) {
   switch (field) {
     case BoardField::Name: return TextValue(BoardName(board), board.bytes, kName, charset);
-    case BoardField::Title: return Quoted(BoardTitle(board, ConverterSettings()), charset);
+    case BoardField::Title: return QuotedCp437(BoardTitle(board, ConverterSettings()), charset);
     case BoardField::Kind:
       return std::to_string(BoardKind(board)) + " " + std::string(KindName(BoardKind(board)));
     case BoardField::BaseType:

@@ -69,5 +69,7 @@ SetupEntry SetupEntryOf(SetupTable table, int number, const ConverterSettings& s
 void SetupTablesJson(JsonWriter& w, const ConverterSettings& settings,
                      const MailerSetupRecord* record);
 
+// A text of the BBS's files in quotes, shown visibly in `charset`.
+std::string QuotedCp437(std::string_view text, OutputCharset charset);
 // A text of the BBS's files as a JSON member, as UTF-8.
 void Cp437Field(JsonWriter& w, std::string_view key, std::string_view text);
