@@ -278,6 +278,11 @@ void MapBoardToFolder(FolderRecord& folder, const BoardRecord& board,
   PutU16(folder.bytes, kFolderBoardNumberOffset, number);
 }
 
+bool OriginLineInSetup(const BoardRecord& board, const MappingTables& tables) {
+  return OriginLineFoundAt(tables.origins, board.bytes + kOriginLineOffset + 1,
+                           board.bytes[kOriginLineOffset]);
+}
+
 void MapBoardToFolder(FolderRecord& folder, const BoardRecord& board,
                       const ConverterSettings& settings) {
   MappingTables tables;

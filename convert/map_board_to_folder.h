@@ -31,6 +31,11 @@ void MapBoardToFolder(FolderRecord& folder, const BoardRecord& board,
 void MapBoardToFolder(FolderRecord& folder, const BoardRecord& board,
                       const ConverterSettings& settings);
 
+// Whether the board's origin line is one of SETUP.FD's, which the folder's
+// OriginIndex cannot say (0 is line 1 and no match alike); false for an
+// empty line. Apart from the mapping, so that a pass pays nothing for it.
+bool OriginLineInSetup(const BoardRecord& board, const MappingTables& tables);
+
 // Sets (on) or clears bit n (1 to 32) of a flag field of 1, 2 or 4 bytes.
 void SetBit(int n, bool on, int size, void* field);
 

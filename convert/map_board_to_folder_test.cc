@@ -285,31 +285,36 @@ TEST(MapBoardToFolderTest, OriginIsTheLastEntryEqualIgnoringCase) {
   settings.Origins[14].assign(std::string("In\0ner", 6));
   settings.Origins[16].assign("\x84xyz");  // a with diaeresis in code page 437
   settings.Origins[20].assign("Last slot");
+  // Whether the line is in SETUP.FD at all, which index 0 cannot say.
   struct Case {
     std::string origin_line;
     std::uint8_t index;
+    bool in_setup;
   } cases[] = {
-      {"First origin", 0},
-      {"Shared origin", 6},
-      {"mixed case", 8},
-      {"MIXED CASE", 8},
-      {x61, 4},
-      {x61 + "123456789", 4},
-      {x61 + std::string(14, '!'), 4},
-      {x61.substr(0, 60), 0},
-      {"ABC", 0},
-      {"ABCDE", 0},
-      {std::string("IN\0NER", 6), 13},
-      {"\x84XYZ", 15},
-      {"\x8EXYZ", 0},  // the capital A with diaeresis is another letter
-      {"last slot", 19},
-      {"", 0},
-      {"No such origin", 0},
+      {"First origin", 0, true},
+      {"Shared origin", 6, true},
+      {"mixed case", 8, true},
+      {"MIXED CASE", 8, true},
+      {x61, 4, true},
+      {x61 + "123456789", 4, true},
+      {x61 + std::string(14, '!'), 4, true},
+      {x61.substr(0, 60), 0, false},
+      {"ABC", 0, false},
+      {"ABCDE", 0, false},
+      {std::string("IN\0NER", 6), 13, true},
+      {"\x84XYZ", 15, true},
+      {"\x8EXYZ", 0, false},  // the capital A with diaeresis is another letter
+      {"last slot", 19, true},
+      {"", 0, false},
+      {"No such origin", 0, false},
   };
+  MappingTables tables;
+  PrepareMapping(settings, tables);
   for (const Case& c : cases) {
     BoardFields fields;
     fields.origin_line = c.origin_line;
     EXPECT_EQ(Map(fields, settings).bytes[106], c.index) << c.origin_line;
+    EXPECT_EQ(OriginLineInSetup(BoardOf(fields), tables), c.in_setup) << c.origin_line;
   }
 }
 

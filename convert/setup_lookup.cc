@@ -96,6 +96,12 @@ std::uint8_t LookUpOrigin(const OriginTable& table, std::string_view origin_line
   return LookUpOriginAt(table, chars, length);
 }
 
+bool OriginLineFoundAt(const OriginTable& table, const std::uint8_t* chars, std::size_t length) {
+  Bytes16 pieces[4];
+  std::uint64_t hash = OriginPieces(chars, length, pieces);
+  return table.slots[FindOrigin(table, hash, pieces)] != 0;
+}
+
 std::uint8_t LookUpOriginFurther(const OriginTable& table, std::uint64_t hash,
                                  const Bytes16 pieces[4]) {
   return table.numbers[table.slots[FindOrigin(table, hash, pieces)]];

@@ -53,6 +53,10 @@ std::uint8_t LookUpOrigin(const OriginTable& table, std::string_view origin_line
 // must have 64 bytes readable: the line's place in a board record.
 inline std::uint8_t LookUpOriginAt(const OriginTable& table, const std::uint8_t* chars,
                                    std::size_t length);
+// Whether the line at `chars` equals an entry, which its OriginIndex
+// cannot say: 0 is entry 1's number and no match's. An empty line equals
+// none. Not asked by the pass, which needs only the index.
+bool OriginLineFoundAt(const OriginTable& table, const std::uint8_t* chars, std::size_t length);
 // The AddressIndex of a board's address: 0 when it matches no entry.
 inline std::uint8_t LookUpAddress(const AddressTable& table, std::uint16_t zone,
                                   std::uint16_t net, std::uint16_t node, std::uint16_t point);

@@ -26,6 +26,22 @@ std::uint8_t PlainOrigin(const ConverterSettings& settings, std::string_view lin
   return index;
 }
 
+// The plain rule of a match at all: some entry equals the key.
+bool PlainOriginFound(const ConverterSettings& settings, std::string_view line) {
+  if (line.empty()) return false;
+  Text key = UpperCase(line.substr(0, 61));
+  for (int i = 1; i <= 20; ++i)
+    if (!settings.Origins[i].empty() && UpperCase(settings.Origins[i]) == key) return true;
+  return false;
+}
+
+// The line in its record, the bytes after it not its own.
+bool FoundInRecord(const OriginTable& table, const std::string& line) {
+  std::string record = line + std::string(64, 'a');
+  return OriginLineFoundAt(table, reinterpret_cast<const std::uint8_t*>(record.data()),
+                           line.size());
+}
+
 // The plain rule: the board's address text against each of the 11 texts.
 std::uint8_t PlainAddress(const ConverterSettings& settings, std::uint16_t zone,
                           std::uint16_t net, std::uint16_t node, std::uint16_t point) {
@@ -100,6 +116,8 @@ TEST(SetupLookupTest, OriginsAgreeWithThePlainRuleOverGeneratedTables) {
       if (line.size() > 75) line.resize(75);
       ASSERT_EQ(LookUpOrigin(table, line), PlainOrigin(settings, line))
           << "round " << round << " line of " << line.size() << " characters";
+      ASSERT_EQ(FoundInRecord(table, line), PlainOriginFound(settings, line))
+          << "round " << round << " line of " << line.size() << " characters";
     }
   }
 }
@@ -138,6 +156,9 @@ TEST(SetupLookupTest, OriginsOfEveryLengthAgreeWithThePlainRule) {
                                std::min<std::size_t>(line.size(), 75)),
                 expected)
           << "length " << line.size() << " in a record: " << line;
+      ASSERT_EQ(FoundInRecord(table, line.substr(0, 75)),
+                PlainOriginFound(settings, line.substr(0, 75)))
+          << "length " << line.size() << ": " << line;
     }
   }
 }
@@ -150,20 +171,26 @@ TEST(SetupLookupTest, OriginTiesCaseAndTheCutAtSixtyOne) {
   settings.Origins[4].assign("same");
   settings.Origins[6].assign(long_line);
   settings.Origins[20].assign(std::string(60, 'Q') + "r");
+  settings.Origins[1].assign("First");
   OriginTable table;
   PrepareOrigins(settings, table);
   struct Case {
     std::string line;
     std::uint8_t index;
+    bool found;  // 0 is both line 1 and no match
   } cases[] = {
-      {"sAmE", 8},                      // the last of three equal entries
-      {long_line + "tail", 19},         // the 62nd character on is not compared
-      {long_line.substr(0, 60), 0},     // one short of the entry
-      {"", 0},
-      {"Sam", 0},
+      {"sAmE", 8, true},                   // the last of three equal entries
+      {long_line + "tail", 19, true},      // the 62nd character on is not compared
+      {long_line.substr(0, 60), 0, false},  // one short of the entry
+      {"", 0, false},
+      {"Sam", 0, false},
+      {"FIRST", 0, true},
+      {std::string(1, '\0'), 0, false},
   };
-  for (const Case& c : cases)
+  for (const Case& c : cases) {
     EXPECT_EQ(LookUpOrigin(table, c.line), c.index) << c.line;
+    EXPECT_EQ(FoundInRecord(table, c.line), c.found) << c.line;
+  }
 }
 
 TEST(SetupLookupTest, EmptyTablesMatchNothing) {
@@ -184,8 +211,10 @@ TEST(SetupLookupTest, TablesOfZerosAreEmpty) {
   static const OriginTable origins{};
   static const AddressTable addresses{};
   for (const std::string& line : {std::string(), std::string("Anything"), std::string(1, '\0'),
-                                  std::string(61, '\0'), std::string(75, 'x')})
+                                  std::string(61, '\0'), std::string(75, 'x')}) {
     EXPECT_EQ(LookUpOrigin(origins, line), 0) << line.size();
+    EXPECT_FALSE(FoundInRecord(origins, line)) << line.size();
+  }
   EXPECT_EQ(LookUpAddress(addresses, 0, 0, 0, 0), 0);
   EXPECT_EQ(LookUpAddress(addresses, 65535, 65535, 65535, 65535), 0);
 }
