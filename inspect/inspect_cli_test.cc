@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <sstream>
 
 #include "host/host_text.h"
 #include "inspect/escape.h"
@@ -17,25 +16,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-// Runs of blanks and line breaks as one blank, so that wrapped text can be
-// looked for whole.
-std::string Flattened(const std::string& text) {
-  std::string flat;
-  for (char c : text) {
-    bool blank = c == ' ' || c == '\n';
-    if (blank && (flat.empty() || flat.back() == ' ')) continue;
-    flat.push_back(blank ? ' ' : c);
-  }
-  return flat;
-}
 
 TEST(InspectOutput, EveryLineFitsEightyColumnsAndNothingIsLost) {
   ScopedTempDir dir;
@@ -71,7 +51,7 @@ TEST(InspectOutput, EveryLineFitsEightyColumnsAndNothingIsLost) {
   for (const std::vector<std::string>& args : forms) {
     QorvinRun run = RunInspect(root, args);
     ASSERT_EQ(run.exit_code, 0) << args[0] << ": " << run.err;
-    for (const std::string& line : Lines(run.out)) {
+    for (const std::string& line : ReportLines(run.out)) {
       if (DisplayWidth(line) <= 80) continue;
       // Only a host path may be wider, and then alone on its line.
       EXPECT_EQ(line.rfind(root, 0), 0u) << args.back() << ": " << line;
@@ -86,7 +66,7 @@ TEST(InspectOutput, EveryLineFitsEightyColumnsAndNothingIsLost) {
     if (c != ' ' && c != '\n') unbroken.push_back(c);
   EXPECT_NE(unbroken.find("\"" + VisibleCp437(controls.name, OutputCharset::Utf8) + "\""),
             std::string::npos);
-  EXPECT_NE(flat.find("(the board's: \"" + long_origin.origin_line + "\")"), std::string::npos);
+  EXPECT_NE(flat.find("the board's: \"" + long_origin.origin_line + "\")"), std::string::npos);
   EXPECT_NE(flat.find("Programmers' Corner: C, Pascal and Assem"), std::string::npos);
   EXPECT_NE(flat.find("left out base type 7 is not converted (only 1 path, 2 number)"),
             std::string::npos);
@@ -95,7 +75,7 @@ TEST(InspectOutput, EveryLineFitsEightyColumnsAndNothingIsLost) {
             std::string::npos)
       << report.out;
   // A host path is never broken, even where it holds blanks.
-  for (const std::string& line : Lines(report.out)) {
+  for (const std::string& line : ReportLines(report.out)) {
     if (line.find(deep) != std::string::npos) {
       EXPECT_NE(line.find(root), std::string::npos) << line;
     }

@@ -101,6 +101,13 @@ void NoteBoard(TreeFacts& facts, TreeReport* report, bool keep_boards, BoardFact
   if (keep_boards) facts.boards.push_back(fact);
 }
 
+// Asked of the pass's own tables, apart from the mapping.
+OriginMatch OriginMatchOf(const BoardPass& pass) {
+  if (OriginLineInSetup(*pass.board, pass.tables)) return OriginMatch::Matched;
+  return OriginLineView(*pass.board).empty() ? OriginMatch::NoOriginLine
+                                             : OriginMatch::NotInSetup;
+}
+
 // The run's own pass, forecasting: every board with its verdict, and the
 // folder of each one converted.
 void ForecastConversion(TreeFacts& facts, TreeReport* report, bool keep_boards) {
@@ -115,10 +122,13 @@ void ForecastConversion(TreeFacts& facts, TreeReport* report, bool keep_boards) 
     fact.folder_position = 0;
     fact.message_path_host.clear();
     fact.message_path_status = 0;
+    fact.origin = OriginMatch::NoOriginLine;
     if (fact.verdict == BoardVerdict::Converted) {
       FolderListAdd(facts.new_folders, pass.folder);
       fact.folder_position = static_cast<int>(facts.new_folders.size);
       fact.folder = pass.folder;
+      fact.origin = OriginMatchOf(pass);
+      facts.origins_not_in_setup += fact.origin == OriginMatch::NotInSetup;
     }
     NoteBoard(facts, report, keep_boards, fact);
   }

@@ -31,12 +31,21 @@ struct PathFact {
   std::string reason;        // the host layer's, when status is not 0
 };
 
+// How a folder's origin index came about: the index alone cannot say, 0
+// being line 1 of SETUP.FD and no match alike.
+enum class OriginMatch : std::uint8_t {
+  Matched,       // an entry equals the board's origin line
+  NotInSetup,    // no entry does: the folder gets 0, as for line 1
+  NoOriginLine,  // the board has none: 0 without a comparison
+};
+
 struct BoardFact {
   int record = 0;  // from 1, in MBOARDS.DAT
   BoardRecord board{};
   BoardVerdict verdict = BoardVerdict::Converted;
   int folder_position = 0;  // from 1 in the new FOLDER.FD; 0 when left out
   FolderRecord folder{};    // the record the pass would write for it
+  OriginMatch origin = OriginMatch::NoOriginLine;  // of the folder
   // Where the folder's message path lies on the host, through the DRIVE_
   // lines, for a folder that has one; the mail processor looks there.
   std::string message_path_host;
@@ -80,6 +89,7 @@ struct TreeFacts {
   std::vector<PathFact> paths;
   std::int64_t board_records = 0;  // read from MBOARDS.DAT
   FolderList new_folders;  // byte for byte what qorvin writes
+  std::int64_t origins_not_in_setup = 0;  // folders whose origin line is in no entry
   FolderFileFact old_file;
   // Against the FOLDER.FD in use, when the run would succeed and it could be read.
   std::optional<FolderMatch> match;

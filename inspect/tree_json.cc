@@ -111,6 +111,15 @@ void Setup(JsonWriter& w, const TreeFacts& f) {
   JsonEndObject(w);
 }
 
+std::string_view OriginMatchCode(OriginMatch match) {
+  switch (match) {
+    case OriginMatch::Matched: return "matched";
+    case OriginMatch::NotInSetup: return "not_in_setup";
+    case OriginMatch::NoOriginLine: return "no_origin_line";
+  }
+  return "";
+}
+
 void Folder(JsonWriter& w, const BoardFact& b, const ConverterSettings& s) {
   JsonBeginObject(w);
   JsonField(w, "position", b.folder_position);
@@ -118,6 +127,7 @@ void Folder(JsonWriter& w, const BoardFact& b, const ConverterSettings& s) {
   int origin = FolderOriginIndex(b.folder);
   int address = FolderAddressIndex(b.folder);
   Cp437Field(w, "origin_text", origin < kOriginCount ? s.Origins[origin + 1].view() : "");
+  JsonField(w, "origin_match", OriginMatchCode(b.origin));
   Cp437Field(w, "address_text", address < kAddressCount ? s.Addresses[address].view() : "");
   JsonKey(w, "message_path_host");
   if (b.message_path_host.empty()) JsonNull(w);
@@ -292,6 +302,7 @@ void JsonTreeReport::BoardsEnd(const TreeFacts& facts) {
   JsonEndArray(w);
   JsonField(w, "board_records", facts.board_records);
   JsonField(w, "folder_count", static_cast<std::int64_t>(facts.new_folders.size));
+  JsonField(w, "origins_not_in_setup", facts.origins_not_in_setup);
 }
 
 void JsonTreeReport::Tail(const TreeFacts& facts) {

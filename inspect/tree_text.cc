@@ -15,6 +15,8 @@ constexpr std::size_t kItemWidth = 20;
 constexpr std::size_t kPathWidth = 32;
 constexpr std::size_t kDetailIndent = 9;
 constexpr std::size_t kDetailLabelWidth = 11;
+// The mark of a board whose origin line SETUP.FD lacks, and of their count.
+constexpr std::string_view kOriginNotInSetup = "origin not in SETUP.FD";
 
 // A DOS text in quotes, read in the character set of its origin: code page
 // 437 from the BBS's files, the host's own from the command line.
@@ -161,10 +163,14 @@ std::string OriginText(const Report& r, const BoardFact& b, const ConverterSetti
   int index = FolderOriginIndex(b.folder);
   std::string text = std::to_string(index);
   if (index + 1 <= kOriginCount) text += " " + Dos(r, s.Origins[index + 1]);
-  Str<75> own = OriginLine(b.board);
-  if (own.empty()) return text + " (the board has no origin line)";
-  text += " (the board's: " + Dos(r, own) + ")";
-  if (index == 0) text += "; 0 is also \"no match\"";
+  switch (b.origin) {
+    case OriginMatch::Matched:
+      return text + " (the board's: " + Dos(r, OriginLine(b.board)) + ")";
+    case OriginMatch::NotInSetup:
+      return text + " (" + KeptWhole(kOriginNotInSetup) + "; the board's: " +
+             Dos(r, OriginLine(b.board)) + ")";
+    case OriginMatch::NoOriginLine: return text + " (the board has no origin line)";
+  }
   return text;
 }
 
@@ -353,12 +359,16 @@ void TextTreeReport::BoardsEnd(const TreeFacts& f) {
   Report& r = *this;
   if (!f.boards_read && !r.boards_shown) return;
   BoardTableHead(r);
-  if (f.boards_read)
+  if (f.boards_read) {
     Line(r, "  " + std::to_string(f.board_records) + " records in MBOARDS.DAT, " +
                 std::to_string(f.new_folders.size) + " become folders");
-  else
+    Line(r, "  " + std::string(kOriginNotInSetup) + ": " +
+                std::to_string(f.origins_not_in_setup) +
+                (f.origins_not_in_setup == 1 ? " folder" : " folders"));
+  } else {
     Line(r, "  " + std::to_string(f.board_records) +
                 " records read before the run would stop");
+  }
   Line(r);
 }
 

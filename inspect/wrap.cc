@@ -93,12 +93,13 @@ std::string HostWord(std::string_view visible) {
   return word;
 }
 
-std::string Aside(std::string_view text) {
-  std::string aside(1, '(');
-  for (char c : text) aside.push_back(c == ' ' ? kHostBlank : c);
-  aside.push_back(')');
-  return aside;
+std::string KeptWhole(std::string_view text) {
+  std::string kept;
+  for (char c : text) kept.push_back(c == ' ' ? kHostBlank : c);
+  return kept;
 }
+
+std::string Aside(std::string_view text) { return "(" + KeptWhole(text) + ")"; }
 
 std::string WrapLine(std::string_view text, std::size_t continuation_indent) {
   Breaker b;

@@ -13,8 +13,10 @@ constexpr std::size_t kReportColumns = 80;
 // The visible text of a host path (see escape.h) made one unbreakable word:
 // its blanks are kept but not broken at.
 std::string HostWord(std::string_view visible);
-// A short remark in parentheses, "(can be written)", kept on one line: it
-// moves whole to the next line rather than being broken at its blanks.
+// A few words kept on one line, "origin not in SETUP.FD": they move whole
+// to the next line rather than being broken at their blanks.
+std::string KeptWhole(std::string_view text);
+// A short remark in parentheses, "(can be written)", kept on one line.
 std::string Aside(std::string_view text);
 
 // The line, or its pieces, each ending in a newline; the marks of HostWord

@@ -1,9 +1,10 @@
 // Shared by the tests of qorvin-inspect: trees to look at, the records of a
-// FOLDER.FD, and a diff in one line for tables.
+// FOLDER.FD, a diff in one line for tables, and the report's lines.
 #pragma once
 
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -52,4 +53,23 @@ inline std::string DiffSummary(const FolderDiff& diff) {
 
 inline bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+inline std::vector<std::string> ReportLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Runs of blanks and line breaks as one blank, so that wrapped text can be
+// looked for whole.
+inline std::string Flattened(const std::string& text) {
+  std::string flat;
+  for (char c : text) {
+    bool blank = c == ' ' || c == '\n';
+    if (blank && (flat.empty() || flat.back() == ' ')) continue;
+    flat.push_back(blank ? ' ' : c);
+  }
+  return flat;
 }

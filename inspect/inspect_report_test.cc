@@ -1,0 +1,92 @@
+// Tests of the built qorvin-inspect's report as a sysop reads it: the
+// origin lines SETUP.FD lacks, flagged and counted.
+#include <gtest/gtest.h>
+
+#include "tests/support/inspect_support.h"
+#include "tests/support/json_reader.h"
+#include "tests/support/run_programs.h"
+
+namespace {
+
+std::size_t Count(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++count;
+  return count;
+}
+
+// Origin line 1 of the standard tree is "Alpha Origin", line 3 "Gamma
+// Origin": folder origin index 0 comes from a match with line 1, from an
+// empty origin line and from a line that is in no entry alike.
+TEST(InspectReport, FlagsAndCountsTheOriginLinesSetupFdLacks) {
+  struct Board {
+    const char* path;  // the folder's key
+    const char* origin_line;
+    int index;
+    const char* match;  // origin_match in JSON
+  };
+  const Board kinds[] = {
+      {"C:\\MSG\\LINE1", "ALPHA origin", 0, "matched"},
+      {"C:\\MSG\\NONE", "", 0, "no_origin_line"},
+      {"C:\\MSG\\UNKNOWN", "Delta Origin", 0, "not_in_setup"},
+      {"C:\\MSG\\LINE3", "gamma origin", 2, "matched"},
+      {"C:\\MSG\\CUT", "Alpha Origi", 0, "not_in_setup"},
+  };
+  std::vector<FixtureBoard> boards;
+  for (const Board& kind : kinds) {
+    FixtureBoard board = NetOneBoard();
+    board.message_path = kind.path;
+    board.origin_line = kind.origin_line;
+    boards.push_back(board);
+  }
+  // Left out: its origin line does not matter and is not counted.
+  FixtureBoard local = LocalBoard();
+  local.origin_line = "Nowhere";
+  boards.push_back(local);
+  ScopedTempDir dir;
+  TreeFiles files = StandardTree(dir.path);
+  files[kBoardsPath] = Boards(boards);
+  WriteTree(dir.path, files);
+
+  QorvinRun json = RunInspect(dir.path, {"--json", "BBS"});
+  ASSERT_EQ(json.exit_code, 0) << json.err;
+  JsonValue j = ReadJson(json.out);
+  EXPECT_EQ(j["origins_not_in_setup"].Int(), 2);
+  for (std::size_t i = 0; i < std::size(kinds); ++i) {
+    const JsonValue& folder = j["boards"][i]["folder"];
+    EXPECT_EQ(folder["origin_index"].Int(), kinds[i].index) << kinds[i].path;
+    EXPECT_EQ(folder["origin_match"].text, kinds[i].match) << kinds[i].path;
+  }
+  EXPECT_EQ(j["boards"][std::size(kinds)]["folder"].kind, JsonValue::Null);
+
+  QorvinRun text = RunInspect(dir.path, {"BBS"});
+  ASSERT_EQ(text.exit_code, 0) << text.err;
+  std::string flat = Flattened(text.out);
+  EXPECT_NE(flat.find("origin 0 \"Alpha Origin\" (origin not in SETUP.FD; the board's: "
+                      "\"Delta Origin\")"),
+            std::string::npos)
+      << text.out;
+  EXPECT_NE(flat.find("origin 0 \"Alpha Origin\" (origin not in SETUP.FD; the board's: "
+                      "\"Alpha Origi\")"),
+            std::string::npos)
+      << text.out;
+  EXPECT_NE(flat.find("origin 0 \"Alpha Origin\" (the board's: \"ALPHA origin\")"),
+            std::string::npos)
+      << text.out;
+  EXPECT_NE(flat.find("origin 0 \"Alpha Origin\" (the board has no origin line)"),
+            std::string::npos)
+      << text.out;
+  // The mark stands on one line, to be found: twice, and once in the count.
+  EXPECT_EQ(Count(text.out, "origin not in SETUP.FD"), 3u) << text.out;
+  EXPECT_NE(text.out.find("\n  origin not in SETUP.FD: 2 folders\n"), std::string::npos)
+      << text.out;
+  // Of origins the report now knows; only an address index keeps the doubt.
+  EXPECT_EQ(Count(flat, "0 is also \"no match\""), 0u) << text.out;
+
+  WriteTree(dir.path, {{kBoardsPath, Boards({boards[0]})}});
+  text = RunInspect(dir.path, {"BBS"});
+  EXPECT_NE(text.out.find("\n  origin not in SETUP.FD: 0 folders\n"), std::string::npos)
+      << text.out;
+}
+
+}  // namespace
