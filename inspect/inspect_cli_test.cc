@@ -1,4 +1,4 @@
-// Tests of the built qorvin-inspect as scripts and terminals meet it: 80
+// Tests of the built qorvin-inspect as scripts and terminals meet it: 79
 // columns, --check and its statuses, the change count, the lines that must
 // not look like failures, and bad options. (Lost output and the locale,
 // which a POSIX shell sets up, are in inspect_cli-posix_test.cc.)
@@ -17,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(InspectOutput, EveryLineFitsEightyColumnsAndNothingIsLost) {
+TEST(InspectOutput, EveryLineFitsSeventyNineColumnsAndNothingIsLost) {
   ScopedTempDir dir;
   // A root deep enough that its host paths are longer than a line.
   const std::string deep = std::string(50, 'd');
@@ -52,7 +52,7 @@ TEST(InspectOutput, EveryLineFitsEightyColumnsAndNothingIsLost) {
     QorvinRun run = RunInspect(root, args);
     ASSERT_EQ(run.exit_code, 0) << args[0] << ": " << run.err;
     for (const std::string& line : ReportLines(run.out)) {
-      if (DisplayWidth(line) <= 80) continue;
+      if (DisplayWidth(line) <= 79) continue;
       // Only a host path may be wider, and then alone on its line.
       EXPECT_EQ(line.rfind(root, 0), 0u) << args.back() << ": " << line;
       EXPECT_EQ(line.find("  "), std::string::npos) << args.back() << ": " << line;

@@ -1,10 +1,12 @@
 // Tests of the built qorvin-inspect's report as a sysop reads it: the
-// origin lines SETUP.FD lacks, flagged and counted.
+// origin lines SETUP.FD lacks, flagged and counted; 79 columns.
 #include <gtest/gtest.h>
 
+#include "inspect/escape.h"
 #include "tests/support/inspect_support.h"
 #include "tests/support/json_reader.h"
 #include "tests/support/run_programs.h"
+#include "tools/sample_tree.h"
 
 namespace {
 
@@ -87,6 +89,24 @@ TEST(InspectReport, FlagsAndCountsTheOriginLinesSetupFdLacks) {
   text = RunInspect(dir.path, {"BBS"});
   EXPECT_NE(text.out.find("\n  origin not in SETUP.FD: 0 folders\n"), std::string::npos)
       << text.out;
+}
+
+// Every line of the sample tree's report within 79 columns: a console that
+// wraps at its 80th column would add a blank row after a full 80.
+TEST(InspectReport, NoLineOfTheSampleTreeReachesTheEightiethColumn) {
+  ScopedTempDir dir;
+  MakeSampleTree(dir.path);
+  for (bool folder_fd : {false, true}) {
+    if (folder_fd) {
+      ASSERT_EQ(RunQorvin(dir.path, {"BBS"}).exit_code, 0);
+    }
+    for (const char* charset : {"--utf8", "--ascii"}) {
+      QorvinRun report = RunInspect(dir.path, {charset, "BBS"});
+      ASSERT_EQ(report.exit_code, 0) << report.err;
+      for (const std::string& line : ReportLines(report.out))
+        EXPECT_LE(DisplayWidth(line), 79u) << line;
+    }
+  }
 }
 
 }  // namespace

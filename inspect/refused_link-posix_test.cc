@@ -55,8 +55,9 @@ TEST(RefusedLink, InspectShowsNoneOfItsBytesAndStopsWhereQorvinStops) {
     EXPECT_EQ(json.exit_code, 1) << json.err;
     EXPECT_EQ(text.out.find("Secret"), std::string::npos) << text.out;
     EXPECT_EQ(json.out.find("Secret"), std::string::npos) << json.out;
-    // The paths section names the link and why (the line wraps after "another").
-    EXPECT_NE(text.out.find("(access denied: symbolic link owned by another"), std::string::npos)
+    // The paths section names the link and why, wherever its line wraps.
+    EXPECT_NE(Flattened(text.out).find("(access denied: symbolic link owned by another user)"),
+              std::string::npos)
         << text.out;
     JsonValue j = ReadJson(json.out);
     EXPECT_EQ(j["failure"]["step"].text, "ConvertBoards");

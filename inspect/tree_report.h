@@ -22,7 +22,7 @@ struct TreeReport {
   std::string reread_error;
 };
 
-// The text form, every line within 80 columns (tree_text.cc).
+// The text form, every line within 79 columns (tree_text.cc).
 struct TextTreeReport final : TreeReport {
   TextTreeReport(Output& out, OutputCharset charset) : out(&out), charset(charset) {}
   void Head(const TreeFacts& facts) override;

@@ -1,4 +1,4 @@
-// Writing the tree report as text, every line within 80 columns.
+// Writing the tree report as text, every line within 79 columns.
 #include "files/mailer_setup.h"
 #include "inspect/board_terms.h"
 #include "inspect/folder_diff.h"

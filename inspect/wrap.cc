@@ -1,4 +1,4 @@
-// Breaking report lines at 80 columns.
+// Breaking report lines at 79 columns.
 #include "inspect/wrap.h"
 
 #include <cstdint>
@@ -69,6 +69,15 @@ struct Breaker {
       line.append(word);
       has_word = true;
       Emit();
+      return;
+    }
+    if (word.find(kHostBlank) != std::string_view::npos) {
+      // Words kept whole that are wider than a line break at their blanks.
+      for (std::size_t gap = 0; !word.empty(); gap = 1) {
+        std::size_t end = word.find(kHostBlank);
+        Put(word.substr(0, end), gap);
+        word = end == std::string_view::npos ? std::string_view() : word.substr(end + 1);
+      }
       return;
     }
     while (column + width > kReportColumns) {  // no blank to break at: cut

@@ -1,14 +1,15 @@
-// Lines of the text report fitted to 80 columns: a line too long is broken
-// at blanks onto continuation lines indented as the caller says. A host
-// path is never broken: marked by HostWord, it moves whole to the next line
-// and, longer than a line, stands alone on a line of its own.
+// Lines of the text report fitted to 79 columns, so that a console that
+// wraps at its 80th column shows no blank row after a full line: a line too
+// long is broken at blanks onto continuation lines indented as the caller
+// says. A host path is never broken: marked by HostWord, it moves whole to
+// the next line and, longer than a line, stands alone on a line of its own.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-constexpr std::size_t kReportColumns = 80;
+constexpr std::size_t kReportColumns = 79;
 
 // The visible text of a host path (see escape.h) made one unbreakable word:
 // its blanks are kept but not broken at.

@@ -1,4 +1,4 @@
-// Tests of fitting report lines to 80 columns.
+// Tests of fitting report lines to 79 columns.
 #include "inspect/wrap.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,8 @@ std::string Repeat(const std::string& piece, int times) {
 
 TEST(WrapLine, BreaksAtBlanksAndNeverBreaksAHostPath) {
   const std::string words = Repeat("word ", 20);  // 100 columns
-  const std::string path = "/srv/bbs/with blanks/" + std::string(54, 'p');  // 75 columns
+  // 75 columns: with the continuation's 4, a full line.
+  const std::string path = "/srv/bbs/with blanks/" + std::string(54, 'p');
   struct Case {
     const char* what;
     std::string text;
@@ -34,8 +35,17 @@ TEST(WrapLine, BreaksAtBlanksAndNeverBreaksAHostPath) {
        4, "  at\n" + path + path + "\n    (x)\n"},
       {"a remark in parentheses moves whole", std::string(70, 'y') + " " + Aside("can be written"), 4,
        std::string(70, 'y') + "\n    (can be written)\n"},
+      {"a remark wider than a line breaks at its blanks after all",
+       std::string(30, 'y') + " " + Aside(std::string(40, 'r') + " owned by another user"), 30,
+       std::string(30, 'y') + "\n" + std::string(30, ' ') + "(" + std::string(40, 'r') +
+           " owned\n" + std::string(30, ' ') + "by another user)\n"},
+      {"79 columns are one line", std::string(40, 'a') + " " + std::string(38, 'b'), 4,
+       std::string(40, 'a') + " " + std::string(38, 'b') + "\n"},
+      {"80 columns are two: a console that wraps at 80 would add a blank row",
+       std::string(40, 'a') + " " + std::string(39, 'b'), 4,
+       std::string(40, 'a') + "\n    " + std::string(39, 'b') + "\n"},
       {"a blank-less word wider than a line is cut", std::string(100, 'x'), 4,
-       std::string(80, 'x') + "\n    " + std::string(20, 'x') + "\n"},
+       std::string(79, 'x') + "\n    " + std::string(21, 'x') + "\n"},
       {"columns counted in characters, not bytes",
        Repeat("\xC3\xA9", 60) + " " + Repeat("\xC3\xA9", 30), 2,
        Repeat("\xC3\xA9", 60) + "\n  " + Repeat("\xC3\xA9", 30) + "\n"},
