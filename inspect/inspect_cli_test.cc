@@ -200,8 +200,8 @@ TEST(InspectReport, WhatDoesNotMatterDoesNotLookLikeAFailure) {
       << report.out;
 }
 
-// Each DOS path is shown as the text its origin makes of its bytes, beside
-// the host path it resolves to: StatusDir from the command line as the
+// Each directory text is shown as the text its origin makes of its bytes,
+// beside the host path of the file in it: StatusDir from the command line as the
 // host's own text, the board directory from STATUS.DAT in code page 437
 // even where its bytes (C3 A9, "├⌐") could pass for UTF-8 ("é").
 TEST(InspectReport, ShowsEachDosPathInTheCharacterSetOfItsOrigin) {
@@ -230,8 +230,8 @@ TEST(InspectReport, ShowsEachDosPathInTheCharacterSetOfItsOrigin) {
   ASSERT_EQ(report.exit_code, 0) << report.err;
   std::string flat = Flattened(report.out);
   EXPECT_NE(flat.find("StatusDir \"B\xC3\xA4" "bs\""), std::string::npos) << report.out;
-  EXPECT_NE(flat.find("MBOARDS.DAT \"C:\\P5\\\xE2\x94\x9C\xE2\x8C\x90\\MBOARDS.DAT\" " +
-                      boards_host + " (found)"),
+  EXPECT_NE(flat.find("MBOARDS.DAT in MessageDataDir \"C:\\P5\\\xE2\x94\x9C\xE2\x8C\x90\\\" "
+                      "(the one qorvin reads) " + boards_host + " (found)"),
             std::string::npos)
       << report.out;
 

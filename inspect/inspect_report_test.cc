@@ -1,6 +1,9 @@
 // Tests of the built qorvin-inspect's report as a sysop reads it: the
-// origin lines SETUP.FD lacks, flagged and counted; 79 columns.
+// origin lines SETUP.FD lacks, flagged and counted; each path beside the
+// directory text it comes from; 79 columns.
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "inspect/escape.h"
 #include "tests/support/inspect_support.h"
@@ -9,6 +12,8 @@
 #include "tools/sample_tree.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 std::size_t Count(const std::string& text, const std::string& part) {
   std::size_t count = 0;
@@ -89,6 +94,60 @@ TEST(InspectReport, FlagsAndCountsTheOriginLinesSetupFdLacks) {
   text = RunInspect(dir.path, {"BBS"});
   EXPECT_NE(text.out.find("\n  origin not in SETUP.FD: 0 folders\n"), std::string::npos)
       << text.out;
+}
+
+// Each file beside the directory text it is looked for in, never joined
+// to it into a DOS path: StatusDir as the argument gave it, STATUS.DAT
+// beside it. An empty directory text from STATUS.DAT is shown empty, not
+// as a path in the current directory.
+TEST(InspectReport, ShowsEachDirectoryTextAsWrittenBesideTheHostPath) {
+  ScopedTempDir dir;
+  struct Case {
+    const char* what;
+    std::string alt_dir;
+    std::uint8_t use_alt;
+    bool boards_in_list_dir;
+    std::string shown;  // the alternate's entry, flattened
+  };
+  const Case cases[] = {
+      {"an empty alternate, not used", "", 0, true,
+       " MBOARDS.DAT in AltBoardListDir \"\" (empty; not used) MBOARDS.DAT in MessageDataDir"},
+      {"an empty alternate, taken: the current directory", "", 1, false,
+       " MBOARDS.DAT in AltBoardListDir \"\" (empty) " +
+           HostPath(dir.path + "/MBOARDS.DAT") + " (found) "},
+      {"an alternate, not used", "C:\\BBS\\ALT\\", 0, true,
+       " MBOARDS.DAT in AltBoardListDir \"C:\\BBS\\ALT\\\" " + HostPath(dir.path + "/BBS/ALT") +
+           " (not used) "},
+  };
+  for (const Case& c : cases) {
+    TreeFiles files = StandardTree(dir.path);
+    FixtureStatus status = TreeStatus();
+    status.alt_board_list_dir = c.alt_dir;
+    status.use_alt = c.use_alt;
+    files[kStatusPath] = StatusDatImage(status);
+    fs::remove_all(dir.path + "/BBS");
+    fs::remove(dir.path + "/MBOARDS.DAT");
+    if (!c.boards_in_list_dir) {
+      files["MBOARDS.DAT"] = files[kBoardsPath];
+      files.erase(kBoardsPath);
+    }
+    WriteTree(dir.path, files);
+    QorvinRun report = RunInspect(dir.path, {"BBS"});
+    ASSERT_EQ(report.exit_code, 0) << c.what << ": " << report.out << report.err;
+    std::string flat = Flattened(report.out);
+    EXPECT_NE(flat.find(" STATUS.DAT in StatusDir \"BBS\" " +
+                        HostPath(dir.path + "/BBS/STATUS.DAT") + " (found) "),
+              std::string::npos)
+        << c.what << ": " << report.out;
+    EXPECT_EQ(report.out.find("\"BBS\\STATUS.DAT\""), std::string::npos)
+        << c.what << ": " << report.out;
+    EXPECT_NE(flat.find(c.shown), std::string::npos) << c.what << ": " << report.out;
+    if (c.boards_in_list_dir) {
+      // No path in the current directory where none is looked at.
+      EXPECT_EQ(report.out.find(HostPath(dir.path + "/MBOARDS.DAT")), std::string::npos)
+          << c.what << ": " << report.out;
+    }
+  }
 }
 
 // Every line of the sample tree's report within 79 columns: a console that

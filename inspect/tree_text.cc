@@ -12,7 +12,7 @@ namespace {
 using Report = TextTreeReport;
 
 constexpr std::size_t kItemWidth = 20;
-constexpr std::size_t kPathWidth = 32;
+constexpr std::size_t kPathWidth = 14;
 constexpr std::size_t kDetailIndent = 9;
 constexpr std::size_t kDetailLabelWidth = 11;
 // The mark of a board whose origin line SETUP.FD lacks, and of their count.
@@ -96,20 +96,74 @@ bool AlternateUnused(const TreeFacts& f) {
   return ConfigRead(f) && f.run.board_dir_choice == BoardDirChoice::BoardListDirHasFile;
 }
 
-std::string PathState(Report& r, const TreeFacts& f, const PathFact& p) {
-  if (p.role == "MBOARDS.DAT in AltBoardListDir" && AlternateUnused(f)) return "not used";
+// The directory a path of the run is built from, as the user or the file
+// wrote it: the run puts the file's name after it.
+struct PathSource {
+  std::string_view file;  // the file's name
+  std::string_view dir_name;  // "BoardListDir", ...; empty for the current directory
+  std::string_view dir_text;
+  DosCharset charset = DosCharset::Cp437;
+  bool unused = false;  // a path the run does not look at
+  std::string_view remark;  // what tells it from a path of the same file
+};
+
+PathSource SourceOf(const TreeFacts& f, const PathFact& p) {
+  const RunRecord& run = f.run;
+  PathSource s;
+  s.file = "MBOARDS.DAT";
+  if (p.role == "STATUS.DAT") {
+    s.file = p.role;
+    s.dir_name = "StatusDir";
+    s.dir_text = f.status_dir;
+    s.charset = DosCharset::Host;
+  } else if (p.role == "QORVIN.CFG") {
+    s.file = p.role;  // in the current directory
+  } else if (p.role == "MBOARDS.DAT in BoardListDir") {
+    s.dir_name = "BoardListDir";
+    s.dir_text = BoardListDir(run.status);
+  } else if (p.role == "MBOARDS.DAT in AltBoardListDir") {
+    s.dir_name = "AltBoardListDir";
+    s.dir_text = AltBoardListDir(run.status);
+    s.unused = AlternateUnused(f);
+  } else if (p.role == "MBOARDS.DAT") {
+    s.dir_name = "MessageDataDir";
+    s.dir_text = run.settings.MessageDataDir;
+    s.remark = "the one qorvin reads";
+  } else {  // SETUP.FD, FOLDER.FD
+    s.file = p.role;
+    s.dir_name = "FOLDER_PATH";
+    s.dir_text = run.settings.FolderPath;
+    s.charset = run.settings.ConfigCharset;
+  }
+  return s;
+}
+
+std::string PathState(Report& r, const PathFact& p, bool unused) {
+  if (unused) return "not used";
   std::string state = DosStatusText(p.status);
   if (!p.reason.empty()) state += ": " + Host(r, p.reason);
   if (p.for_create) state = p.status == 0 ? "can be written" : "cannot be written: " + state;
   return state;
 }
 
+// Each file beside the directory text it is looked for in, never the two
+// made into one path of mixed separators; then the host path, which says
+// where an empty text leads.
 void Paths(Report& r, const TreeFacts& f) {
-  Line(r, "Paths (DOS path, then the host path it resolves to)");
+  Line(r, "Paths (each file in its directory as written, then its host path)");
   for (const PathFact& p : f.paths) {
-    Item(r, p.role, Dos(r, p.dos_path, p.charset), kPathWidth);
+    PathSource source = SourceOf(f, p);
+    std::string where = source.dir_name.empty()
+                            ? std::string("in the current directory")
+                            : "in " + std::string(source.dir_name) + " " +
+                                  Dos(r, source.dir_text, source.charset);
+    if (!source.dir_name.empty() && source.dir_text.empty())
+      where += " " + Aside(source.unused ? "empty; not used" : "empty");
+    if (!source.remark.empty()) where += " " + Aside(source.remark);
+    Item(r, source.file, where, kPathWidth);
+    if (source.unused && source.dir_text.empty()) continue;
     std::string host = p.host_path.empty() ? "no host path" : Host(r, p.host_path);
-    Item(r, "", host + "  " + Aside(PathState(r, f, p)), kPathWidth);
+    Item(r, "", host + "  " + Aside(PathState(r, p, source.unused)), kPathWidth);
   }
   Line(r);
 }
