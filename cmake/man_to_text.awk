@@ -63,6 +63,7 @@ function plain(s) {
   gsub(/\\f[BIRP]/, "", s)
   gsub(/\\\(aq/, "'", s)
   gsub(/\\\(dq/, "\"", s)
+  gsub(/\\\(ga/, "`", s)
   gsub(/\\\(bu/, "o", s)
   gsub(/\\\(em/, "--", s)
   gsub(/\\-/, "-", s)

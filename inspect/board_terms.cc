@@ -71,3 +71,14 @@ std::string_view CharsetCode(DosCharset charset) {
 std::string_view CharsetName(DosCharset charset) {
   return charset == DosCharset::Cp437 ? "code page 437" : "UTF-8";
 }
+
+std::string_view FailedStepWords(FailedStep step) {
+  switch (step) {
+    case FailedStep::None: return "";
+    case FailedStep::ReadSystemStatus: return "reading STATUS.DAT";
+    case FailedStep::ReadConfiguration: return "reading QORVIN.CFG";
+    case FailedStep::ReadMailerSetup: return "reading SETUP.FD";
+    case FailedStep::ConvertBoards: return "converting MBOARDS.DAT to FOLDER.FD";
+  }
+  return "";
+}

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "convert/convert_boards.h"
+#include "failure/run_failure.h"
 #include "files/board_record.h"
 #include "files/converter_settings.h"
 
@@ -27,3 +28,6 @@ std::string DosStatusText(std::uint16_t status);
 // its name for a person ("code page 437", "UTF-8").
 std::string_view CharsetCode(DosCharset charset);
 std::string_view CharsetName(DosCharset charset);
+// The step a run stops in, as its user knows it: "reading STATUS.DAT",
+// "converting MBOARDS.DAT to FOLDER.FD"; empty for none.
+std::string_view FailedStepWords(FailedStep step);

@@ -154,14 +154,17 @@ TEST(InspectReport, ChangesEndWithTheirCounts) {
             {{kBoardsPath, Boards({added, renamed, LocalBoard(), RetiredBoard()})}});
   QorvinRun report = RunInspect(dir.path, {"BBS"});
   ASSERT_EQ(report.exit_code, 0) << report.err;
-  EXPECT_TRUE(EndsWith(report.out, "\n  1 added, 1 removed, 1 changed, 0 moved, 0 unchanged\n"))
+  EXPECT_TRUE(EndsWith(report.out,
+                       "\n  1 added, 1 removed, 1 changed, 0 moved, 0 unchanged\n"
+                       "\nRun `qorvin BBS` to write these changes.\n"))
       << report.out;
 
   WriteTree(dir.path, StandardTree(dir.path));
   report = RunInspect(dir.path, {"BBS"});
   EXPECT_TRUE(EndsWith(report.out,
                        "  none: the same folders, in the same order\n"
-                       "  0 added, 0 removed, 0 changed, 0 moved, 2 unchanged\n"))
+                       "  0 added, 0 removed, 0 changed, 0 moved, 2 unchanged\n"
+                       "\nFOLDER.FD is up to date.\n"))
       << report.out;
 }
 

@@ -1,5 +1,6 @@
 // Tests of the built qorvin-inspect's report where the host's own paths are
-// no DOS paths: a StatusDir given as a Linux path.
+// no DOS paths: a StatusDir given as a Linux path, and DOS drives that only
+// DRIVE_ lines can map.
 #include <gtest/gtest.h>
 
 #include "tests/support/inspect_support.h"
@@ -20,6 +21,38 @@ TEST(InspectReport, AStatusDirOfTheHostIsShownAsGivenBesideStatusDat) {
             std::string::npos)
       << report.out;
   EXPECT_EQ(report.out.find(status_dir + "\\"), std::string::npos) << report.out;
+}
+
+// A drive that no DRIVE_ line maps: the last line sends the sysop to the
+// DRIVE_ lines, or, where no QORVIN.CFG was found, to the directory that
+// holds it.
+TEST(InspectReport, AnUnmappedDriveEndsWithTheLinesThatMapDrives) {
+  ScopedTempDir dir;
+  TreeFiles files = StandardTree(dir.path);
+  files[kConfigPath] = "FOLDER_PATH C:\\FD\r\n";
+  WriteTree(dir.path, files);
+  QorvinRun report = RunInspect(dir.path, {"BBS"});
+  EXPECT_EQ(report.exit_code, 1);
+  EXPECT_TRUE(EndsWith(report.out,
+                       "qorvin would stop while reading SETUP.FD with:\n"
+                       "  Unable to access SETUP.FD!\n"
+                       "host path: none (the DOS path names a drive without a DRIVE_ line)\n"
+                       "reason:    drive not mapped\n\n"
+                       "Look at the DRIVE_ lines of QORVIN.CFG: that drive has none.\n"))
+      << report.out;
+
+  ScopedTempDir elsewhere;
+  report = RunInspect(elsewhere.path, {"C:\\BBS"});
+  EXPECT_EQ(report.exit_code, 1);
+  EXPECT_TRUE(EndsWith(report.out,
+                       "qorvin would stop while reading STATUS.DAT with:\n"
+                       "  Unable to access STATUS.DAT!\n"
+                       "host path: none (the DOS path names a drive without a DRIVE_ line)\n"
+                       "reason:    drive not mapped (no QORVIN.CFG in " +
+                           elsewhere.path + ")\n\n"
+                           "Run qorvin in the directory that holds QORVIN.CFG and its "
+                           "DRIVE_ lines.\n"))
+      << report.out;
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // Tests of the built qorvin-inspect's report as a sysop reads it: the
-// origin lines SETUP.FD lacks, flagged and counted; each path beside the
-// directory text it comes from; 79 columns.
+// origin lines SETUP.FD lacks, flagged and counted; failures named by what
+// the run was doing; each path beside the directory text it comes from;
+// the line that says what comes next; 79 columns.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "inspect/escape.h"
 #include "tests/support/inspect_support.h"
@@ -20,6 +22,11 @@ std::size_t Count(const std::string& text, const std::string& part) {
   for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
     ++count;
   return count;
+}
+
+std::string LastLine(const std::string& text) {
+  std::vector<std::string> lines = ReportLines(text);
+  return lines.empty() ? "" : lines.back();
 }
 
 // Origin line 1 of the standard tree is "Alpha Origin", line 3 "Gamma
@@ -96,6 +103,56 @@ TEST(InspectReport, FlagsAndCountsTheOriginLinesSetupFdLacks) {
       << text.out;
 }
 
+// The step as the sysop knows it, qorvin's own lines, and a last line that
+// says where to look; JSON keeps the names it documents.
+TEST(InspectReport, AFailureIsNamedByWhatTheRunWasDoingAndEndsWithWhereToLook) {
+  using Mutation = std::function<void(const std::string& root, TreeFiles& files)>;
+  struct Case {
+    const char* what;
+    Mutation mutate;
+    const char* step;       // JSON's
+    const char* doing;      // the text's
+    const char* last_line;
+  };
+  const Case cases[] = {
+      {"no STATUS.DAT", [](const std::string&, TreeFiles& f) { f.erase(kStatusPath); },
+       "ReadSystemStatus", "reading STATUS.DAT",
+       "Look at `BBS`: it must name the directory of STATUS.DAT."},
+      {"no QORVIN.CFG", [](const std::string&, TreeFiles& f) { f.erase(kConfigPath); },
+       "ReadConfiguration", "reading QORVIN.CFG",
+       "Look at QORVIN.CFG: qorvin reads it in the directory it runs in."},
+      {"a short SETUP.FD", [](const std::string&, TreeFiles& f) { f[kSetupPath].resize(100); },
+       "ReadMailerSetup", "reading SETUP.FD",
+       "Look at FOLDER_PATH in QORVIN.CFG: SETUP.FD must be there."},
+      {"a partial board record",
+       [](const std::string&, TreeFiles& f) { f[kBoardsPath] += std::string(100, 'x'); },
+       "ConvertBoards", "converting MBOARDS.DAT to FOLDER.FD",
+       "Look at MBOARDS.DAT and at the board directory in STATUS.DAT, above."},
+      {"FOLDER.FD a directory",
+       [](const std::string& root, TreeFiles&) {
+         fs::create_directories(root + "/" + kFolderPath);
+       },
+       "ConvertBoards", "converting MBOARDS.DAT to FOLDER.FD",
+       "Look at FOLDER_PATH in QORVIN.CFG: FOLDER.FD must be writable there."},
+  };
+  for (const Case& c : cases) {
+    ScopedTempDir dir;
+    TreeFiles files = StandardTree(dir.path);
+    c.mutate(dir.path, files);
+    WriteTree(dir.path, files);
+    QorvinRun text = RunInspect(dir.path, {"BBS"});
+    EXPECT_EQ(text.exit_code, 1) << c.what;
+    EXPECT_NE(text.out.find(std::string("\nqorvin would stop while ") + c.doing + " with:\n"),
+              std::string::npos)
+        << c.what << ": " << text.out;
+    EXPECT_EQ(text.out.find(c.step), std::string::npos) << c.what << ": " << text.out;
+    EXPECT_EQ(LastLine(text.out), c.last_line) << c.what << ": " << text.out;
+
+    QorvinRun json = RunInspect(dir.path, {"--json", "BBS"});
+    EXPECT_EQ(ReadJson(json.out)["failure"]["step"].text, c.step) << c.what;
+  }
+}
+
 // Each file beside the directory text it is looked for in, never joined
 // to it into a DOS path: StatusDir as the argument gave it, STATUS.DAT
 // beside it. An empty directory text from STATUS.DAT is shown empty, not
@@ -147,6 +204,53 @@ TEST(InspectReport, ShowsEachDirectoryTextAsWrittenBesideTheHostPath) {
       EXPECT_EQ(report.out.find(HostPath(dir.path + "/MBOARDS.DAT")), std::string::npos)
           << c.what << ": " << report.out;
     }
+  }
+}
+
+// The count of changes closes them, also before there is a FOLDER.FD, and
+// the last line says what comes next, with DIR as it was given.
+TEST(InspectReport, EndsWithTheCountAndWhatComesNext) {
+  using Prepare = std::function<void(const std::string& root)>;
+  struct Case {
+    const char* what;
+    Prepare prepare;  // after a first run
+    std::string argument;
+    std::string end;
+  };
+  const std::string no_change = "  0 added, 0 removed, 0 changed, 0 moved, 2 unchanged\n\n";
+  const Case cases[] = {
+      {"no FOLDER.FD yet",
+       [](const std::string& root) { fs::remove(root + "/" + kFolderPath); }, "BBS",
+       "No FOLDER.FD yet: all 2 folders are new.\n"
+       "  2 added, 0 removed, 0 changed, 0 moved, 0 unchanged\n\n"
+       "Run `qorvin BBS` to write these changes.\n"},
+      {"as a run writes it", nullptr, "C:\\BBS", no_change + "FOLDER.FD is up to date.\n"},
+      {"a board renamed",
+       [](const std::string& root) {
+         FixtureBoard renamed = NetOneBoard();
+         renamed.name = "Renamed";
+         WriteTree(root, {{kBoardsPath, Boards({renamed, NetTwoBoard()})}});
+       },
+       "C:\\BBS",
+       "  0 added, 0 removed, 1 changed, 0 moved, 1 unchanged\n\n"
+       "Run `qorvin C:\\BBS` to write these changes.\n"},
+      {"other bytes after a text's zero",
+       [](const std::string& root) {
+         std::string image = ReadFileBytes(root + "/" + kFolderPath);
+         image[kTitleOffset + 40] ^= 0x55;
+         WriteFileBytes(root + "/" + kFolderPath, image);
+       },
+       "BBS",
+       no_change + "Run `qorvin BBS` to write FOLDER.FD anew: only bytes no field shows differ.\n"},
+  };
+  for (const Case& c : cases) {
+    ScopedTempDir dir;
+    WriteTree(dir.path, StandardTree(dir.path));
+    ASSERT_EQ(RunQorvin(dir.path, {"BBS"}).exit_code, 0);
+    if (c.prepare) c.prepare(dir.path);
+    QorvinRun report = RunInspect(dir.path, {c.argument});
+    EXPECT_EQ(report.exit_code, 0) << c.what << ": " << report.err;
+    EXPECT_TRUE(EndsWith(report.out, c.end)) << c.what << ":\n" << report.out;
   }
 }
 

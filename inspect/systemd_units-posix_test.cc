@@ -176,7 +176,9 @@ TEST(SystemdUnits, ServiceRoundsLogTheChangesAndConvert) {
   };
   QorvinRun first = rounds();
   EXPECT_EQ(first.exit_code, 0) << first.err;
-  EXPECT_NE(first.out.find("No FOLDER.FD yet"), std::string::npos) << first.out;
+  EXPECT_NE(first.out.find("2 added, 0 removed, 0 changed, 0 moved, 0 unchanged"),
+            std::string::npos)
+      << first.out;
   EXPECT_NE(first.out.find(kDone), std::string::npos) << first.out;
   EXPECT_EQ(ReadFileBytes(tree.dir.path + "/" + kFolderPath), TreeFolderImage());
 

@@ -25,7 +25,7 @@ constexpr std::string_view kRoundsScript =
     "\"$1\" --check \"$3\"; "
     "case $? in "
     "0) exit 0;; "
-    "3) \"$1\" \"$3\" | grep -E \"^ *[0-9]+ added, |^No FOLDER.FD yet\";; "
+    "3) \"$1\" \"$3\" | grep -E \"^ *[0-9]+ added, \";; "
     "*) exec \"$2\" \"$3\";; "
     "esac; "
     "\"$2\" \"$3\" || exit; "

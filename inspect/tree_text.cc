@@ -320,8 +320,12 @@ void Changes(Report& r, const TreeFacts& f) {
   if (f.failure) return;
   const FolderFileFact& old_file = f.old_file;
   if (!old_file.present) {
+    // Counted as the changes are, for the scripts that look for the count.
+    FolderMatch none;
+    none.added = f.new_folders.size;
     Line(r, "No FOLDER.FD yet: all " + std::to_string(f.new_folders.size) +
                 " folders are new.");
+    Line(r, "  " + ChangeCountLine(none));
     return;
   }
   if (!f.match) {
@@ -356,7 +360,8 @@ void Changes(Report& r, const TreeFacts& f) {
 
 void Failure(Report& r, const TreeFacts& f) {
   if (!f.failure) return;
-  Line(r, "qorvin would stop at " + std::string(FailedStepName(f.failure->step)) + " with:");
+  Line(r, "qorvin would stop while " + std::string(FailedStepWords(f.failure->step)) +
+              " with:");
   std::string_view messages = f.failure->messages;
   while (!messages.empty()) {
     std::size_t end = messages.find('\n');
@@ -369,6 +374,58 @@ void Failure(Report& r, const TreeFacts& f) {
     Line(r, "host path: " + Host(r, f.failure->host_path), 11);
   if (!f.failure->reason.empty())
     Line(r, "reason:    " + Host(r, f.failure->reason), 11);
+}
+
+// The file a failure is about, as qorvin's message names it.
+std::string_view FailedFile(const RunFailure& failure) {
+  for (std::string_view file : {"STATUS.DAT", "QORVIN.CFG", "SETUP.FD", "MBOARDS.DAT", "FOLDER.FD"})
+    if (failure.messages.find(file) != std::string::npos) return file;
+  return "";
+}
+
+bool ConfigFound(const TreeFacts& f) {
+  for (const PathFact& p : f.paths)
+    if (p.role == "QORVIN.CFG") return p.status == 0;
+  return false;
+}
+
+// Where the sysop looks to mend a run that would fail.
+std::string WhatToLookAt(Report& r, const TreeFacts& f) {
+  const RunFailure& failure = *f.failure;
+  if (failure.host_path.empty())
+    return ConfigFound(f) ? "Look at the DRIVE_ lines of QORVIN.CFG: that drive has none."
+                          : "Run qorvin in the directory that holds QORVIN.CFG and its DRIVE_ "
+                            "lines.";
+  std::string_view file = FailedFile(failure);
+  if (file == "STATUS.DAT")
+    return "Look at `" + Host(r, f.argument) + "`: it must name the directory of STATUS.DAT.";
+  if (file == "QORVIN.CFG")
+    return "Look at QORVIN.CFG: qorvin reads it in the directory it runs in.";
+  if (file == "SETUP.FD") return "Look at FOLDER_PATH in QORVIN.CFG: SETUP.FD must be there.";
+  if (file == "MBOARDS.DAT")
+    return "Look at MBOARDS.DAT and at the board directory in STATUS.DAT, above.";
+  return "Look at FOLDER_PATH in QORVIN.CFG: FOLDER.FD must be writable there.";
+}
+
+// The last line: what comes next.
+void Next(Report& r, const TreeFacts& f) {
+  Line(r);
+  if (f.failure) {
+    Line(r, WhatToLookAt(r, f));
+    return;
+  }
+  const std::string run = "Run `qorvin " + Host(r, f.argument) + "`";
+  if (!f.match) {
+    Line(r, run + (f.old_file.present ? " to write a new FOLDER.FD." : " to write these changes."));
+    return;
+  }
+  const FolderMatch& m = *f.match;
+  if (m.same_bytes)
+    Line(r, "FOLDER.FD is up to date.");
+  else if (m.added + m.removed + m.changed + m.moved == 0)
+    Line(r, run + " to write FOLDER.FD anew: only bytes no field shows differ.");
+  else
+    Line(r, run + " to write these changes.");
 }
 
 }  // namespace
@@ -430,4 +487,5 @@ void TextTreeReport::Tail(const TreeFacts& f) {
   Report& r = *this;
   Changes(r, f);
   Failure(r, f);
+  Next(r, f);
 }
