@@ -158,8 +158,8 @@ void Paths(Report& r, const TreeFacts& f) {
                             : "in " + std::string(source.dir_name) + " " +
                                   Dos(r, source.dir_text, source.charset);
     if (!source.dir_name.empty() && source.dir_text.empty())
-      where += " " + Aside(source.unused ? "empty; not used" : "empty");
-    if (!source.remark.empty()) where += " " + Aside(source.remark);
+      where.append(" ").append(Aside(source.unused ? "empty; not used" : "empty"));
+    if (!source.remark.empty()) where.append(" ").append(Aside(source.remark));
     Item(r, source.file, where, kPathWidth);
     if (source.unused && source.dir_text.empty()) continue;
     std::string host = p.host_path.empty() ? "no host path" : Host(r, p.host_path);

@@ -108,7 +108,11 @@ std::string KeptWhole(std::string_view text) {
   return kept;
 }
 
-std::string Aside(std::string_view text) { return "(" + KeptWhole(text) + ")"; }
+std::string Aside(std::string_view text) {
+  std::string aside(1, '(');
+  aside.append(KeptWhole(text)).push_back(')');
+  return aside;
+}
 
 std::string WrapLine(std::string_view text, std::size_t continuation_indent) {
   Breaker b;
