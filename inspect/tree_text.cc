@@ -101,7 +101,7 @@ bool AlternateUnused(const TreeFacts& f) {
 struct PathSource {
   std::string_view file;  // the file's name
   std::string_view dir_name;  // "BoardListDir", ...; empty for the current directory
-  std::string_view dir_text;
+  std::string dir_text;  // a copy: the record's accessors give temporaries
   DosCharset charset = DosCharset::Cp437;
   bool unused = false;  // a path the run does not look at
   std::string_view remark;  // what tells it from a path of the same file
@@ -120,19 +120,19 @@ PathSource SourceOf(const TreeFacts& f, const PathFact& p) {
     s.file = p.role;  // in the current directory
   } else if (p.role == "MBOARDS.DAT in BoardListDir") {
     s.dir_name = "BoardListDir";
-    s.dir_text = BoardListDir(run.status);
+    s.dir_text = BoardListDir(run.status).view();
   } else if (p.role == "MBOARDS.DAT in AltBoardListDir") {
     s.dir_name = "AltBoardListDir";
-    s.dir_text = AltBoardListDir(run.status);
+    s.dir_text = AltBoardListDir(run.status).view();
     s.unused = AlternateUnused(f);
   } else if (p.role == "MBOARDS.DAT") {
     s.dir_name = "MessageDataDir";
-    s.dir_text = run.settings.MessageDataDir;
+    s.dir_text = run.settings.MessageDataDir.view();
     s.remark = "the one qorvin reads";
   } else {  // SETUP.FD, FOLDER.FD
     s.file = p.role;
     s.dir_name = "FOLDER_PATH";
-    s.dir_text = run.settings.FolderPath;
+    s.dir_text = run.settings.FolderPath.view();
     s.charset = run.settings.ConfigCharset;
   }
   return s;
