@@ -41,7 +41,7 @@ void ReadMailerSetup(ConverterSettings& settings) {
   SetShareMode(ReadWriteCompatible);
 
   static MailerSetupRecord record;  // 14 KB: kept off the stack
-  if (ReadRecord(file, record.bytes) != 0) {
+  if (ReadWholeRecord(file, record.bytes) != 0) {
     NoteRecordFileFailure(kStep, file);
     ConsoleWriteLine(kCannotReadSetup);
     if (CloseRecordFile(file) != 0) AbortRun(kCannotCloseSetupAfterRead);

@@ -14,7 +14,8 @@ void Prepare(RecordFile& file, std::string_view path, std::uint16_t record_size)
   file.known_size = 0;
   file.dos_path.assign(path);
   file.host_path.clear();
-  file.short_read.clear();
+  file.own_reason.clear();
+  file.rereads = 0;
   file.read_next = file.read_end = nullptr;
   file.write_begin = file.write_next = file.write_end = nullptr;
 }
@@ -26,6 +27,15 @@ void SettleWrites(RecordFile& file) {
                   static_cast<std::size_t>(file.write_next - file.write_begin) /
                       file.record_size);
   file.write_begin = file.write_next;
+}
+
+// Nothing read or written yet: no records given, no room.
+void BackToStart(RecordFile& file) {
+  file.position = 0;
+  file.known_size = 0;
+  file.own_reason.clear();
+  file.read_next = file.read_end = nullptr;
+  file.write_begin = file.write_next = file.write_end = nullptr;
 }
 
 // A closed file gives no records and has no room.
@@ -44,7 +54,7 @@ void NoteShortRead(RecordFile& file, std::size_t got) {
   else
     std::snprintf(text, sizeof text, "ends in a partial record (%u of %u bytes)",
                   static_cast<unsigned>(got), static_cast<unsigned>(file.record_size));
-  file.short_read.assign(text);
+  file.own_reason.assign(text);
 }
 
 }  // namespace
@@ -146,8 +156,40 @@ std::uint16_t DiscardRecordFile(RecordFile& file) {
   return status;
 }
 
+std::uint16_t ReadAgainIfChanged(RecordFile& file, bool* again) {
+  *again = false;
+  bool changed = false;
+  if (std::uint16_t status = DosFileChanged(file.handle, &changed)) return status;
+  if (!changed) return 0;
+  if (file.rereads == kChangedRereads) {
+    file.own_reason.assign(kChangedWhileRead);
+    return kDosReadFault;
+  }
+  ++file.rereads;
+  DosPauseBeforeReread(kRereadPauseMs);
+  BackToStart(file);
+  if (std::uint16_t status = DosRewind(file.handle)) return status;
+  *again = true;
+  return 0;
+}
+
+std::uint16_t EmptyRecordFile(RecordFile& file) {
+  // The records written so far are dropped, not settled.
+  BackToStart(file);
+  return DosRewind(file.handle);
+}
+
+std::uint16_t ReadWholeRecord(RecordFile& file, void* record) {
+  for (;;) {
+    std::uint16_t status = ReadRecord(file, record);
+    bool again = false;
+    if (std::uint16_t changed = ReadAgainIfChanged(file, &again)) return changed;
+    if (!again) return status;
+  }
+}
+
 void NoteRecordFileFailure(FailedStep step, const RecordFile& file) {
   std::string_view reason =
-      !file.short_read.empty() ? file.short_read.view() : DosLastFailureReason();
+      !file.own_reason.empty() ? file.own_reason.view() : DosLastFailureReason();
   NoteStepFailure(step, file.dos_path, file.host_path, reason);
 }

@@ -26,11 +26,15 @@ struct RecordFile {
   std::uint16_t record_size = 0;
   std::uint64_t position = 0;    // bytes read so far
   std::uint64_t known_size = 0;  // the size when last asked; files may grow
-  // For the failure record: the paths of the open or create, and what a
-  // short read found (empty when the host gave the reason).
+  // For the failure record: the paths of the open or create, and what the
+  // layer found itself: a short read, a file that kept changing (empty when
+  // the host gave the reason).
   PathText dos_path;
   Str<4095> host_path;
-  Str<80> short_read;
+  Str<80> own_reason;
+  // How often the file was read again from its start because it changed
+  // while it was read.
+  int rereads = 0;
   // Records read in place: the rest of the block the host last gave.
   const std::uint8_t* read_next = nullptr;
   const std::uint8_t* read_end = nullptr;
@@ -89,6 +93,25 @@ std::uint16_t CommitRecordFile(RecordFile& file);
 std::uint16_t CloseRecordFile(RecordFile& file);
 // Closes a created file without putting it in place of the old one.
 std::uint16_t DiscardRecordFile(RecordFile& file);
+
+// A file that changed while it was read, whatever another program was
+// doing to it, is read again from its start, a short moment later, at most
+// this many times; after that its read fails for this reason.
+inline constexpr int kChangedRereads = 3;
+inline constexpr unsigned kRereadPauseMs = 200;
+inline constexpr std::string_view kChangedWhileRead = "changed while it was read";
+
+// Asked once a read of `file` has reached its end or fallen short: when the
+// file changed since it was opened (or last rewound), it is rewound to be
+// read again after the pause, and *again is true; once it has been read
+// again kChangedRereads times it fails instead (kDosReadFault, its reason
+// noted). A status of 0 with *again false: the file did not change.
+std::uint16_t ReadAgainIfChanged(RecordFile& file, bool* again);
+// A created file made empty again, for a pass that begins anew.
+std::uint16_t EmptyRecordFile(RecordFile& file);
+// Reads the first record of a file read whole, again while the file
+// changes, as ReadAgainIfChanged says.
+std::uint16_t ReadWholeRecord(RecordFile& file, void* record);
 
 // Records that `step` fails on `file` (its open, create, read, write or
 // close just failed): its paths and the reason for the failure.

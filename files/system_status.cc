@@ -52,7 +52,7 @@ void ReadSystemStatus(std::string_view StatusDir, SystemStatusRecord& record) {
   }
   SetShareMode(ReadWriteCompatible);
 
-  if (ReadRecord(file, record.bytes) != 0) {
+  if (ReadWholeRecord(file, record.bytes) != 0) {
     NoteRecordFileFailure(kStep, file);
     ConsoleWriteLine(kCannotReadStatus);
     if (CloseRecordFile(file) != 0) AbortRun(kCannotCloseStatus);

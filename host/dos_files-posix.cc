@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "host/dos_files.h"
 #include "host/dos_handles.h"
@@ -189,6 +190,32 @@ HostError HostSlotSize(int slot, std::uint64_t* size) {
   if (fstat(slots[slot].fd, &st) != 0) return static_cast<HostError>(errno);
   *size = static_cast<std::uint64_t>(st.st_size);
   return 0;
+}
+
+HostError HostSlotStamp(int slot, HostFileStamp* stamp) {
+  struct stat st;
+  if (fstat(slots[slot].fd, &st) != 0) return static_cast<HostError>(errno);
+  constexpr std::int64_t kNano = 1000000000;
+  stamp->size = static_cast<std::uint64_t>(st.st_size);
+  stamp->modified = std::int64_t{st.st_mtim.tv_sec} * kNano + st.st_mtim.tv_nsec;
+  stamp->changed = std::int64_t{st.st_ctim.tv_sec} * kNano + st.st_ctim.tv_nsec;
+  stamp->named = st.st_nlink > 0;
+  return 0;
+}
+
+HostError HostRewindSlot(int slot) {
+  return lseek(slots[slot].fd, 0, SEEK_SET) == 0 ? 0 : static_cast<HostError>(errno);
+}
+
+HostError HostEmptySlot(int slot) {
+  if (ftruncate(slots[slot].fd, 0) != 0) return static_cast<HostError>(errno);
+  return HostRewindSlot(slot);
+}
+
+void HostSleep(unsigned milliseconds) {
+  timespec wait = {static_cast<time_t>(milliseconds / 1000),
+                   static_cast<long>(milliseconds % 1000) * 1000000L};
+  while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {}
 }
 
 HostError HostSlotOffset(int slot, std::uint64_t* offset) {

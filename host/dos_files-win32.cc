@@ -284,6 +284,31 @@ HostError HostSlotSize(int slot, std::uint64_t* size) {
   return 0;
 }
 
+// Windows keeps no change time in this record: the size and the time of
+// the last write tell.
+HostError HostSlotStamp(int slot, HostFileStamp* stamp) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(slots[slot].file, &info)) return LastError();
+  stamp->size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+  std::uint64_t written =
+      (std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) | info.ftLastWriteTime.dwLowDateTime;
+  stamp->modified = static_cast<std::int64_t>(written);
+  stamp->changed = 0;
+  return 0;
+}
+
+HostError HostRewindSlot(int slot) {
+  LARGE_INTEGER zero = {};
+  return SetFilePointerEx(slots[slot].file, zero, nullptr, FILE_BEGIN) ? 0 : LastError();
+}
+
+HostError HostEmptySlot(int slot) {
+  if (HostError error = HostRewindSlot(slot)) return error;
+  return SetEndOfFile(slots[slot].file) ? 0 : LastError();
+}
+
+void HostSleep(unsigned milliseconds) { Sleep(milliseconds); }
+
 HostError HostSlotOffset(int slot, std::uint64_t* offset) {
   LARGE_INTEGER zero = {}, at = {};
   if (!SetFilePointerEx(slots[slot].file, zero, &at, FILE_CURRENT)) return LastError();

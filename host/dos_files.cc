@@ -24,6 +24,7 @@ constexpr std::size_t kRecordSlack = 8 * 1024;
 // Records are small: reads and writes go through one buffer per handle so
 // that a pass over a million boards is not two million system calls.
 struct HandleEntry {
+  HostFileStamp stamp;      // of a file opened for reading, at its open
   bool open = false;
   bool created = false;     // a replacement in progress
   std::size_t buffered = 0;  // bytes in the buffer: unread, or unwritten
@@ -135,6 +136,10 @@ DosHandle Take(int slot, bool created) {
 
 std::uint8_t* BufferOf(const HandleEntry& entry) { return buffers[SlotOf(entry)]; }
 
+void BeforeBlockRead(const HandleEntry& entry) {
+  if (TheDosFaults.before_block_read) TheDosFaults.before_block_read(PathOf(entry));
+}
+
 // Moves the part of a record left unread to the buffer's start and reads
 // the next 64 KiB block after it; a short read is read on from until the
 // buffer holds one whole record, or the file ends.
@@ -146,6 +151,7 @@ HostError FillWholeRecords(HandleEntry& entry, std::size_t record_size) {
   entry.taken = 0;
   while (entry.buffered < record_size) {
     std::size_t n = 0;
+    BeforeBlockRead(entry);
     if (HostError error = HostReadSlot(SlotOf(entry), pool + entry.buffered, kBufferSize, &n))
       return error;
     if (n == 0) break;
@@ -246,6 +252,10 @@ std::uint16_t DosOpen(std::string_view path, std::uint8_t mode, DosHandle* handl
     return kDosTooManyOpenFiles;
   }
   if (std::uint16_t status = HostOpenSlot(slot, mode)) return status;
+  if (HostError error = HostSlotStamp(slot, &handles[slot].stamp)) {
+    HostCloseSlot(slot);
+    return HostNoteError(error);
+  }
   *handle = Take(slot, false);
   return 0;
 }
@@ -284,6 +294,7 @@ std::uint16_t DosRead(DosHandle handle, void* buffer, std::size_t count,
   while (*delivered < count) {
     if (entry->taken == entry->buffered) {
       std::size_t n = 0;
+      BeforeBlockRead(*entry);
       if (HostError error = HostReadSlot(SlotOf(*entry), pool, kBufferSize, &n))
         return HandleFailure(*entry, error);
       if (n == 0) break;
@@ -448,6 +459,40 @@ std::uint16_t DosFileSize(DosHandle handle, std::uint64_t* size) {
   if (HostError error = HostSlotSize(SlotOf(*entry), &bytes)) return HandleFailure(*entry, error);
   *size = bytes + (entry->created ? entry->buffered : 0);
   return 0;
+}
+
+std::uint16_t DosFileChanged(DosHandle handle, bool* changed) {
+  *changed = false;
+  HandleEntry* entry = Entry(handle);
+  if (entry == nullptr) return kDosInvalidHandle;
+  if (entry->created) return 0;
+  if (TheDosFaults.before_change_check) TheDosFaults.before_change_check(PathOf(*entry));
+  HostFileStamp now;
+  if (HostError error = HostSlotStamp(SlotOf(*entry), &now)) return HandleFailure(*entry, error);
+  const HostFileStamp& then = entry->stamp;
+  // A file renamed over, or removed, is whole as the handle reads it; its
+  // change time moved with its name only.
+  bool status_changed = now.changed != then.changed && now.named;
+  *changed = now.size != then.size || now.modified != then.modified || status_changed;
+  return 0;
+}
+
+std::uint16_t DosRewind(DosHandle handle) {
+  HandleEntry* entry = Entry(handle);
+  if (entry == nullptr) return kDosInvalidHandle;
+  int slot = SlotOf(*entry);
+  HostError error = entry->created ? HostEmptySlot(slot) : HostRewindSlot(slot);
+  if (error == 0 && !entry->created) error = HostSlotStamp(slot, &entry->stamp);
+  if (error != 0) return HandleFailure(*entry, error);
+  entry->buffered = 0;
+  entry->taken = 0;
+  entry->committed = false;
+  return 0;
+}
+
+void DosPauseBeforeReread(unsigned milliseconds) {
+  if (TheDosFaults.reread_pause) TheDosFaults.reread_pause(milliseconds);
+  else HostSleep(milliseconds);
 }
 
 std::uint16_t DosFilePosition(DosHandle handle, std::uint64_t* position) {

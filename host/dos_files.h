@@ -87,6 +87,19 @@ std::uint16_t DosClose(DosHandle handle);
 // Closes a created file without putting it in place.
 std::uint16_t DosDiscard(DosHandle handle);
 std::uint16_t DosFileSize(DosHandle handle, std::uint64_t* size);
+// Whether the file of a handle opened for reading changed since it was
+// opened or rewound: its size, the time of its last write or of its last
+// change differs (Windows keeps no change time there). A file renamed over
+// it is no change: the handle still reads the whole file it opened. Two
+// writes within one tick of the file system's clock that keep the size
+// look alike. A created file never changed.
+std::uint16_t DosFileChanged(DosHandle handle, bool* changed);
+// Reads a file opened for reading again from its start, the buffer emptied
+// and what tells a change taken anew; a created file is emptied and its
+// buffer dropped.
+std::uint16_t DosRewind(DosHandle handle);
+// The wait before a file that changed while it was read is read again.
+void DosPauseBeforeReread(unsigned milliseconds);
 std::uint16_t DosFilePosition(DosHandle handle, std::uint64_t* position);
 
 // Drive letters map to host directories (QORVIN.CFG's DRIVE_ lines); the
@@ -164,6 +177,14 @@ struct DosFaultPlan {
   // and renamed: a test changes the tree there.
   void (*after_walk)() = nullptr;
   void (*before_rename)() = nullptr;
+  // Run before each block a file opened for reading takes from the host,
+  // with the handle's host path, and inside DosFileChanged before it looks:
+  // a test changes the file being read there.
+  void (*before_block_read)(const char* host_path) = nullptr;
+  void (*before_change_check)(const char* host_path) = nullptr;
+  // DosPauseBeforeReread's wait, for a test that counts it instead of
+  // sleeping; null sleeps.
+  void (*reread_pause)(unsigned milliseconds) = nullptr;
 };
 extern DosFaultPlan TheDosFaults;
 void DosResetFaults();

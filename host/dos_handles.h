@@ -55,6 +55,24 @@ HostError HostCloseSlot(int slot);
 // Closes a created file and deletes its temporary; the slot is free.
 HostError HostDropSlot(int slot);
 HostError HostSlotSize(int slot, std::uint64_t* size);
+// What tells that an open file changed: its size and the times of its last
+// write and (where the host keeps one) its last change, as the open handle
+// sees them. A file renamed over it leaves the handle's own file as it was,
+// but for its change time, which its lost name moves: `named` says whether
+// the file still has a name.
+struct HostFileStamp {
+  std::uint64_t size = 0;
+  std::int64_t modified = 0;
+  std::int64_t changed = 0;
+  bool named = true;
+};
+HostError HostSlotStamp(int slot, HostFileStamp* stamp);
+// Back to the start of a file opened for reading.
+HostError HostRewindSlot(int slot);
+// A created file's temporary made empty again, written from its start.
+HostError HostEmptySlot(int slot);
+// The host's own sleep.
+void HostSleep(unsigned milliseconds);
 // The host's own offset in the file, unaware of the layer's buffer.
 HostError HostSlotOffset(int slot, std::uint64_t* offset);
 // Deletes a created file's temporary from a signal handler or the
