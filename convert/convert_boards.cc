@@ -32,12 +32,53 @@ BoardPass run_pass;
   EndFailedRun();
 }
 
+// The pass from its first board again, MBOARDS.DAT rewound already: the
+// folders made so far dropped and the folder buffer as at the start; the
+// progress text stays as it is.
+void BeginPassAgain(BoardPass& pass) {
+  pass.folder = FolderRecord();
+  pass.board = nullptr;
+  switch (pass.mode) {
+    case PassMode::Write:
+      if (EmptyRecordFile(pass.folders) != 0) FailWriting(pass.folders);
+      break;
+    case PassMode::Compare:
+      pass.same = pass.old_present;
+      pass.old_offset = 0;
+      pass.old_count = pass.old_next = 0;
+      break;
+    case PassMode::Forecast: break;
+  }
+}
+
+// The end of MBOARDS.DAT, or a partial record or failed read there: null
+// when the file is as it was at its open; else the first board of the file
+// read again. `status` is that of the read.
+[[gnu::noinline]] const BoardRecord* TakeBoardAtEnd(BoardPass& pass, std::uint16_t status) {
+  for (;;) {
+    bool again = false;
+    if (ReadAgainIfChanged(pass.boards, &again) != 0) FailReading(pass.boards);
+    if (!again) {
+      if (status != 0) FailReading(pass.boards);
+      return nullptr;
+    }
+    BeginPassAgain(pass);
+    const std::uint8_t* record = nullptr;
+    status = NextRecord(pass.boards, &record);
+    if (status == 0 && record != nullptr) return reinterpret_cast<const BoardRecord*>(record);
+  }
+}
+
 // The next board, in place in the host layer's buffer; null at the end.
-const BoardRecord* TakeBoard(RecordFile& boards) {
+// A board list that changed while it was read is read again from its
+// start (TakeBoardAtEnd), so that no pass mixes two versions of it.
+const BoardRecord* TakeBoard(BoardPass& pass) {
   const std::uint8_t* record = nullptr;
+  std::uint16_t status = NextRecord(pass.boards, &record);
+  if (status == 0 && record != nullptr) [[likely]]
+    return reinterpret_cast<const BoardRecord*>(record);
   // A size or position that cannot be had is a read that failed.
-  if (NextRecord(boards, &record) != 0) [[unlikely]] FailReading(boards);
-  return reinterpret_cast<const BoardRecord*>(record);
+  return TakeBoardAtEnd(pass, status);
 }
 
 void OpenBoardFile(const ConverterSettings& settings, RecordFile& boards) {
@@ -65,7 +106,8 @@ void OpenOldFolders(BoardPass& pass, const PathText& folder_path, DosCharset cha
   HostCreateForecast forecast;
   HostForecastCreate(folder_path, charset, &forecast);
   pass.old_file = forecast.file;
-  pass.same = forecast.present && forecast.file.handle != -1;
+  pass.old_present = forecast.present && forecast.file.handle != -1;
+  pass.same = pass.old_present;
 }
 
 // Compare: whether the old file's next record holds the folder just made.
@@ -98,7 +140,7 @@ bool OldFolderFileEndsHere(BoardPass& pass) {
 // One board, with the settings and the mode as the caller's loop has them:
 // the run's loop has it inline, the mode's test out of the loop.
 inline bool StepBoard(BoardPass& pass, const ConverterSettings& settings, PassMode mode) {
-  const BoardRecord* board = TakeBoard(pass.boards);
+  const BoardRecord* board = TakeBoard(pass);
   if (board == nullptr) return false;
   if (mode == PassMode::Forecast) {
     pass.board = board;
@@ -127,7 +169,7 @@ void BeginBoardPass(BoardPass& pass, const ConverterSettings& settings, PassMode
   pass.settings = &settings;
   pass.folder = FolderRecord();
   pass.board = nullptr;
-  pass.same = false;
+  pass.same = pass.old_present = false;
   pass.old_offset = 0;
   pass.old_count = pass.old_next = 0;
   PrepareMapping(settings, pass.tables);

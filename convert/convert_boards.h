@@ -75,9 +75,11 @@ struct BoardPass {
   // verdict; `folder` is its folder when it is converted.
   const BoardRecord* board = nullptr;
   BoardVerdict verdict = BoardVerdict::Converted;
-  // Compare: the old FOLDER.FD, read alongside a block at a time, and
-  // whether every folder so far has been its record at the same place.
+  // Compare: the old FOLDER.FD, read alongside a block at a time, whether
+  // it is there to compare with, and whether every folder so far has been
+  // its record at the same place.
   HostReadFile old_file;
+  bool old_present = false;
   bool same = false;
   std::uint64_t old_offset = 0;  // of the byte after old_block
   std::size_t old_count = 0, old_next = 0;  // records in old_block; the next one
@@ -91,6 +93,10 @@ void BeginBoardPass(BoardPass& pass, const ConverterSettings& settings, PassMode
 // Reads the next board, judges it and maps it when it is converted; then
 // writes its folder, compares it, or leaves it in `pass`. False at the end
 // of MBOARDS.DAT; a partial record or a failed read or write ends the run.
+// A board list that changed while it was read (its size or times at the
+// end differ from those at its open) is read again from its first board,
+// as if the pass began anew (boards.rereads counts it), up to
+// kChangedRereads times; one still changing then fails as a read does.
 bool NextPassBoard(BoardPass& pass);
 // Closes the files: puts FOLDER.FD in place (Write). In Compare, whether
 // the old FOLDER.FD holds exactly the folders made; else true.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -359,6 +360,225 @@ TEST_F(ConvertBoardsTest, AForecastsFailedCloseNamesTheFileAndTheReason) {
   EXPECT_EQ(TheStepFailure.dos_path.view(), "BBS\\MBOARDS.DAT");
   EXPECT_NE(TheStepFailure.host_path.view().find("MBOARDS.DAT"), std::string_view::npos);
   EXPECT_FALSE(TheStepFailure.reason.empty());
+}
+
+
+// ---- A board list that changes while the pass reads it ------------------
+
+// Boards of one version of the list: names of many lengths, so that a
+// folder buffer not zeroed again at a new start would show in the bytes
+// after a title's zero.
+std::vector<FixtureBoard> VersionOfBoards(char version, int count) {
+  std::vector<FixtureBoard> boards;
+  for (int i = 0; i < count; ++i) {
+    FixtureBoard board = FixtureBoardOf(
+        std::string(1, version) + std::string(static_cast<std::size_t>(39 - i % 37), 'x') +
+            std::to_string(i),
+        2, static_cast<std::uint8_t>(1 + i % 2));
+    board.message_path = "C:\\MSG\\" + std::string(1, version) + std::to_string(i);
+    board.number = static_cast<std::uint8_t>(i);
+    boards.push_back(board);
+  }
+  return boards;
+}
+
+std::string BoardBytes(const std::vector<FixtureBoard>& boards) {
+  std::string bytes;
+  for (const FixtureBoard& board : boards) bytes += BoardImage(board);
+  return bytes;
+}
+
+// What one undisturbed pass writes for these boards: each mapped in turn
+// into one buffer that starts all zero.
+std::string FoldersOf(const std::vector<FixtureBoard>& boards, const ConverterSettings& settings) {
+  FolderRecord folder{};
+  std::string folders;
+  for (const FixtureBoard& board : boards) {
+    BoardRecord record = BoardRecordOf(board);
+    if (!BoardIsConverted(record, settings)) continue;
+    MapBoardToFolder(folder, record, settings);
+    folders.append(reinterpret_cast<const char*>(folder.bytes), sizeof folder.bytes);
+  }
+  return folders;
+}
+
+// Another program writing MBOARDS.DAT while the pass reads it, run by the
+// host layer's hooks: before the pass's nth block read of the file, or at
+// its nth check for a change after the end and the checks after it while
+// it has versions left (0: not then). It writes the next of its versions
+// in place, with a modification time of its own each
+// time (so that the change shows however coarse the file system's clock),
+// or renames it over the file.
+struct BoardListWriter {
+  std::vector<std::string> versions;
+  bool renamed_over = false;
+  bool keeps_writing = false;  // at every check from at_check on, the versions in turn
+  int at_block = 0, at_check = 0;
+  int blocks = 0, checks = 0, writes = 0;
+  std::vector<unsigned> pauses;  // the waits before each reading again
+};
+BoardListWriter list_writer;
+
+bool IsBoardList(const char* host_path) {
+  return std::string_view(host_path).ends_with("MBOARDS.DAT");
+}
+
+void WriteNextVersion() {
+  BoardListWriter& w = list_writer;
+  const std::string& bytes = w.versions[static_cast<std::size_t>(w.writes) % w.versions.size()];
+  ++w.writes;
+  if (w.renamed_over) {
+    WriteFileBytes("BBS/MBOARDS.NEW", bytes);
+    std::filesystem::rename("BBS/MBOARDS.NEW", "BBS/MBOARDS.DAT");
+    return;
+  }
+  WriteFileBytes("BBS/MBOARDS.DAT", bytes);
+  std::filesystem::last_write_time(
+      "BBS/MBOARDS.DAT", std::filesystem::file_time_type() + std::chrono::hours(24 * 365 * 40) +
+                             std::chrono::seconds(w.writes));
+}
+
+void ChangeBeforeBlock(const char* host_path) {
+  if (IsBoardList(host_path) && ++list_writer.blocks == list_writer.at_block) WriteNextVersion();
+}
+
+void ChangeAtCheck(const char* host_path) {
+  if (!IsBoardList(host_path)) return;
+  const BoardListWriter& w = list_writer;
+  int check = ++list_writer.checks;
+  bool versions_left = static_cast<std::size_t>(w.writes) < w.versions.size();
+  if (w.at_check > 0 && check >= w.at_check && (w.keeps_writing || versions_left))
+    WriteNextVersion();
+}
+
+void CountPause(unsigned milliseconds) { list_writer.pauses.push_back(milliseconds); }
+
+class BoardListChangeTest : public CleanSlateTest {
+ protected:
+  void SetUp() override {
+    CleanSlateTest::SetUp();
+    list_writer = BoardListWriter();
+  }
+  // MBOARDS.DAT as `first`, an earlier FOLDER.FD, and the writer's hooks.
+  ConverterSettings Start(const std::string& first) {
+    ConverterSettings settings = WriteBoards({});
+    WriteFileBytes("BBS/MBOARDS.DAT", first);
+    WriteFileBytes("FD/FOLDER.FD", kEarlierFolder);
+    TheDosFaults.before_block_read = ChangeBeforeBlock;
+    TheDosFaults.before_change_check = ChangeAtCheck;
+    TheDosFaults.reread_pause = CountPause;
+    ConsoleSetWindow(1, 8, 80, 24);
+    return settings;
+  }
+};
+
+struct ChangeCase {
+  const char* name;
+  char first;               // the version at the open: 'A', 'B', 'C', or 'E' (empty)
+  std::string writes;       // the versions the writer writes, in turn
+  bool renamed_over;
+  int at_block, at_check;
+  bool keeps_writing;
+  char folders_of;          // the version FOLDER.FD holds afterwards; 0: the earlier one kept
+  int rereads;
+};
+
+void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
+
+class BoardListChangeCases : public BoardListChangeTest,
+                             public testing::WithParamInterface<ChangeCase> {};
+
+// Never a mixture: the pass reads a list that changed from its start again,
+// the progress text shown once, and puts in place a FOLDER.FD of one whole
+// version; one that keeps changing keeps the earlier FOLDER.FD.
+TEST_P(BoardListChangeCases, ReadsAChangedListAgainOrKeepsTheEarlierFolderFile) {
+  const ChangeCase& c = GetParam();
+  // A and B of one size (six 64 KiB blocks), C shorter; E is empty.
+  auto version = [](char v) {
+    return v == 'E' ? std::vector<FixtureBoard>() : VersionOfBoards(v, v == 'C' ? 450 : 700);
+  };
+  ConverterSettings settings = Start(BoardBytes(version(c.first)));
+  for (char v : c.writes) list_writer.versions.push_back(BoardBytes(version(v)));
+  list_writer.renamed_over = c.renamed_over;
+  list_writer.at_block = c.at_block;
+  list_writer.at_check = c.at_check;
+  list_writer.keeps_writing = c.keeps_writing;
+
+  int exit_code = ExitCodeOf([&] { ConvertBoards(settings); });
+
+  EXPECT_EQ(list_writer.pauses, std::vector<unsigned>(static_cast<std::size_t>(c.rereads), 200u));
+  EXPECT_GT(list_writer.writes, 0) << "the writer never wrote: the case tests nothing";
+  EXPECT_EQ(ListDirectory("FD"), "FOLDER.FD");
+  if (c.folders_of == 0) {
+    EXPECT_EQ(exit_code, 1);
+    EXPECT_EQ(TheMemoryConsole.messages, kProgress + "Unable to read MBOARDS.DAT!\n");
+    EXPECT_EQ(TheStepFailure.reason.view(), "changed while it was read");
+    EXPECT_NE(TheStepFailure.host_path.view().find("MBOARDS.DAT"), std::string_view::npos);
+    EXPECT_EQ(ReadFileBytes("FD/FOLDER.FD"), kEarlierFolder);
+    return;
+  }
+  EXPECT_EQ(exit_code, -1);
+  EXPECT_EQ(TheMemoryConsole.messages, kDone);
+  EXPECT_TRUE(ReadFileBytes("FD/FOLDER.FD") == FoldersOf(version(c.folders_of), settings))
+      << "FOLDER.FD is not that of version " << c.folders_of;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, BoardListChangeCases,
+    testing::Values(
+        ChangeCase{"InPlaceBetweenTwoBlocks", 'A', "B", false, 3, 0, false, 'B', 1},
+        ChangeCase{"InPlaceBeforeTheFirstBlock", 'A', "B", false, 1, 0, false, 'B', 1},
+        ChangeCase{"ShorterAtTheEndCheck", 'A', "C", false, 0, 1, false, 'C', 1},
+        ChangeCase{"ChangedTwiceThenSettled", 'A', "CB", false, 0, 1, false, 'B', 2},
+        ChangeCase{"EmptyFileThatGrows", 'E', "A", false, 0, 1, false, 'A', 1},
+        ChangeCase{"KeepsChanging", 'A', "BC", false, 0, 1, true, 0, 3},
+        // The open file is still whole: it is read to its end as it was.
+        ChangeCase{"RenamedOverBetweenTwoBlocks", 'A', "B", true, 2, 0, false, 'A', 0}),
+    ByCaseName());
+
+// A board list written in two goes, caught after the first: its partial
+// record is no failure while the file is still changing.
+TEST_F(BoardListChangeTest, APartialRecordOfAFileBeingWrittenIsReadAgain) {
+  std::string whole = BoardBytes(VersionOfBoards('A', 700));
+  ConverterSettings settings = Start(whole.substr(0, 300 * 505 + 100));
+  list_writer.versions = {whole};
+  list_writer.at_check = 1;
+  EXPECT_EQ(ExitCodeOf([&] { ConvertBoards(settings); }), -1);
+  EXPECT_EQ(TheMemoryConsole.messages, kDone);
+  EXPECT_TRUE(ReadFileBytes("FD/FOLDER.FD") == FoldersOf(VersionOfBoards('A', 700), settings));
+
+  // One that stays partial fails as before, for its own reason.
+  ResetProgramForSteps();
+  list_writer = BoardListWriter();
+  settings = Start(whole.substr(0, 300 * 505 + 100));
+  EXPECT_EQ(ExitCodeOf([&] { ConvertBoards(settings); }), 1);
+  EXPECT_EQ(TheMemoryConsole.messages, kProgress + "Unable to read MBOARDS.DAT!\n");
+  EXPECT_EQ(TheStepFailure.reason.view(), "ends in a partial record (100 of 505 bytes)");
+  EXPECT_TRUE(list_writer.pauses.empty());
+}
+
+// --check's pass reads a changed list again too: it compares the folders
+// of the last reading, and fails where the run would.
+TEST_F(BoardListChangeTest, ComparingReadsAChangedListAgain) {
+  ConverterSettings settings = Start(BoardBytes(VersionOfBoards('A', 700)));
+  WriteFileBytes("FD/FOLDER.FD", FoldersOf(VersionOfBoards('B', 700), settings));
+  list_writer.versions = {BoardBytes(VersionOfBoards('B', 700))};
+  list_writer.at_block = 4;
+  bool same = false;
+  EXPECT_EQ(ExitCodeOf([&] { same = ConvertBoards(settings, PassMode::Compare); }), -1);
+  EXPECT_TRUE(same);
+  EXPECT_EQ(list_writer.pauses.size(), 1u);
+
+  ResetProgramForSteps();
+  list_writer = BoardListWriter();
+  settings = Start(BoardBytes(VersionOfBoards('A', 700)));
+  list_writer.versions = {BoardBytes(VersionOfBoards('B', 700)),
+                          BoardBytes(VersionOfBoards('C', 450))};
+  list_writer.at_check = 1;
+  list_writer.keeps_writing = true;
+  EXPECT_EQ(ExitCodeOf([&] { ConvertBoards(settings, PassMode::Compare); }), 1);
+  EXPECT_EQ(TheMemoryConsole.messages, "Unable to read MBOARDS.DAT!\n");
+  EXPECT_EQ(TheStepFailure.reason.view(), "changed while it was read");
 }
 
 }  // namespace

@@ -107,12 +107,15 @@ TEST_P(RewriteTest, EachRunLeavesOldOrWholeNewFolder) {
     if (run.exit_code != 0) {
       EXPECT_EQ(run.exit_code, 1);
       EXPECT_EQ(run.out, kProgress + "Unable to read MBOARDS.DAT!\n");
-      // A record caught half written: the line names the file and says so
-      // ("shorter than one record (505 bytes)", "ends in a partial record
-      // (N of 505 bytes)").
+      // The line names the file and says why: it kept changing through
+      // every reading, or a record was caught half written and the file
+      // looked whole again by the end ("shorter than one record (505
+      // bytes)", "ends in a partial record (N of 505 bytes)").
       EXPECT_EQ(run.err.rfind("qorvin: " + path + ": ", 0), 0u) << run.err;
-      EXPECT_NE(run.err.find("record ("), std::string::npos) << run.err;
-      EXPECT_EQ(run.err.find("505 bytes)\n"), run.err.size() - 11) << run.err;
+      bool kept_changing = run.err.ends_with(": changed while it was read\n");
+      bool half_written = run.err.find("record (") != std::string::npos &&
+                          run.err.ends_with("505 bytes)\n");
+      EXPECT_TRUE(kept_changing || half_written) << run.err;
       EXPECT_TRUE(SameBytes(folder, kPreviousFolder));
       continue;
     }
