@@ -5,6 +5,7 @@
 #include "inspect/board_terms.h"
 #include "inspect/escape.h"
 #include "inspect/tree_facts.h"
+#include "inspect/tree_report.h"
 #include "tests/support/inspect_support.h"
 #include "tests/support/json_reader.h"
 #include "tests/support/run_programs.h"
@@ -138,6 +139,73 @@ TEST(InspectJson, ReportsAFailureWithItsStepWordsAndPath) {
   EXPECT_EQ(j["settings"]["folder_path"].text, "C:\\FD");
   EXPECT_TRUE(j["boards"].items.empty());
   EXPECT_EQ(j["changes"].kind, JsonValue::Null);
+}
+
+
+// ---- A board list that changes while it is read --------------------------
+
+// The BBS's writer, at each check for a change of MBOARDS.DAT after its
+// end: one board more each time, in place; `settle_after` writes, or never.
+int board_writes = 0, settle_after = 0;
+void AddABoardAtCheck(const char* host_path) {
+  if (!std::string_view(host_path).ends_with("MBOARDS.DAT")) return;
+  if (settle_after > 0 && board_writes == settle_after) return;
+  ++board_writes;
+  std::vector<FixtureBoard> boards(static_cast<std::size_t>(4 + board_writes), NetOneBoard());
+  WriteFileBytes(kBoardsPath, Boards(boards));
+}
+void NoPause(unsigned) {}
+
+// qorvin-inspect reads a changed board list again as qorvin does, says so
+// in a line and a member, and gives qorvin's verdict: the last reading's
+// folders, or the read failure of a list that keeps changing.
+TEST(InspectJson, SaysTheBoardListChangedWhileItWasReadAndGivesTheRunsVerdict) {
+  ScopedTempDir dir;
+  WriteTree(dir.path, StandardTree(dir.path));
+  for (int settle : {-1, 1, 0}) {  // unchanged, changed once, never settles
+    SCOPED_TRACE("settles after " + std::to_string(settle));
+    std::string text, json;
+    for (bool as_json : {false, true}) {
+      WriteFileBytes(kBoardsPath, TreeBoards());
+      ResetProgramForSteps();
+      board_writes = 0;
+      settle_after = settle;
+      if (settle >= 0) TheDosFaults.before_change_check = AddABoardAtCheck;
+      TheDosFaults.reread_pause = NoPause;
+      Output out = OutputToText(as_json ? &json : &text);
+      TextTreeReport text_report(out, OutputCharset::Utf8);
+      JsonTreeReport json_report(out);
+      TreeFacts facts = InspectTree("BBS", as_json ? static_cast<TreeReport*>(&json_report)
+                                                   : &text_report);
+      EXPECT_EQ(facts.board_list_changed, settle >= 0);
+      if (settle == 0) {
+        ASSERT_TRUE(facts.failure);
+        EXPECT_EQ(facts.failure->messages, "Unable to read MBOARDS.DAT!\n");
+        EXPECT_EQ(facts.failure->reason, "changed while it was read");
+      } else {
+        ASSERT_FALSE(facts.failure) << facts.failure->messages;
+        EXPECT_EQ(facts.board_records, settle == 1 ? 5 : 4);
+      }
+    }
+    // --check answers as the run would end: a list that keeps changing
+    // would fail; one that settles is compared in its last reading.
+    WriteFileBytes(kBoardsPath, TreeBoards());
+    ResetProgramForSteps();
+    board_writes = 0;
+    if (settle >= 0) TheDosFaults.before_change_check = AddABoardAtCheck;
+    TheDosFaults.reread_pause = NoPause;
+    EXPECT_EQ(CheckTree("BBS"), settle == 0 ? CheckVerdict::WouldFail : CheckVerdict::WouldChange);
+    bool said = text.find("\n  MBOARDS.DAT changed while it was read") != std::string::npos;
+    EXPECT_EQ(said, settle >= 0) << text;
+    JsonValue j = ReadJson(json);
+    EXPECT_EQ(j["board_list_changed"].boolean, settle >= 0);
+    EXPECT_EQ(j["ok"].boolean, settle != 0);
+    if (settle == 1) {
+      // The rows are those of the first reading; the count is the last's.
+      EXPECT_EQ(j["boards"].items.size(), 4u);
+      EXPECT_EQ(j["board_records"].Int(), 5);
+    }
+  }
 }
 
 }  // namespace

@@ -11,6 +11,9 @@
 
 namespace {
 
+// The forecast's own pass; the run keeps another.
+BoardPass forecast_pass;
+
 std::string Resolve(std::string_view dos_path, DosCharset charset, bool for_create,
                     std::uint16_t* status) {
   static char host[kHostPathCapacity];
@@ -111,11 +114,21 @@ OriginMatch OriginMatchOf(const BoardPass& pass) {
 // The run's own pass, forecasting: every board with its verdict, and the
 // folder of each one converted.
 void ForecastConversion(TreeFacts& facts, TreeReport* report, bool keep_boards) {
-  static BoardPass pass;
+  BoardPass& pass = forecast_pass;
   BeginBoardPass(pass, facts.run.settings, PassMode::Forecast);
   WriteHead(facts, report);
   BoardFact fact;
+  int rereads = 0;
   while (NextPassBoard(pass)) {
+    if (pass.boards.rereads != rereads) {
+      // Begun again at the first board: what is counted starts anew, and
+      // the boards already reported are not reported twice.
+      rereads = pass.boards.rereads;
+      facts.board_records = 0;
+      facts.new_folders = FolderList();
+      facts.boards.clear();
+      report = nullptr;
+    }
     fact.record = static_cast<int>(++facts.board_records);
     fact.board = *pass.board;
     fact.verdict = pass.verdict;
@@ -176,6 +189,15 @@ RunFailure FailureOfRun() {
                     std::string(failed.reason.view())};
 }
 
+// The program's state reset for a forecast; a fault plan that a test has
+// set stays in force, so that a test can disturb the files the forecast
+// reads (the programs never set one).
+void ResetForForecast() {
+  DosFaultPlan plan = TheDosFaults;
+  ResetProgramForSteps();
+  TheDosFaults = plan;
+}
+
 }  // namespace
 
 bool ReadOldFolder(const TreeFacts& facts, std::uint64_t position, FolderRecord* folder,
@@ -190,18 +212,20 @@ bool ReadOldFolder(const TreeFacts& facts, std::uint64_t position, FolderRecord*
 }
 
 TreeFacts InspectTree(std::string_view argument, TreeReport* report, bool keep_boards) {
-  ResetProgramForSteps();
+  ResetForForecast();
   TreeFacts facts;
   facts.argument = argument;
   facts.status_dir = argument;
   facts.current_dir = HostAbsolutePath(".");
   facts.run.StatusDir = argument;
+  forecast_pass.boards.rereads = 0;
   try {
     ReadRunInputs(facts.run);
     ForecastConversion(facts, report, keep_boards);
   } catch (const ProgramEnded&) {
     facts.failure = FailureOfRun();
   }
+  facts.board_list_changed = forecast_pass.boards.rereads > 0;
   WriteHead(facts, report);
   if (report) report->BoardsEnd(facts);
   if (!facts.failure) MatchOldFolderFile(facts);
@@ -212,7 +236,7 @@ TreeFacts InspectTree(std::string_view argument, TreeReport* report, bool keep_b
 }
 
 CheckVerdict CheckTree(std::string_view argument) {
-  ResetProgramForSteps();
+  ResetForForecast();
   static RunRecord run;
   run = RunRecord();
   run.StatusDir = argument;

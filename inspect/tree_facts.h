@@ -88,6 +88,10 @@ struct TreeFacts {
   std::vector<std::pair<char, std::string>> drives;  // DRIVE_ lines taken
   std::vector<PathFact> paths;
   std::int64_t board_records = 0;  // read from MBOARDS.DAT
+  // MBOARDS.DAT changed while it was read, so the pass read it again from
+  // its start, as qorvin would: the boards a report shows are those of the
+  // first reading; the count, the folders and the changes of the last.
+  bool board_list_changed = false;
   FolderList new_folders;  // byte for byte what qorvin writes
   std::int64_t origins_not_in_setup = 0;  // folders whose origin line is in no entry
   FolderFileFact old_file;

@@ -303,6 +303,7 @@ void JsonTreeReport::BoardsEnd(const TreeFacts& facts) {
   JsonField(w, "board_records", facts.board_records);
   JsonField(w, "folder_count", static_cast<std::int64_t>(facts.new_folders.size));
   JsonField(w, "origins_not_in_setup", facts.origins_not_in_setup);
+  JsonFieldBool(w, "board_list_changed", facts.board_list_changed);
 }
 
 void JsonTreeReport::Tail(const TreeFacts& facts) {

@@ -480,6 +480,9 @@ void TextTreeReport::BoardsEnd(const TreeFacts& f) {
     Line(r, "  " + std::to_string(f.board_records) +
                 " records read before the run would stop");
   }
+  if (f.board_list_changed)
+    Line(r, "  MBOARDS.DAT changed while it was read, so it was read again from its start: "
+            "the rows above are of the first reading");
   Line(r);
 }
 
