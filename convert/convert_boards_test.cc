@@ -493,6 +493,9 @@ class BoardListChangeCases : public BoardListChangeTest,
 // version; one that keeps changing keeps the earlier FOLDER.FD.
 TEST_P(BoardListChangeCases, ReadsAChangedListAgainOrKeepsTheEarlierFolderFile) {
   const ChangeCase& c = GetParam();
+#ifdef _WIN32
+  if (c.renamed_over) GTEST_SKIP() << "Windows renames over no file that is held open";
+#endif
   // A and B of one size (six 64 KiB blocks), C shorter; E is empty.
   auto version = [](char v) {
     return v == 'E' ? std::vector<FixtureBoard>() : VersionOfBoards(v, v == 'C' ? 450 : 700);
