@@ -117,6 +117,17 @@ const char* DosUnmappedDriveReason();
 // The host directory of a drive, empty when the drive is not mapped.
 std::string_view DosDriveRoot(char letter);
 
+// While a forecast looks up many paths (every folder's message path), the
+// lookup reads each directory it searches once and answers from that
+// listing, and holds open the directories it passes through: one pass over
+// each directory a run, instead of system calls for every name of every
+// path. The names matched and the links followed are those of any lookup;
+// only the tree is taken as it was when first looked at. Off, with all it
+// held let go, at DosEndListingCache and DosClearDrives. (Windows looks
+// every path up anew.)
+void DosBeginListingCache();
+void DosEndListingCache();
+
 // Turns a DOS path into the host path the layer would use. With for_create
 // a missing last name is allowed (and kept as given). Returns the status of
 // the lookup; `host_path` holds as much as was resolved either way.

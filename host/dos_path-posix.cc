@@ -14,6 +14,7 @@
 
 #include "host/dos_files.h"
 #include "host/dos_path.h"
+#include "host/dir_listings-posix.h"
 #include "host/dos_walk-posix.h"
 
 namespace {
@@ -52,10 +53,39 @@ void NoteAmbiguity(char (*names)[256], int count, int found) {
   DosNoteFailure(reason);
 }
 
-// Finds `name` in the held directory ignoring case. 0: found once (copied
-// to `match`); 1: absent; 2: more than one entry matches (the reason names
-// them).
-int FindIgnoringCase(int dir_fd, std::string_view name, char* match, std::size_t capacity) {
+// A search of one directory for the entries that match a name ignoring
+// case, fed the directory's names in the order the host lists them.
+struct CaseBlindSearch {
+  std::string_view name;
+  char* match;
+  std::size_t capacity;
+  char names[kNamedCandidates][256];
+  int found = 0;
+
+  void Offer(const char* entry) {
+    if (!SameIgnoringCase(entry, name)) return;
+    if (found < kNamedCandidates) std::snprintf(names[found], sizeof names[found], "%s", entry);
+    if (++found == 1 && std::strlen(entry) < capacity) std::strcpy(match, entry);
+  }
+  // 0: found once (copied to `match`); 1: absent; 2: more than one entry
+  // matches (the reason names them).
+  int Result() {
+    if (found > 1) NoteAmbiguity(names, std::min(found, kNamedCandidates), found);
+    return found == 0 ? 1 : found == 1 ? 0 : 2;
+  }
+};
+
+// Finds `name` in the held directory ignoring case, as CaseBlindSearch
+// says; from the directory's listing when the cache has it.
+int FindIgnoringCase(int dir_fd, const DirListing* listing, std::string_view name, char* match,
+                     std::size_t capacity) {
+  CaseBlindSearch search{name, match, capacity};
+  if (listing != nullptr) {
+    auto same = listing->by_folded.find(FoldedName(name));
+    if (same != listing->by_folded.end())
+      for (std::uint32_t i : same->second) search.Offer(listing->names[i].c_str());
+    return search.Result();
+  }
   // Listed through the held handle; a directory that may be searched but
   // not read finds exact names only.
   int list_fd = openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -64,17 +94,24 @@ int FindIgnoringCase(int dir_fd, std::string_view name, char* match, std::size_t
     if (list_fd >= 0) close(list_fd);
     return 1;
   }
-  char names[kNamedCandidates][256];
-  int found = 0;
-  while (struct dirent* entry = readdir(d)) {
-    if (!SameIgnoringCase(entry->d_name, name)) continue;
-    if (found < kNamedCandidates) std::snprintf(names[found], sizeof names[found], "%s", entry->d_name);
-    if (++found == 1 && std::strlen(entry->d_name) < capacity)
-      std::strcpy(match, entry->d_name);
-  }
+  while (struct dirent* entry = readdir(d)) search.Offer(entry->d_name);
   closedir(d);
-  if (found > 1) NoteAmbiguity(names, std::min(found, kNamedCandidates), found);
-  return found == 0 ? 1 : found == 1 ? 0 : 2;
+  return search.Result();
+}
+
+// Whether `name` is an entry of the directory as written: asked of the
+// host, or of the listing when the cache has it (which the host lists
+// only when it may be searched, so that both agree).
+int ExactEntryError(int dir_fd, const DirListing* listing, const char* name) {
+  if (listing != nullptr) {
+    auto same = listing->by_folded.find(FoldedName(name));
+    if (same != listing->by_folded.end())
+      for (std::uint32_t i : same->second)
+        if (listing->names[i] == name) return 0;
+    return ENOENT;
+  }
+  struct stat st;
+  return fstatat(dir_fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
 }
 
 // The host path is more than the host can hold: what was built ends in
@@ -114,6 +151,7 @@ int StartOf(std::string_view& path, PathBuilder& built, int* links, std::uint16_
       *status = TooLong(built);
       return -1;
     }
+    if (int held = HeldDirectory(built.out); held >= 0) return held;
     HostPlace place;
     int error = WalkText(AT_FDCWD, built.out, links, &place);
     int fd = error == 0 ? EnterPlace(place) : -1;
@@ -121,6 +159,7 @@ int StartOf(std::string_view& path, PathBuilder& built, int* links, std::uint16_
       *status = NoteWalkFailure(error != 0 ? error : errno, false);
       NoteDriveRootFailure(letter);
     }
+    if (fd >= 0) HoldDirectory(built.out, fd);
     return fd;
   }
   bool absolute = path.front() == '\\' || path.front() == '/';
@@ -132,8 +171,9 @@ int StartOf(std::string_view& path, PathBuilder& built, int* links, std::uint16_
   return absolute ? -1 : AT_FDCWD;
 }
 
+// Closes a handle of the walk's own; one the listing cache holds stays open.
 void CloseHeld(int fd) {
-  if (fd >= 0) close(fd);
+  if (fd >= 0 && !IsHeldDirectory(fd)) close(fd);
 }
 
 // The place of the directory a path ends at ("C:", "\"): "." in it.
@@ -183,11 +223,14 @@ std::uint16_t WalkDosPath(std::string_view path, bool for_create, char* host_pat
       return PlaceOfDirectory(current, place);
     }
     // Not there as written: the one entry that matches ignoring case.
-    struct stat st;
-    if (name != ".." && fstatat(current, built.out + parent_len, &st, AT_SYMLINK_NOFOLLOW) != 0) {
-      int error = errno;
+    const DirListing* listing = nullptr;
+    if (ListingsOn() && name != ".." && name.size() <= NAME_MAX)
+      listing = ListingOf(std::string_view(built.out, parent_len), current);
+    int exact = name == ".." ? 0 : ExactEntryError(current, listing, built.out + parent_len);
+    if (exact != 0) {
+      int error = exact;
       char match[256];
-      int found = FindIgnoringCase(current, name, match, sizeof match);
+      int found = FindIgnoringCase(current, listing, name, match, sizeof match);
       built.len = parent_len;
       built.Append(found == 0 ? std::string_view(match) : name);
       if (built.overflow) {
@@ -199,6 +242,12 @@ std::uint16_t WalkDosPath(std::string_view path, bool for_create, char* host_pat
         if (found == 1) DosNoteFailure(std::strerror(error));
         return last ? kDosFileNotFound : kDosPathNotFound;
       }
+    }
+    // A directory on the way that the cache holds is entered as it was.
+    if (int held = last ? -1 : HeldDirectory(built.out); held >= 0) {
+      CloseHeld(current);
+      current = held;
+      continue;
     }
     HostPlace step;
     int error = WalkName(current, built.out + parent_len, &links, &step);
@@ -215,7 +264,10 @@ std::uint16_t WalkDosPath(std::string_view path, bool for_create, char* host_pat
     }
     if (error == 0) {
       current = EnterPlace(step);
-      if (current >= 0) continue;
+      if (current >= 0) {
+        if (ListingsOn()) HoldDirectory(built.out, current);
+        continue;
+      }
       error = errno;
     }
     return NoteWalkFailure(error, last);

@@ -83,6 +83,10 @@ std::uint16_t CheckDriveRoot(const char* root, char letter) {
 
 }  // namespace
 
+// Windows looks every path up anew.
+void DosBeginListingCache() {}
+void DosEndListingCache() {}
+
 std::uint16_t DosResolvePath(std::string_view path, bool for_create,
                              char* host_path, std::size_t capacity) {
   PathBuilder built{host_path, capacity};

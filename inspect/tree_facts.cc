@@ -117,6 +117,9 @@ void ForecastConversion(TreeFacts& facts, TreeReport* report, bool keep_boards) 
   BoardPass& pass = forecast_pass;
   BeginBoardPass(pass, facts.run.settings, PassMode::Forecast);
   WriteHead(facts, report);
+  // Every folder's message path is looked up: each directory on the way is
+  // read once (InspectTree ends it).
+  DosBeginListingCache();
   BoardFact fact;
   int rereads = 0;
   while (NextPassBoard(pass)) {
@@ -225,6 +228,7 @@ TreeFacts InspectTree(std::string_view argument, TreeReport* report, bool keep_b
   } catch (const ProgramEnded&) {
     facts.failure = FailureOfRun();
   }
+  DosEndListingCache();
   facts.board_list_changed = forecast_pass.boards.rereads > 0;
   WriteHead(facts, report);
   if (report) report->BoardsEnd(facts);

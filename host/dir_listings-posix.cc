@@ -1,0 +1,103 @@
+// The POSIX lookup's listing cache: directory listings read once, and the
+// directories entered held open.
+#include "host/dir_listings-posix.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <unordered_set>
+
+#include "host/dos_files.h"
+
+namespace {
+
+// A tree walked for a million boards passes through few directories; one
+// of its own per board would need too many handles.
+constexpr std::size_t kMaxHeld = 4096;
+
+struct Listings {
+  bool on = false;
+  std::unordered_map<std::string, int> held;  // by the path built
+  std::unordered_set<int> held_fds;
+  std::unordered_map<std::string, DirListing> listed;
+  std::unordered_set<std::string> unlistable;
+};
+
+Listings& TheListings() {
+  static Listings listings;
+  return listings;
+}
+
+bool ReadListing(int dir_fd, DirListing* listing) {
+  int list_fd = openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* d = list_fd < 0 ? nullptr : fdopendir(list_fd);
+  if (d == nullptr) {
+    if (list_fd >= 0) close(list_fd);
+    return false;
+  }
+  while (struct dirent* entry = readdir(d)) {
+    auto index = static_cast<std::uint32_t>(listing->names.size());
+    listing->names.emplace_back(entry->d_name);
+    listing->by_folded[FoldedName(entry->d_name)].push_back(index);
+  }
+  closedir(d);
+  return true;
+}
+
+}  // namespace
+
+std::string FoldedName(std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return folded;
+}
+
+bool ListingsOn() { return TheListings().on; }
+
+void StartListings() {
+  StopListings();
+  TheListings().on = true;
+}
+
+void StopListings() {
+  Listings& l = TheListings();
+  for (int fd : l.held_fds) close(fd);
+  l = Listings();
+}
+
+int HeldDirectory(std::string_view built) {
+  const Listings& l = TheListings();
+  auto found = l.held.find(std::string(built));
+  return found == l.held.end() ? -1 : found->second;
+}
+
+void HoldDirectory(std::string_view built, int fd) {
+  Listings& l = TheListings();
+  if (!l.on || l.held.size() >= kMaxHeld || l.held.count(std::string(built)) > 0) return;
+  int copy = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (copy < 0) return;
+  l.held.emplace(std::string(built), copy);
+  l.held_fds.insert(copy);
+}
+
+bool IsHeldDirectory(int fd) { return TheListings().held_fds.count(fd) > 0; }
+
+const DirListing* ListingOf(std::string_view built, int fd) {
+  Listings& l = TheListings();
+  std::string key(built);
+  auto found = l.listed.find(key);
+  if (found != l.listed.end()) return &found->second;
+  if (l.unlistable.count(key) > 0) return nullptr;
+  DirListing listing;
+  if (!ReadListing(fd, &listing)) {
+    l.unlistable.insert(key);
+    return nullptr;
+  }
+  return &l.listed.emplace(std::move(key), std::move(listing)).first->second;
+}
+
+void DosBeginListingCache() { StartListings(); }
+
+void DosEndListingCache() { StopListings(); }
