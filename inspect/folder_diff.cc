@@ -35,6 +35,42 @@ const FolderRecord& NewAt(const FolderMatcher& m, std::uint32_t index) {
   return FolderListAt(*m.new_folders, std::size_t{index} + 1);
 }
 
+// A folder's key as one number, equal for equal keys (FNV-1a over the
+// upper-cased path, or the board number): the index is ordered by it
+// first, and by the key itself only where two of them are equal, so that
+// folders whose paths share a long start cost one comparison, not a walk
+// along both paths. Equal keys stay together, in file order.
+std::uint64_t KeyHash(const FolderRecord& folder) {
+  std::uint64_t hash = 14695981039346656037ull;
+  auto mix = [&hash](unsigned byte) {
+    hash ^= byte;
+    hash *= 1099511628211ull;
+  };
+  if (HasNumberKey(folder)) {
+    std::uint16_t number = FolderBoardNumber(folder);
+    mix(1);
+    mix(number & 0xFF);
+    mix(number >> 8);
+    return hash;
+  }
+  mix(2);
+  for (char c : FolderMessagePath(folder)) mix(static_cast<unsigned char>(Upper(c)));
+  return hash;
+}
+
+int CompareKeyed(std::uint64_t a_hash, const FolderRecord& a, std::uint64_t b_hash,
+                 const FolderRecord& b) {
+  if (a_hash != b_hash) return a_hash < b_hash ? -1 : 1;
+  return CompareKeys(a, b);
+}
+
+// Whether any field of the pair differs, without naming them.
+bool FieldsDiffer(const FolderRecord& was, const FolderRecord& now) {
+  for (FolderField field : kFolderFields)
+    if (!FolderFieldEqual(field, was, now)) return true;
+  return false;
+}
+
 }  // namespace
 
 void FolderListAdd(FolderList& list, const FolderRecord& folder) {
@@ -58,13 +94,25 @@ std::string FolderKey(const FolderRecord& folder) {
 void BeginFolderMatch(FolderMatcher& m, const FolderList& new_folders) {
   m.new_folders = &new_folders;
   std::size_t n = new_folders.size;
-  m.by_key.resize(n);
-  for (std::size_t i = 0; i < n; ++i) m.by_key[i] = static_cast<std::uint32_t>(i);
+  struct Keyed {
+    std::uint64_t hash;
+    std::uint32_t index;
+  };
+  std::vector<Keyed> keyed(n);
+  for (std::size_t i = 0; i < n; ++i)
+    keyed[i] = {KeyHash(NewAt(m, static_cast<std::uint32_t>(i))), static_cast<std::uint32_t>(i)};
   // Equal keys stay in file order, so that the first old pairs with the first new.
-  std::sort(m.by_key.begin(), m.by_key.end(), [&](std::uint32_t a, std::uint32_t b) {
-    int order = CompareKeys(NewAt(m, a), NewAt(m, b));
-    return order != 0 ? order < 0 : a < b;
+  std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+    int order = a.hash != b.hash ? (a.hash < b.hash ? -1 : 1)
+                                 : CompareKeys(NewAt(m, a.index), NewAt(m, b.index));
+    return order != 0 ? order < 0 : a.index < b.index;
   });
+  m.by_key.resize(n);
+  m.key_hashes.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    m.by_key[i] = keyed[i].index;
+    m.key_hashes[i] = keyed[i].hash;
+  }
   m.taken.assign(n, 0);
   m.match = FolderMatch();
   m.match.old_of_new.assign(n, 0);
@@ -80,12 +128,19 @@ void MatchOldFolder(FolderMatcher& m, const FolderRecord& old_folder) {
                   kFolderRecordSize) != 0)
     match.same_bytes = false;
 
-  auto first = std::lower_bound(
-      m.by_key.begin(), m.by_key.end(), old_folder,
-      [&](std::uint32_t n, const FolderRecord& key) { return CompareKeys(NewAt(m, n), key) < 0; });
-  std::size_t group = static_cast<std::size_t>(first - m.by_key.begin());
+  const std::uint64_t old_hash = KeyHash(old_folder);
+  std::size_t low = 0, high = m.by_key.size();  // the first new key not below the old one
+  while (low < high) {
+    std::size_t mid = low + (high - low) / 2;
+    if (CompareKeyed(m.key_hashes[mid], NewAt(m, m.by_key[mid]), old_hash, old_folder) < 0)
+      low = mid + 1;
+    else
+      high = mid;
+  }
+  std::size_t group = low;
   std::size_t next = group + (group < m.taken.size() ? m.taken[group] : 0);
-  if (next >= m.by_key.size() || CompareKeys(NewAt(m, m.by_key[next]), old_folder) != 0) {
+  if (next >= m.by_key.size() ||
+      CompareKeyed(m.key_hashes[next], NewAt(m, m.by_key[next]), old_hash, old_folder) != 0) {
     match.old_matched.push_back(false);
     ++match.removed;
     return;
@@ -94,7 +149,7 @@ void MatchOldFolder(FolderMatcher& m, const FolderRecord& old_folder) {
   std::uint32_t n = m.by_key[next];
   match.old_matched.push_back(true);
   match.old_of_new[n] = static_cast<std::uint32_t>(old_index + 1);
-  bool same_fields = ChangedFields(old_folder, NewAt(m, n)).empty();
+  bool same_fields = !FieldsDiffer(old_folder, NewAt(m, n));
   FolderChange change = !same_fields ? FolderChange::Changed
                         : n == old_index ? FolderChange::Unchanged
                                          : FolderChange::Moved;

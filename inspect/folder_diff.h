@@ -43,7 +43,10 @@ struct FolderMatch {
 // Matching in progress: an index of the new folders by key.
 struct FolderMatcher {
   const FolderList* new_folders = nullptr;
-  std::vector<std::uint32_t> by_key;  // new positions - 1, sorted by key, then position
+  // New positions - 1, equal keys together in file order (ordered by the
+  // keys' hashes, then the keys), and each one's key hash.
+  std::vector<std::uint32_t> by_key;
+  std::vector<std::uint64_t> key_hashes;
   std::vector<std::uint32_t> taken;   // at the first index of a key: how many are paired
   FolderMatch match;
 };
