@@ -114,7 +114,30 @@ std::string Aside(std::string_view text) {
   return aside;
 }
 
+namespace {
+
+// A line that fits as it is, ending in a word: the breaking would give it
+// back unchanged (its marks made plain), so it is given so at once; most
+// lines of a report are such.
+bool FitsAsItIs(std::string_view text) {
+  if (text.empty() || text.back() == ' ' || text.size() > 4 * kReportColumns) return false;
+  return Columns(text) <= kReportColumns;
+}
+
+std::string Plain(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + 1);
+  for (char c : text)
+    if (c == kHostBlank) out.push_back(' ');
+    else if (c != kHostStart) out.push_back(c);
+  out.push_back('\n');
+  return out;
+}
+
+}  // namespace
+
 std::string WrapLine(std::string_view text, std::size_t continuation_indent) {
+  if (FitsAsItIs(text)) return Plain(text);
   Breaker b;
   b.continuation = continuation_indent < kReportColumns / 2 ? continuation_indent : 8;
   std::size_t indent = text.find_first_not_of(' ');
