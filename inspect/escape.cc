@@ -18,9 +18,17 @@ void AppendUtf8(char32_t u, std::string& out) {
   out.append(bytes, static_cast<std::size_t>(EncodeUtf8(u, bytes)));
 }
 
+// Printable ASCII, which every form shows as it is: most texts are.
+bool PrintableAscii(std::string_view bytes) {
+  for (char c : bytes)
+    if (static_cast<std::uint8_t>(c) - 0x20u >= 0x5Fu) return false;
+  return true;
+}
+
 }  // namespace
 
 std::string VisibleCp437(std::string_view bytes, OutputCharset charset) {
+  if (PrintableAscii(bytes)) return std::string(bytes);
   std::string out;
   out.reserve(bytes.size() * 2);
   for (char c : bytes) {
@@ -34,6 +42,7 @@ std::string VisibleCp437(std::string_view bytes, OutputCharset charset) {
 }
 
 std::string VisibleHost(std::string_view bytes, OutputCharset charset) {
+  if (PrintableAscii(bytes)) return std::string(bytes);
   // qorvin's own rule for its line on stderr; no byte becomes more than four.
   std::string shown(4 * bytes.size() + 1, '\0');
   std::size_t used = 0;

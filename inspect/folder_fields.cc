@@ -86,16 +86,24 @@ std::vector<int> SetBitNumbers(std::uint32_t value) {
   return bits;
 }
 
+// Both are written for every folder of a report: made in place, in one go.
 std::string BitNumbersText(std::uint32_t value) {
-  std::string text;
-  for (int n : SetBitNumbers(value)) text.append(text.empty() ? "" : ",").append(std::to_string(n));
-  return text.empty() ? "none" : text;
+  if (value == 0) return "none";
+  char text[32 * 3];
+  std::size_t used = 0;
+  for (int n = 1; n <= 32; ++n) {
+    if ((value & (std::uint32_t{1} << (n - 1))) == 0) continue;
+    if (used > 0) text[used++] = ',';
+    if (n >= 10) text[used++] = static_cast<char>('0' + n / 10);
+    text[used++] = static_cast<char>('0' + n % 10);
+  }
+  return std::string(text, used);
 }
 
 std::string HexText(std::uint32_t value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(value));
-  return text;
+  char text[10] = {'0', 'x'};
+  for (int i = 0; i < 8; ++i) text[2 + i] = "0123456789ABCDEF"[(value >> (28 - 4 * i)) & 0xF];
+  return std::string(text, sizeof text);
 }
 
 std::string_view BehaviourFlagsMeaning(std::uint32_t flags) {
