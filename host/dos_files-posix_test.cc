@@ -455,3 +455,62 @@ TEST_F(DosFailureTest, AFailedCreateNamesThePathAndTheReason) {
 }
 
 }  // namespace
+
+namespace {
+
+// The lookup with the listing cache on answers as the one without it, the
+// first time a directory is met and every time after: the status, the
+// host path and the reason, for names found exactly or ignoring case,
+// ambiguous and missing names, files on the way, "." and "..", drives,
+// and links that the rule follows or refuses.
+TEST_F(DosPathTest, TheListingCacheAnswersAsTheWalkDoes) {
+  MakeDirs("Bbs/Msg/Area1");
+  MakeDirs("Bbs/Msg/AREA2");
+  MakeDirs("Bbs/Msg/area2x");
+  std::filesystem::create_symlink("Bbs", "Trusted");
+  std::filesystem::create_symlink("Bbs/Msg", "Bbs/MsgLink");
+  bool as_root = geteuid() == 0;
+  if (as_root) {
+    // Another user's link to a directory of root's: refused.
+    std::filesystem::create_symlink("Bbs", "Planted");
+    ASSERT_EQ(lchown("Planted", 65534, 65534), 0);
+  }
+  DosMapDrive('C', dir.path);
+  const char* paths[] = {
+      "C:\\BBS\\MSG\\AREA1\\",  "C:\\bbs\\msg\\area1",   "C:\\BBS\\MSG\\AREA2\\",
+      "C:\\BBS\\MSG\\Area2X",   "C:\\BBS\\MSG\\AREA3\\", "C:\\BBS\\NOPE\\AREA1\\",
+      "C:\\EXACT\\NAME",        "C:\\EXACT\\Name",       "C:\\DUP\\X",
+      "C:\\dup\\x",             "C:\\BBS\\DFILES\\MBOARDS.DAT\\X",
+      "C:\\BBS\\.\\MSG\\..\\MSG\\AREA1", "C:\\TRUSTED\\MSG\\AREA1",
+      "C:\\BBS\\MSGLINK\\area2", "C:\\PLANTED\\MSG\\AREA1", "C:\\", "C:",
+      "D:\\BBS",                "BBS\\MSG\\AREA1",       "C:\\FD\\FOLDER.FD",
+  };
+  struct Answer {
+    std::uint16_t status;
+    std::string host, reason;
+    bool operator==(const Answer&) const = default;
+  };
+  auto look_up = [](const char* path) {
+    Resolved r = Resolve(path, false);
+    return Answer{r.status, r.host, r.status == 0 ? "" : DosLastFailureReason()};
+  };
+  std::vector<Answer> walked;
+  for (const char* path : paths) walked.push_back(look_up(path));
+  DosBeginListingCache();
+  for (int round = 0; round < 2; ++round)
+    for (std::size_t i = 0; i < std::size(paths); ++i) {
+      Answer cached = look_up(paths[i]);
+      EXPECT_TRUE(cached == walked[i])
+          << paths[i] << " (round " << round << "): " << cached.status << " " << cached.host
+          << " [" << cached.reason << "], walked: " << walked[i].status << " "
+          << walked[i].host << " [" << walked[i].reason << "]";
+    }
+  DosEndListingCache();
+  if (as_root) {
+    EXPECT_EQ(walked[14].reason, "symbolic link owned by another user");
+  }
+  EXPECT_EQ(walked[3].status, 0);
+  EXPECT_NE(walked[4].status, 0);
+}
+
+}  // namespace
