@@ -32,7 +32,10 @@ std::string Host(const Report& r, std::string_view text) {
 
 // One line; continuation lines start at column `continuation`.
 void Line(Report& r, std::string_view text = "", std::size_t continuation = 4) {
-  OutputWrite(*r.out, WrapLine(text, continuation));
+  static std::string wrapped;  // one buffer for every line of a report
+  wrapped.clear();
+  WrapLineInto(wrapped, text, continuation);
+  OutputWrite(*r.out, wrapped);
 }
 
 // "  label      value", the labels in one column.

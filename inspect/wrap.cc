@@ -2,6 +2,7 @@
 #include "inspect/wrap.h"
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -13,11 +14,48 @@ constexpr char kHostBlank = '\x01';  // a blank inside a host path
 
 bool Continues(char c) { return (static_cast<std::uint8_t>(c) & 0xC0) == 0x80; }
 
+// Whether any of eight bytes is a mark or no ASCII: each byte of `w` that
+// is below 3 or above 127 sets its high bit in the result.
+std::uint64_t SpecialBytes(std::uint64_t w) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  return ((w - 3 * kOnes) | w) & kHigh;
+}
+
+std::uint64_t Load8(const char* at) {
+  std::uint64_t w;
+  std::memcpy(&w, at, sizeof w);
+  return w;
+}
+
+// The bytes from the start that are plain ASCII and no mark, eight at a
+// time; report lines are mostly such.
+std::size_t PlainPrefix(std::string_view text) {
+  std::size_t i = 0;
+  while (i + 8 <= text.size() && SpecialBytes(Load8(text.data() + i)) == 0) i += 8;
+  while (i < text.size() && static_cast<std::uint8_t>(text[i]) - 3u < 125u) ++i;
+  return i;
+}
+
 std::size_t Columns(std::string_view text) {
-  std::size_t columns = 0;
-  for (char c : text)
+  std::size_t plain = PlainPrefix(text);
+  std::size_t columns = plain;
+  for (char c : text.substr(plain))
     if (!Continues(c) && c != kHostStart) ++columns;
   return columns;
+}
+
+// Appends the text with its marks made plain: a host blank as a blank,
+// the start of a host path as nothing.
+void AppendPlain(std::string& out, std::string_view text) {
+  while (!text.empty()) {
+    std::size_t plain = PlainPrefix(text);
+    out.append(text.data(), plain);
+    text.remove_prefix(plain);
+    if (text.empty()) break;
+    if (text[0] == kHostBlank) out.push_back(' ');
+    else if (text[0] != kHostStart) out.push_back(text[0]);
+    text.remove_prefix(1);
+  }
 }
 
 // The bytes of the first `columns` characters.
@@ -30,43 +68,62 @@ std::size_t BytesOfColumns(std::string_view text, std::size_t columns) {
   return i;
 }
 
+// The words of a line are taken as one piece of the text, from the first
+// to the last with the blanks between them, and put out whole, their marks
+// made plain, when the line ends; `line_start` is where the line being
+// filled begins in the output.
 struct Breaker {
-  std::string out;
-  std::string line;
+  std::string& out;
+  std::size_t first_line = 0;  // where the output of this text begins
+  std::size_t line_start = 0;
   std::size_t column = 0;
   bool has_word = false;
   std::size_t continuation = 0;
   std::size_t pending_gap = 0;  // blanks before the next word
+  const char* taken = nullptr;  // the piece of the text the line holds
+  const char* taken_end = nullptr;
+
+  // `piece` follows what was taken, with only blanks between.
+  void Take(std::string_view piece) {
+    if (taken == nullptr) taken = piece.data();
+    taken_end = piece.data() + piece.size();
+  }
 
   void Emit() {
-    for (char c : line)
-      if (c == kHostBlank) out.push_back(' ');
-      else if (c != kHostStart) out.push_back(c);
+    if (taken != nullptr) AppendPlain(out, std::string_view(taken, taken_end - taken));
+    taken = taken_end = nullptr;
     out.push_back('\n');
-    line.assign(continuation, ' ');
+    line_start = out.size();
+    out.append(continuation, ' ');
     column = continuation;
     has_word = false;
+  }
+
+  // The end of the text: the line begun is given only when it holds a
+  // word, or when it is the only one.
+  void Finish() {
+    if (has_word || line_start == first_line) Emit();
+    out.resize(line_start);
   }
 
   void Put(std::string_view word, std::size_t gap) {
     std::size_t width = Columns(word);
     if (has_word && column + gap + width <= kReportColumns) {
-      line.append(gap, ' ');
-      line.append(word);
+      Take(word);
       column += gap + width;
       return;
     }
     if (has_word) Emit();
     if (column + width <= kReportColumns) {
-      line.append(word);
+      Take(word);
       column += width;
       has_word = true;
       return;
     }
     if (!word.empty() && word[0] == kHostStart) {
       // Longer than what is left: alone, from the first column.
-      line.clear();
-      line.append(word);
+      out.resize(line_start);
+      Take(word);
       has_word = true;
       Emit();
       return;
@@ -82,13 +139,13 @@ struct Breaker {
     }
     while (column + width > kReportColumns) {  // no blank to break at: cut
       std::size_t bytes = BytesOfColumns(word, kReportColumns - column);
-      line.append(word.substr(0, bytes));
+      Take(word.substr(0, bytes));
       has_word = true;
       Emit();
       word.remove_prefix(bytes);
       width = Columns(word);
     }
-    line.append(word);
+    Take(word);
     column += width;
     has_word = !word.empty();
   }
@@ -124,25 +181,20 @@ bool FitsAsItIs(std::string_view text) {
   return Columns(text) <= kReportColumns;
 }
 
-std::string Plain(std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + 1);
-  for (char c : text)
-    if (c == kHostBlank) out.push_back(' ');
-    else if (c != kHostStart) out.push_back(c);
-  out.push_back('\n');
-  return out;
-}
-
 }  // namespace
 
-std::string WrapLine(std::string_view text, std::size_t continuation_indent) {
-  if (FitsAsItIs(text)) return Plain(text);
-  Breaker b;
+void WrapLineInto(std::string& out, std::string_view text, std::size_t continuation_indent) {
+  if (FitsAsItIs(text)) {
+    AppendPlain(out, text);
+    out.push_back('\n');
+    return;
+  }
+  std::size_t begin = out.size();
+  Breaker b{out, begin, begin};
   b.continuation = continuation_indent < kReportColumns / 2 ? continuation_indent : 8;
   std::size_t indent = text.find_first_not_of(' ');
   if (indent == std::string_view::npos) indent = text.size();
-  b.line.assign(text.substr(0, indent));
+  out.append(text.substr(0, indent));
   b.column = indent;
   text.remove_prefix(indent);
   while (!text.empty()) {
@@ -155,6 +207,11 @@ std::string WrapLine(std::string_view text, std::size_t continuation_indent) {
     b.pending_gap = gap;
     text.remove_prefix(gap);
   }
-  if (b.has_word || b.out.empty()) b.Emit();
-  return b.out;
+  b.Finish();
+}
+
+std::string WrapLine(std::string_view text, std::size_t continuation_indent) {
+  std::string out;
+  WrapLineInto(out, text, continuation_indent);
+  return out;
 }

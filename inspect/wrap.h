@@ -23,3 +23,5 @@ std::string Aside(std::string_view text);
 // The line, or its pieces, each ending in a newline; the marks of HostWord
 // become plain blanks again.
 std::string WrapLine(std::string_view text, std::size_t continuation_indent);
+// The same, appended to `out`.
+void WrapLineInto(std::string& out, std::string_view text, std::size_t continuation_indent);
