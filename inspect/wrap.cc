@@ -83,8 +83,11 @@ struct Breaker {
   const char* taken = nullptr;  // the piece of the text the line holds
   const char* taken_end = nullptr;
 
-  // `piece` follows what was taken, with only blanks between.
+  // `piece` follows what was taken, with only blanks between; nothing is
+  // taken of an empty piece (the end of a word cut), so that the blanks
+  // after it never start a line.
   void Take(std::string_view piece) {
+    if (piece.empty()) return;
     if (taken == nullptr) taken = piece.data();
     taken_end = piece.data() + piece.size();
   }
@@ -106,8 +109,8 @@ struct Breaker {
     out.resize(line_start);
   }
 
-  void Put(std::string_view word, std::size_t gap) {
-    std::size_t width = Columns(word);
+  // A word of `width` columns after `gap` blanks.
+  void Put(std::string_view word, std::size_t gap, std::size_t width) {
     if (has_word && column + gap + width <= kReportColumns) {
       Take(word);
       column += gap + width;
@@ -151,11 +154,37 @@ struct Breaker {
   }
 };
 
+// A text of plain ASCII, where a character is a byte: every line but the
+// last found at once, broken at the last blank that leaves its words within
+// the columns, as putting a word at a time would break it. Gives where the
+// rest begins (the start of a word, or the end): the last line, or a first
+// word too long for its line, which the word-at-a-time breaking then puts.
+const char* PutPlainLines(Breaker& b, const char* at, const char* end) {
+  const char* last = end;  // the end of the text's last word
+  while (last != at && last[-1] == ' ') --last;
+  while (at != last && b.column < kReportColumns) {
+    std::size_t room = kReportColumns - b.column;
+    if (static_cast<std::size_t>(last - at) <= room) break;
+    const char* blank = at + room;  // a blank here still ends a word in time
+    while (blank != at && *blank != ' ') --blank;
+    if (blank == at) break;
+    const char* word_end = blank;
+    while (word_end[-1] == ' ') --word_end;
+    b.Take(std::string_view(at, static_cast<std::size_t>(word_end - at)));
+    b.has_word = true;
+    b.Emit();
+    at = blank;
+    while (at != end && *at == ' ') ++at;
+  }
+  return at;
+}
+
 }  // namespace
 
 std::string HostWord(std::string_view visible) {
-  std::string word(1, kHostStart);
-  for (char c : visible) word.push_back(c == ' ' ? kHostBlank : c);
+  std::string word(visible.size() + 1, kHostStart);
+  for (std::size_t i = 0; i < visible.size(); ++i)
+    word[i + 1] = visible[i] == ' ' ? kHostBlank : visible[i];
   return word;
 }
 
@@ -174,21 +203,25 @@ std::string Aside(std::string_view text) {
 namespace {
 
 // A line that fits as it is, ending in a word: the breaking would give it
-// back unchanged (its marks made plain), so it is given so at once; most
-// lines of a report are such.
-bool FitsAsItIs(std::string_view text) {
+// back unchanged (its marks made plain), so it is put out so at once; most
+// lines of a report are such. False, with nothing put out, for any other.
+bool PutIfItFits(std::string& out, std::string_view text) {
   if (text.empty() || text.back() == ' ' || text.size() > 4 * kReportColumns) return false;
-  return Columns(text) <= kReportColumns;
+  if (PlainPrefix(text) == text.size()) {
+    if (text.size() > kReportColumns) return false;
+    out.append(text);
+  } else {
+    if (Columns(text) > kReportColumns) return false;
+    AppendPlain(out, text);
+  }
+  out.push_back('\n');
+  return true;
 }
 
 }  // namespace
 
 void WrapLineInto(std::string& out, std::string_view text, std::size_t continuation_indent) {
-  if (FitsAsItIs(text)) {
-    AppendPlain(out, text);
-    out.push_back('\n');
-    return;
-  }
+  if (PutIfItFits(out, text)) return;
   std::size_t begin = out.size();
   Breaker b{out, begin, begin};
   b.continuation = continuation_indent < kReportColumns / 2 ? continuation_indent : 8;
@@ -197,15 +230,20 @@ void WrapLineInto(std::string& out, std::string_view text, std::size_t continuat
   out.append(text.substr(0, indent));
   b.column = indent;
   text.remove_prefix(indent);
-  while (!text.empty()) {
-    std::size_t end = text.find(' ');
-    std::string_view word = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end);
-    std::size_t next = text.find_first_not_of(' ');
-    std::size_t gap = next == std::string_view::npos ? text.size() : next;
-    if (!word.empty()) b.Put(word, b.pending_gap);
-    b.pending_gap = gap;
-    text.remove_prefix(gap);
+  const char* at = text.data();
+  const char* end = at + text.size();
+  if (PlainPrefix(text) == text.size()) at = PutPlainLines(b, at, end);
+  // One pass: each word, its columns counted as it is found, then the
+  // blanks after it.
+  while (at != end) {
+    const char* word = at;
+    std::size_t width = 0;
+    for (; at != end && *at != ' '; ++at)
+      if (!Continues(*at) && *at != kHostStart) ++width;
+    if (at != word) b.Put(std::string_view(word, at - word), b.pending_gap, width);
+    const char* blanks = at;
+    while (at != end && *at == ' ') ++at;
+    b.pending_gap = static_cast<std::size_t>(at - blanks);
   }
   b.Finish();
 }
