@@ -10,12 +10,17 @@
 struct Output {
   std::FILE* file = nullptr;   // written through, checked on every write
   std::string* text = nullptr; // appended to; with neither, discarded
+  // For a file: whole pieces gathered up to 64 KiB before they are
+  // written, as a report is made of many short lines.
+  std::string pending;
 };
 
 Output OutputToFile(std::FILE* file);
 Output OutputToText(std::string* text);
 Output OutputDiscarded();
 
+// Each piece is written whole, never split, in the order given.
 void OutputWrite(Output& out, std::string_view bytes);
-// Flushes and closes the file; the last chance for a write to fail.
+// Writes what is gathered, flushes and closes the file; the last chance
+// for a write to fail.
 void OutputFinish(Output& out);
