@@ -64,8 +64,10 @@ int CompareKeyed(std::uint64_t a_hash, const FolderRecord& a, std::uint64_t b_ha
   return CompareKeys(a, b);
 }
 
-// Whether any field of the pair differs, without naming them.
+// Whether any field of the pair differs, without naming them; the same
+// bytes hold the same fields.
 bool FieldsDiffer(const FolderRecord& was, const FolderRecord& now) {
+  if (std::memcmp(was.bytes, now.bytes, kFolderRecordSize) == 0) return false;
   for (FolderField field : kFolderFields)
     if (!FolderFieldEqual(field, was, now)) return true;
   return false;
