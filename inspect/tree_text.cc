@@ -23,7 +23,9 @@ constexpr std::string_view kOriginNotInSetup = "origin not in SETUP.FD";
 std::string Dos(const Report& r, std::string_view text, DosCharset charset = DosCharset::Cp437) {
   std::string shown =
       charset == DosCharset::Cp437 ? VisibleCp437(text, r.charset) : VisibleHost(text, r.charset);
-  return std::string("\"").append(shown).append("\"");
+  std::string quoted;
+  quoted.reserve(shown.size() + 2);
+  return quoted.append(1, '"').append(shown).append(1, '"');
 }
 
 std::string Host(const Report& r, std::string_view text) {
@@ -36,6 +38,18 @@ void Line(Report& r, std::string_view text = "", std::size_t continuation = 4) {
   wrapped.clear();
   WrapLineInto(wrapped, text, continuation);
   OutputWrite(*r.out, wrapped);
+}
+
+// "         label      value" under a board, the labels in one column; made
+// in one buffer, as every board has several.
+void Detail(Report& r, std::string_view label, std::string_view value) {
+  static std::string line;
+  line.assign(kDetailIndent, ' ');
+  line.append(label);
+  std::size_t width = DisplayWidth(label);
+  if (width < kDetailLabelWidth) line.append(kDetailLabelWidth - width, ' ');
+  line.append(value);
+  Line(r, line, kDetailIndent + kDetailLabelWidth);
 }
 
 // "  label      value", the labels in one column.
@@ -265,10 +279,7 @@ std::string MessagePathHostText(const Report& r, const BoardFact& b) {
 }
 
 void FolderDetails(Report& r, const BoardFact& b, const ConverterSettings& s) {
-  auto detail = [&](std::string_view label, const std::string& value) {
-    Line(r, std::string(kDetailIndent, ' ') + PadToWidth(label, kDetailLabelWidth) + value,
-         kDetailIndent + kDetailLabelWidth);
-  };
+  auto detail = [&](std::string_view label, std::string_view value) { Detail(r, label, value); };
   if (BaseType(b.board) == kNumberBase)
     detail("board", std::to_string(FolderBoardNumber(b.folder)));
   else
@@ -456,10 +467,7 @@ void TextTreeReport::Board(const TreeFacts& f, const BoardFact& b) {
   if (number.size() < 3) number.insert(0, 3 - number.size(), ' ');
   Line(r, "  " + number + "  " + PadToWidth(kind, 11) + PadToWidth(base, 11) + title,
        kDetailIndent);
-  auto detail = [&](std::string_view label, const std::string& value) {
-    Line(r, std::string(kDetailIndent, ' ') + PadToWidth(label, kDetailLabelWidth) + value,
-         kDetailIndent + kDetailLabelWidth);
-  };
+  auto detail = [&](std::string_view label, std::string_view value) { Detail(r, label, value); };
   if (b.verdict == BoardVerdict::Converted)
     detail("becomes", "folder " + std::to_string(b.folder_position));
   else
