@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <functional>
 #include <unordered_set>
 
 #include "host/dos_files.h"
@@ -16,12 +17,22 @@ namespace {
 // of its own per board would need too many handles.
 constexpr std::size_t kMaxHeld = 4096;
 
+// Looked up by the path as the walk builds it, without copying it.
+struct PathHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view path) const {
+    return std::hash<std::string_view>()(path);
+  }
+};
+template <class Value>
+using ByPath = std::unordered_map<std::string, Value, PathHash, std::equal_to<>>;
+
 struct Listings {
   bool on = false;
-  std::unordered_map<std::string, int> held;  // by the path built
+  ByPath<int> held;
   std::unordered_set<int> held_fds;
-  std::unordered_map<std::string, DirListing> listed;
-  std::unordered_set<std::string> unlistable;
+  ByPath<DirListing> listed;
+  std::unordered_set<std::string, PathHash, std::equal_to<>> unlistable;
 };
 
 Listings& TheListings() {
@@ -69,13 +80,13 @@ void StopListings() {
 
 int HeldDirectory(std::string_view built) {
   const Listings& l = TheListings();
-  auto found = l.held.find(std::string(built));
+  auto found = l.held.find(built);
   return found == l.held.end() ? -1 : found->second;
 }
 
 void HoldDirectory(std::string_view built, int fd) {
   Listings& l = TheListings();
-  if (!l.on || l.held.size() >= kMaxHeld || l.held.count(std::string(built)) > 0) return;
+  if (!l.on || l.held.size() >= kMaxHeld || l.held.find(built) != l.held.end()) return;
   int copy = fcntl(fd, F_DUPFD_CLOEXEC, 0);
   if (copy < 0) return;
   l.held.emplace(std::string(built), copy);
@@ -86,16 +97,15 @@ bool IsHeldDirectory(int fd) { return TheListings().held_fds.count(fd) > 0; }
 
 const DirListing* ListingOf(std::string_view built, int fd) {
   Listings& l = TheListings();
-  std::string key(built);
-  auto found = l.listed.find(key);
+  auto found = l.listed.find(built);
   if (found != l.listed.end()) return &found->second;
-  if (l.unlistable.count(key) > 0) return nullptr;
+  if (l.unlistable.find(built) != l.unlistable.end()) return nullptr;
   DirListing listing;
   if (!ReadListing(fd, &listing)) {
-    l.unlistable.insert(key);
+    l.unlistable.emplace(built);
     return nullptr;
   }
-  return &l.listed.emplace(std::move(key), std::move(listing)).first->second;
+  return &l.listed.emplace(std::string(built), std::move(listing)).first->second;
 }
 
 void DosBeginListingCache() { StartListings(); }
