@@ -25,19 +25,30 @@ bool PrintableAscii(std::string_view bytes) {
   return true;
 }
 
+// Bytes below 128 only, which UTF-8 and code page 437 share.
+bool PlainBytes(std::string_view bytes) {
+  for (char c : bytes)
+    if (static_cast<std::uint8_t>(c) >= 0x80) return false;
+  return true;
+}
+
 }  // namespace
 
 std::string VisibleCp437(std::string_view bytes, OutputCharset charset) {
   if (PrintableAscii(bytes)) return std::string(bytes);
   std::string out;
   out.reserve(bytes.size() * 2);
-  for (char c : bytes) {
-    auto code = static_cast<std::uint8_t>(c);
+  std::size_t plain = 0;  // printable ASCII from here on is copied in one piece
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    auto code = static_cast<std::uint8_t>(bytes[i]);
+    if (code - 0x20u < 0x5Fu) continue;
+    out.append(bytes.data() + plain, i - plain);
+    plain = i + 1;
     if (code < 0x20 || code == 0x7F) AppendCaret(code, out);
-    else if (code < 0x80) out.push_back(c);
     else if (charset == OutputCharset::Ascii) out.push_back(Cp437ToAscii(code));
     else AppendUtf8(Cp437ToUnicode(code), out);
   }
+  out.append(bytes.data() + plain, bytes.size() - plain);
   return out;
 }
 
@@ -52,6 +63,7 @@ std::string VisibleHost(std::string_view bytes, OutputCharset charset) {
 }
 
 std::string Cp437ToUtf8Text(std::string_view bytes) {
+  if (PlainBytes(bytes)) return std::string(bytes);
   std::string out;
   for (char c : bytes) {
     auto code = static_cast<std::uint8_t>(c);
@@ -61,6 +73,7 @@ std::string Cp437ToUtf8Text(std::string_view bytes) {
 }
 
 std::string HostToUtf8Text(std::string_view bytes) {
+  if (PlainBytes(bytes)) return std::string(bytes);
   std::string out;
   for (std::size_t i = 0; i < bytes.size();) {
     char32_t u = 0;

@@ -1,7 +1,10 @@
 // The JSON writer.
 #include "inspect/json_writer.h"
 
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -49,29 +52,53 @@ void Close(JsonWriter& w, char bracket) {
   }
 }
 
+constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+
+// Sets the high bit of each zero byte (and perhaps of bytes after one).
+std::uint64_t ZeroBytes(std::uint64_t v) { return (v - kOnes) & ~v & kHigh; }
+
+// False when none of the eight bytes at `at` is a control character, a
+// quote, a backslash or DEL; true may be wrong, never false.
+bool MayNeedEscape(const char* at) {
+  std::uint64_t w;
+  std::memcpy(&w, at, sizeof w);
+  return (ZeroBytes(w ^ (kOnes * '"')) | ZeroBytes(w ^ (kOnes * '\\')) |
+          ZeroBytes(w ^ (kOnes * 0x7F)) | ((w - kOnes * 0x20) & ~w & kHigh)) != 0;
+}
+
 }  // namespace
 
-std::string JsonQuote(std::string_view utf8) {
-  std::string out = "\"";
-  for (char c : utf8) {
-    auto code = static_cast<unsigned char>(c);
-    switch (c) {
+void AppendJsonQuoted(std::string& out, std::string_view utf8) {
+  out.push_back('"');
+  std::size_t plain = 0;  // bytes from `plain` on need no escape yet
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    // Eight bytes at a time while none of them needs an escape.
+    while (i + 8 <= utf8.size() && !MayNeedEscape(utf8.data() + i)) i += 8;
+    if (i == utf8.size()) break;
+    auto code = static_cast<unsigned char>(utf8[i]);
+    if (code >= 0x20 && code != '"' && code != '\\' && code != 0x7F) continue;
+    out.append(utf8.data() + plain, i - plain);
+    plain = i + 1;
+    switch (code) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
       case '\n': out += "\\n"; break;
       case '\r': out += "\\r"; break;
       case '\t': out += "\\t"; break;
-      default:
-        if (code < 0x20 || code == 0x7F) {
-          char escape[8];
-          std::snprintf(escape, sizeof escape, "\\u%04x", code);
-          out += escape;
-        } else {
-          out.push_back(c);
-        }
+      default: {
+        char escape[8];
+        std::snprintf(escape, sizeof escape, "\\u%04x", code);
+        out += escape;
+      }
     }
   }
+  out.append(utf8.data() + plain, utf8.size() - plain);
   out.push_back('"');
+}
+
+std::string JsonQuote(std::string_view utf8) {
+  std::string out;
+  AppendJsonQuoted(out, utf8);
   return out;
 }
 
@@ -82,19 +109,21 @@ void JsonEndArray(JsonWriter& w) { Close(w, ']'); }
 
 void JsonKey(JsonWriter& w, std::string_view key) {
   BeforeValue(w);
-  w.out += JsonQuote(key);
+  AppendJsonQuoted(w.out, key);
   w.out += ": ";
   w.after_key = true;
 }
 
 void JsonString(JsonWriter& w, std::string_view utf8) {
   BeforeValue(w);
-  w.out += JsonQuote(utf8);
+  AppendJsonQuoted(w.out, utf8);
 }
 
 void JsonNumber(JsonWriter& w, std::int64_t value) {
   BeforeValue(w);
-  w.out += std::to_string(value);
+  char digits[24];
+  auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  w.out.append(digits, static_cast<std::size_t>(end - digits));
 }
 
 void JsonBool(JsonWriter& w, bool value) {

@@ -14,7 +14,7 @@
 struct JsonWriter {
   std::string out;
   // One entry per open object or array: whether a value is already in it.
-  std::vector<bool> has_value;
+  std::vector<std::uint8_t> has_value;
   bool after_key = false;
   Output* sink = nullptr;
 };
@@ -38,3 +38,4 @@ void JsonFieldBool(JsonWriter& w, std::string_view key, bool value);
 
 // The text of a quoted JSON string, for tests and for the writer itself.
 std::string JsonQuote(std::string_view utf8);
+void AppendJsonQuoted(std::string& out, std::string_view utf8);
