@@ -36,10 +36,9 @@ const FolderRecord& NewAt(const FolderMatcher& m, std::uint32_t index) {
 }
 
 // A folder's key as one number, equal for equal keys (FNV-1a over the
-// upper-cased path, or the board number): the index is ordered by it
-// first, and by the key itself only where two of them are equal, so that
-// folders whose paths share a long start cost one comparison, not a walk
-// along both paths. Equal keys stay together, in file order.
+// upper-cased path, or the board number), by which the index of the new
+// folders is a hash table: a key is compared with another only where
+// their hashes are equal.
 std::uint64_t KeyHash(const FolderRecord& folder) {
   std::uint64_t hash = 14695981039346656037ull;
   auto mix = [&hash](unsigned byte) {
@@ -58,10 +57,18 @@ std::uint64_t KeyHash(const FolderRecord& folder) {
   return hash;
 }
 
-int CompareKeyed(std::uint64_t a_hash, const FolderRecord& a, std::uint64_t b_hash,
-                 const FolderRecord& b) {
-  if (a_hash != b_hash) return a_hash < b_hash ? -1 : 1;
-  return CompareKeys(a, b);
+constexpr std::uint32_t kNoFolder = 0xFFFFFFFF;
+
+// The slot of the table that holds the group of `folder`'s key, or the
+// empty slot where it would go.
+std::size_t FindKeySlot(const FolderMatcher& m, std::uint64_t hash, const FolderRecord& folder) {
+  std::size_t mask = m.slots.size() - 1;
+  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+    std::uint32_t slot = m.slots[at];
+    if (slot == 0) return at;
+    const FolderKeyGroup& group = m.groups[slot - 1];
+    if (group.hash == hash && CompareKeys(NewAt(m, group.first), folder) == 0) return at;
+  }
 }
 
 // Whether any field of the pair differs, without naming them; the same
@@ -96,26 +103,25 @@ std::string FolderKey(const FolderRecord& folder) {
 void BeginFolderMatch(FolderMatcher& m, const FolderList& new_folders) {
   m.new_folders = &new_folders;
   std::size_t n = new_folders.size;
-  struct Keyed {
-    std::uint64_t hash;
-    std::uint32_t index;
-  };
-  std::vector<Keyed> keyed(n);
-  for (std::size_t i = 0; i < n; ++i)
-    keyed[i] = {KeyHash(NewAt(m, static_cast<std::uint32_t>(i))), static_cast<std::uint32_t>(i)};
+  std::size_t size = 16;
+  while (size < 2 * n) size *= 2;
+  m.slots.assign(size, 0);
+  m.groups.clear();
+  m.next_of_key.assign(n, kNoFolder);
   // Equal keys stay in file order, so that the first old pairs with the first new.
-  std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
-    int order = a.hash != b.hash ? (a.hash < b.hash ? -1 : 1)
-                                 : CompareKeys(NewAt(m, a.index), NewAt(m, b.index));
-    return order != 0 ? order < 0 : a.index < b.index;
-  });
-  m.by_key.resize(n);
-  m.key_hashes.resize(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    m.by_key[i] = keyed[i].index;
-    m.key_hashes[i] = keyed[i].hash;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    const FolderRecord& folder = NewAt(m, i);
+    std::uint64_t hash = KeyHash(folder);
+    std::uint32_t& slot = m.slots[FindKeySlot(m, hash, folder)];
+    if (slot == 0) {
+      m.groups.push_back({hash, i, i, i});
+      slot = static_cast<std::uint32_t>(m.groups.size());
+      continue;
+    }
+    FolderKeyGroup& group = m.groups[slot - 1];
+    m.next_of_key[group.last] = i;
+    group.last = i;
   }
-  m.taken.assign(n, 0);
   m.match = FolderMatch();
   m.match.old_of_new.assign(n, 0);
   m.match.change_of_new.assign(n, FolderChange::Added);
@@ -130,25 +136,15 @@ void MatchOldFolder(FolderMatcher& m, const FolderRecord& old_folder) {
                   kFolderRecordSize) != 0)
     match.same_bytes = false;
 
-  const std::uint64_t old_hash = KeyHash(old_folder);
-  std::size_t low = 0, high = m.by_key.size();  // the first new key not below the old one
-  while (low < high) {
-    std::size_t mid = low + (high - low) / 2;
-    if (CompareKeyed(m.key_hashes[mid], NewAt(m, m.by_key[mid]), old_hash, old_folder) < 0)
-      low = mid + 1;
-    else
-      high = mid;
-  }
-  std::size_t group = low;
-  std::size_t next = group + (group < m.taken.size() ? m.taken[group] : 0);
-  if (next >= m.by_key.size() ||
-      CompareKeyed(m.key_hashes[next], NewAt(m, m.by_key[next]), old_hash, old_folder) != 0) {
+  std::uint32_t slot = m.slots[FindKeySlot(m, KeyHash(old_folder), old_folder)];
+  FolderKeyGroup* group = slot == 0 ? nullptr : &m.groups[slot - 1];
+  if (group == nullptr || group->unpaired == kNoFolder) {
     match.old_matched.push_back(false);
     ++match.removed;
     return;
   }
-  ++m.taken[group];
-  std::uint32_t n = m.by_key[next];
+  std::uint32_t n = group->unpaired;
+  group->unpaired = m.next_of_key[n];
   match.old_matched.push_back(true);
   match.old_of_new[n] = static_cast<std::uint32_t>(old_index + 1);
   bool same_fields = !FieldsDiffer(old_folder, NewAt(m, n));

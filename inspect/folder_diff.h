@@ -40,14 +40,20 @@ struct FolderMatch {
   bool same_bytes = true;
 };
 
-// Matching in progress: an index of the new folders by key.
+// The new folders of one key, in file order, and the first one not yet
+// paired with an old folder.
+struct FolderKeyGroup {
+  std::uint64_t hash = 0;  // of the key
+  std::uint32_t first = 0, last = 0, unpaired = 0;  // new positions - 1
+};
+
+// Matching in progress: an index of the new folders by key, a hash table
+// of the groups (open addressing by the key's hash).
 struct FolderMatcher {
   const FolderList* new_folders = nullptr;
-  // New positions - 1, equal keys together in file order (ordered by the
-  // keys' hashes, then the keys), and each one's key hash.
-  std::vector<std::uint32_t> by_key;
-  std::vector<std::uint64_t> key_hashes;
-  std::vector<std::uint32_t> taken;   // at the first index of a key: how many are paired
+  std::vector<std::uint32_t> slots;  // a group's number + 1; 0: empty
+  std::vector<FolderKeyGroup> groups;
+  std::vector<std::uint32_t> next_of_key;  // the next new folder of the same key
   FolderMatch match;
 };
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,65 @@ TEST(FolderKey, IsTheBoardNumberOrThePathIgnoringCase) {
   EXPECT_EQ(FolderKey(Make(kEcho)), "board 17");
   EXPECT_EQ(FolderKey(Make(F{"c:\\Msg\\Net", "x"})), "path C:\\MSG\\NET");
   EXPECT_EQ(FolderKey(Make(F{"", "no path"})), "path ");
+}
+
+// The match by the plain rule: each old folder, in file order, pairs with
+// the first new folder of the same key (FolderKey) not yet paired.
+std::string DiffByTheRule(const std::vector<FolderRecord>& olds,
+                          const std::vector<FolderRecord>& news) {
+  std::vector<bool> paired(news.size(), false);
+  std::vector<int> old_of_new(news.size(), 0);
+  std::string removed;
+  for (std::size_t o = 0; o < olds.size(); ++o) {
+    std::size_t n = 0;
+    while (n < news.size() && (paired[n] || FolderKey(news[n]) != FolderKey(olds[o]))) ++n;
+    if (n == news.size()) {
+      removed += "-" + std::to_string(o + 1) + " ";
+      continue;
+    }
+    paired[n] = true;
+    old_of_new[n] = static_cast<int>(o + 1);
+  }
+  std::string added, changed;
+  int unchanged = 0;
+  for (std::size_t n = 0; n < news.size(); ++n) {
+    if (old_of_new[n] == 0) {
+      added += "+" + std::to_string(n + 1) + " ";
+      continue;
+    }
+    std::vector<FolderField> fields = ChangedFields(olds[old_of_new[n] - 1], news[n]);
+    if (fields.empty() && old_of_new[n] == static_cast<int>(n + 1)) {
+      ++unchanged;
+      continue;
+    }
+    changed += "~" + std::to_string(old_of_new[n]) + ">" + std::to_string(n + 1) + "[";
+    for (std::size_t i = 0; i < fields.size(); ++i)
+      changed += std::string(i ? "," : "") + std::string(FolderFieldName(fields[i]));
+    changed += "] ";
+  }
+  return added + removed + changed + "=" + std::to_string(unchanged);
+}
+
+// Keys drawn from a few board numbers and a few paths in mixed case, many
+// of them repeated, so that groups of equal keys and their order matter.
+TEST(DiffFolders, PairsAsTheFirstUnpairedOfTheSameKeyRuleDoes) {
+  std::mt19937 random(5);
+  auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  const char* paths[] = {"C:\\MSG\\A", "c:\\msg\\a", "C:\\MSG\\B", "C:\\Msg\\Long\\Path\\Q",
+                         "C:\\MSG\\AB", ""};
+  auto folder = [&] {
+    F f;
+    if (pick(3) == 0) f.number = pick(4);
+    else f.path = paths[pick(6)];
+    f.title = pick(4) == 0 ? "changed" : "same";
+    return Make(f);
+  };
+  for (int round = 0; round < 3000; ++round) {
+    std::vector<FolderRecord> olds, news;
+    for (int i = pick(12); i > 0; --i) olds.push_back(folder());
+    for (int i = pick(12); i > 0; --i) news.push_back(folder());
+    ASSERT_EQ(DiffSummary(DiffFolders(olds, news)), DiffByTheRule(olds, news)) << "round " << round;
+  }
 }
 
 }  // namespace
