@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "inspect/escape.h"
 #include "inspect/json_writer.h"
@@ -33,6 +34,9 @@ struct TextTreeReport final : TreeReport {
   Output* out;
   OutputCharset charset;
   bool boards_shown = false;  // the board table has begun
+  // " \"text\"" of each origin line and address of SETUP.FD, as the lines
+  // of the folders that refer to them quote them: made once a report.
+  std::vector<std::string> quoted_origins, quoted_addresses;
 };
 
 // The JSON form that docs/inspect-json.md describes (tree_json.cc).

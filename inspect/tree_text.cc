@@ -230,10 +230,18 @@ void Setup(Report& r, const TreeFacts& f) {
   Line(r);
 }
 
-std::string OriginText(const Report& r, const BoardFact& b, const ConverterSettings& s) {
+// The SETUP.FD texts that folders refer to, quoted once for the report.
+void QuoteSetupTexts(Report& r, const ConverterSettings& s) {
+  if (!r.quoted_origins.empty()) return;
+  for (int n = 1; n <= kOriginCount; ++n) r.quoted_origins.push_back(" " + Dos(r, s.Origins[n]));
+  for (int k = 0; k < kAddressCount; ++k)
+    r.quoted_addresses.push_back(" " + Dos(r, s.Addresses[k]));
+}
+
+std::string OriginText(const Report& r, const BoardFact& b, const ConverterSettings&) {
   int index = FolderOriginIndex(b.folder);
   std::string text = std::to_string(index);
-  if (index + 1 <= kOriginCount) text += " " + Dos(r, s.Origins[index + 1]);
+  if (index + 1 <= kOriginCount) text += r.quoted_origins[static_cast<std::size_t>(index)];
   switch (b.origin) {
     case OriginMatch::Matched:
       return text + " (the board's: " + Dos(r, OriginLine(b.board)) + ")";
@@ -245,10 +253,10 @@ std::string OriginText(const Report& r, const BoardFact& b, const ConverterSetti
   return text;
 }
 
-std::string AddressText(const Report& r, const BoardFact& b, const ConverterSettings& s) {
+std::string AddressText(const Report& r, const BoardFact& b, const ConverterSettings&) {
   int index = FolderAddressIndex(b.folder);
   std::string text = std::to_string(index);
-  if (index < kAddressCount) text += " " + Dos(r, s.Addresses[index]);
+  if (index < kAddressCount) text += r.quoted_addresses[static_cast<std::size_t>(index)];
   if (!HasAddress(b.board)) return text + " (the board has no address)";
   text += " (the board's: " + BoardAddressText(b.board) + ")";
   if (index == 0) text += "; 0 is also \"no match\"";
@@ -279,6 +287,7 @@ std::string MessagePathHostText(const Report& r, const BoardFact& b) {
 }
 
 void FolderDetails(Report& r, const BoardFact& b, const ConverterSettings& s) {
+  QuoteSetupTexts(r, s);
   auto detail = [&](std::string_view label, std::string_view value) { Detail(r, label, value); };
   if (BaseType(b.board) == kNumberBase)
     detail("board", std::to_string(FolderBoardNumber(b.folder)));
