@@ -52,6 +52,27 @@ bool FolderFieldEqual(FolderField field, const FolderRecord& a, const FolderReco
   return NumberOf(field, a) == NumberOf(field, b);
 }
 
+namespace {
+
+// "0x000003FF (bits 1,2,3,4,5,6,7,8,9,10)"; a report writes one for nearly
+// every folder, most of them alike: the last few are kept.
+std::string FlagsText(std::uint32_t value) {
+  struct Made {
+    std::uint32_t value;
+    std::string text;
+  };
+  static Made made[4];
+  static unsigned next = 0;
+  for (const Made& m : made)
+    if (!m.text.empty() && m.value == value) return m.text;
+  Made& m = made[next++ % 4];
+  m.value = value;
+  m.text = HexText(value) + " (bits " + BitNumbersText(value) + ")";
+  return m.text;
+}
+
+}  // namespace
+
 std::string FolderFieldText(FolderField field, const FolderRecord& folder,
                             OutputCharset charset) {
   std::int64_t number = NumberOf(field, folder);
@@ -59,10 +80,7 @@ std::string FolderFieldText(FolderField field, const FolderRecord& folder,
     case FolderField::MessagePath:
     case FolderField::Title: return Quoted(VisibleCp437(TextOf(field, folder), charset));
     case FolderField::BehaviourFlags:
-    case FolderField::UserBits: {
-      auto value = static_cast<std::uint32_t>(number);
-      return HexText(value) + " (bits " + BitNumbersText(value) + ")";
-    }
+    case FolderField::UserBits: return FlagsText(static_cast<std::uint32_t>(number));
     case FolderField::PasswordChecksum: {
       auto value = static_cast<std::uint32_t>(number);
       return HexText(value) + (value == kNoPassword ? " (none)" : "");
