@@ -39,11 +39,13 @@ constexpr int kNamedCandidates = 8;
 // Says which entries matched a name ignoring case: "ambiguous: bbs, Bbs",
 // lower case first, so the order does not hang on the directory's.
 void NoteAmbiguity(char (*names)[256], int count, int found) {
+  // At most eight names: put in order one by one, greatest first.
   const char* order[kNamedCandidates];
-  for (int i = 0; i < count; ++i) order[i] = names[i];
-  std::sort(order, order + count, [](const char* a, const char* b) {
-    return std::strcmp(a, b) > 0;
-  });
+  for (int i = 0; i < count && i < kNamedCandidates; ++i) {
+    int at = i;
+    for (; at > 0 && std::strcmp(order[at - 1], names[i]) < 0; --at) order[at] = order[at - 1];
+    order[at] = names[i];
+  }
   char reason[kNamedCandidates * 258 + 32] = "ambiguous: ";
   for (int i = 0; i < count; ++i) {
     if (i > 0) std::strcat(reason, ", ");
@@ -56,6 +58,10 @@ void NoteAmbiguity(char (*names)[256], int count, int found) {
 // A search of one directory for the entries that match a name ignoring
 // case, fed the directory's names in the order the host lists them.
 struct CaseBlindSearch {
+  // The names are filled as found: not cleared first.
+  CaseBlindSearch(std::string_view name, char* match, std::size_t capacity)
+      : name(name), match(match), capacity(capacity) {}
+
   std::string_view name;
   char* match;
   std::size_t capacity;
@@ -79,7 +85,7 @@ struct CaseBlindSearch {
 // says; from the directory's listing when the cache has it.
 int FindIgnoringCase(int dir_fd, const DirListing* listing, std::string_view name, char* match,
                      std::size_t capacity) {
-  CaseBlindSearch search{name, match, capacity};
+  CaseBlindSearch search(name, match, capacity);
   if (listing != nullptr) {
     auto same = listing->by_folded.find(FoldedName(name));
     if (same != listing->by_folded.end())
