@@ -1,9 +1,9 @@
 // The JSON writer.
 #include "inspect/json_writer.h"
 
+#include <array>
 #include <charconv>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -66,35 +66,70 @@ bool MayNeedEscape(const char* at) {
           ZeroBytes(w ^ (kOnes * 0x7F)) | ((w - kOnes * 0x20) & ~w & kHigh)) != 0;
 }
 
-}  // namespace
+// The bytes that a JSON string escapes.
+constexpr std::array<bool, 256> kNeedsEscape = [] {
+  std::array<bool, 256> escaped{};
+  for (int code = 0; code < 0x20; ++code) escaped[code] = true;
+  escaped['"'] = escaped['\\'] = escaped[0x7F] = true;
+  return escaped;
+}();
 
-void AppendJsonQuoted(std::string& out, std::string_view utf8) {
-  out.push_back('"');
-  std::size_t plain = 0;  // bytes from `plain` on need no escape yet
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
-    // Eight bytes at a time while none of them needs an escape.
-    while (i + 8 <= utf8.size() && !MayNeedEscape(utf8.data() + i)) i += 8;
-    if (i == utf8.size()) break;
-    auto code = static_cast<unsigned char>(utf8[i]);
-    if (code >= 0x20 && code != '"' && code != '\\' && code != 0x7F) continue;
-    out.append(utf8.data() + plain, i - plain);
-    plain = i + 1;
-    switch (code) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default: {
-        char escape[8];
-        std::snprintf(escape, sizeof escape, "\\u%04x", code);
-        out += escape;
+// Appends the text quoted and escaped, then `after`: made in a buffer on
+// the stack a piece at a time and appended in one go, as most texts are
+// short (keys, names, numbers' neighbours).
+void AppendQuoted(std::string& out, std::string_view utf8, std::string_view after) {
+  constexpr std::size_t kPiece = 128;
+  char buffer[1 + 6 * kPiece + 8];  // a quote, six bytes an escaped byte, the end
+  std::size_t used = 0;
+  buffer[used++] = '"';
+  const char* at = utf8.data();
+  const char* end = at + utf8.size();
+  for (;;) {
+    const char* piece_end = end - at > static_cast<std::ptrdiff_t>(kPiece) ? at + kPiece : end;
+    for (; at != piece_end; ++at) {
+      while (piece_end - at >= 8 && !MayNeedEscape(at)) {
+        std::memcpy(buffer + used, at, 8);
+        used += 8;
+        at += 8;
+      }
+      if (at == piece_end) break;
+      auto code = static_cast<unsigned char>(*at);
+      if (!kNeedsEscape[code]) {
+        buffer[used++] = static_cast<char>(code);
+        continue;
+      }
+      buffer[used++] = '\\';
+      switch (code) {
+        case '"': buffer[used++] = '"'; break;
+        case '\\': buffer[used++] = '\\'; break;
+        case '\n': buffer[used++] = 'n'; break;
+        case '\r': buffer[used++] = 'r'; break;
+        case '\t': buffer[used++] = 't'; break;
+        default:
+          buffer[used++] = 'u';
+          buffer[used++] = '0';
+          buffer[used++] = '0';
+          buffer[used++] = "0123456789abcdef"[code >> 4];
+          buffer[used++] = "0123456789abcdef"[code & 0xF];
       }
     }
+    if (at == end) break;
+    out.append(buffer, used);
+    used = 0;
   }
-  out.append(utf8.data() + plain, utf8.size() - plain);
-  out.push_back('"');
+  buffer[used++] = '"';
+  if (after.size() <= sizeof buffer - used) {
+    std::memcpy(buffer + used, after.data(), after.size());
+    used += after.size();
+    after = {};
+  }
+  out.append(buffer, used);
+  out.append(after);
 }
+
+}  // namespace
+
+void AppendJsonQuoted(std::string& out, std::string_view utf8) { AppendQuoted(out, utf8, ""); }
 
 std::string JsonQuote(std::string_view utf8) {
   std::string out;
@@ -109,8 +144,7 @@ void JsonEndArray(JsonWriter& w) { Close(w, ']'); }
 
 void JsonKey(JsonWriter& w, std::string_view key) {
   BeforeValue(w);
-  AppendJsonQuoted(w.out, key);
-  w.out += ": ";
+  AppendQuoted(w.out, key, ": ");
   w.after_key = true;
 }
 
