@@ -230,7 +230,11 @@ const char* DosLastFailureReason() { return last_failure; }
 bool DosLastFailureIsRefusedLink() { return std::strcmp(last_failure, kDosRefusedLink) == 0; }
 
 void DosNoteFailure(const char* reason) {
-  std::snprintf(last_failure, sizeof last_failure, "%s", reason);
+  // Noted for every lookup that fails, so copied plainly.
+  std::size_t n = std::strlen(reason);
+  if (n >= sizeof last_failure) n = sizeof last_failure - 1;
+  std::memmove(last_failure, reason, n);
+  last_failure[n] = 0;
 }
 
 std::uint16_t DosLookUpPath(std::string_view path, DosCharset charset, bool for_create,
