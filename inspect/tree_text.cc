@@ -233,14 +233,18 @@ void Setup(Report& r, const TreeFacts& f) {
 // The SETUP.FD texts that folders refer to, quoted once for the report.
 void QuoteSetupTexts(Report& r, const ConverterSettings& s) {
   if (!r.quoted_origins.empty()) return;
-  for (int n = 1; n <= kOriginCount; ++n) r.quoted_origins.push_back(" " + Dos(r, s.Origins[n]));
-  for (int k = 0; k < kAddressCount; ++k)
-    r.quoted_addresses.push_back(" " + Dos(r, s.Addresses[k]));
+  auto after_blank = [&r](std::string_view text) {
+    std::string quoted(1, ' ');
+    return quoted.append(Dos(r, text));
+  };
+  for (int n = 1; n <= kOriginCount; ++n) r.quoted_origins.push_back(after_blank(s.Origins[n]));
+  for (int k = 0; k < kAddressCount; ++k) r.quoted_addresses.push_back(after_blank(s.Addresses[k]));
 }
 
 std::string OriginText(const Report& r, const BoardFact& b, const ConverterSettings&) {
   int index = FolderOriginIndex(b.folder);
   std::string text = std::to_string(index);
+  text.reserve(200);  // grown once: its pieces are many
   if (index + 1 <= kOriginCount) text += r.quoted_origins[static_cast<std::size_t>(index)];
   switch (b.origin) {
     case OriginMatch::Matched:
@@ -256,6 +260,7 @@ std::string OriginText(const Report& r, const BoardFact& b, const ConverterSetti
 std::string AddressText(const Report& r, const BoardFact& b, const ConverterSettings&) {
   int index = FolderAddressIndex(b.folder);
   std::string text = std::to_string(index);
+  text.reserve(120);  // grown once: its pieces are many
   if (index < kAddressCount) text += r.quoted_addresses[static_cast<std::size_t>(index)];
   if (!HasAddress(b.board)) return text + " (the board has no address)";
   text += " (the board's: " + BoardAddressText(b.board) + ")";
@@ -467,7 +472,11 @@ void TextTreeReport::Head(const TreeFacts& f) {
 void TextTreeReport::Board(const TreeFacts& f, const BoardFact& b) {
   Report& r = *this;
   BoardTableHead(r);
-  std::string title = VisibleCp437(BoardTitle(b.board, f.run.settings), r.charset);
+  // A folder holds its board's title already; a board left out is mapped for it.
+  std::string title = VisibleCp437(b.verdict == BoardVerdict::Converted
+                                       ? std::string(FolderTitle(b.folder))
+                                       : BoardTitle(b.board, f.run.settings),
+                                   r.charset);
   std::string kind =
       std::to_string(BoardKind(b.board)) + " " + std::string(KindName(BoardKind(b.board)));
   std::string base =
