@@ -82,6 +82,7 @@ struct Breaker {
   std::size_t pending_gap = 0;  // blanks before the next word
   const char* taken = nullptr;  // the piece of the text the line holds
   const char* taken_end = nullptr;
+  bool plain = false;  // the text is plain ASCII without marks
 
   // `piece` follows what was taken, with only blanks between; nothing is
   // taken of an empty piece (the end of a word cut), so that the blanks
@@ -93,7 +94,11 @@ struct Breaker {
   }
 
   void Emit() {
-    if (taken != nullptr) AppendPlain(out, std::string_view(taken, taken_end - taken));
+    if (taken != nullptr) {
+      std::string_view piece(taken, static_cast<std::size_t>(taken_end - taken));
+      if (plain) out.append(piece);
+      else AppendPlain(out, piece);
+    }
     taken = taken_end = nullptr;
     out.push_back('\n');
     line_start = out.size();
@@ -157,14 +162,18 @@ struct Breaker {
 // A text of plain ASCII, where a character is a byte: every line but the
 // last found at once, broken at the last blank that leaves its words within
 // the columns, as putting a word at a time would break it. Gives where the
-// rest begins (the start of a word, or the end): the last line, or a first
-// word too long for its line, which the word-at-a-time breaking then puts.
+// rest begins: the end once the last line is taken too, else a first word
+// too long for its line, which the word-at-a-time breaking then puts.
 const char* PutPlainLines(Breaker& b, const char* at, const char* end) {
   const char* last = end;  // the end of the text's last word
   while (last != at && last[-1] == ' ') --last;
   while (at != last && b.column < kReportColumns) {
     std::size_t room = kReportColumns - b.column;
-    if (static_cast<std::size_t>(last - at) <= room) break;
+    if (static_cast<std::size_t>(last - at) <= room) {  // the rest fits
+      b.Take(std::string_view(at, static_cast<std::size_t>(last - at)));
+      b.has_word = true;
+      return end;
+    }
     const char* blank = at + room;  // a blank here still ends a word in time
     while (blank != at && *blank != ' ') --blank;
     if (blank == at) break;
@@ -205,9 +214,9 @@ namespace {
 // A line that fits as it is, ending in a word: the breaking would give it
 // back unchanged (its marks made plain), so it is put out so at once; most
 // lines of a report are such. False, with nothing put out, for any other.
-bool PutIfItFits(std::string& out, std::string_view text) {
+bool PutIfItFits(std::string& out, std::string_view text, bool plain) {
   if (text.empty() || text.back() == ' ' || text.size() > 4 * kReportColumns) return false;
-  if (PlainPrefix(text) == text.size()) {
+  if (plain) {
     if (text.size() > kReportColumns) return false;
     out.append(text);
   } else {
@@ -221,9 +230,11 @@ bool PutIfItFits(std::string& out, std::string_view text) {
 }  // namespace
 
 void WrapLineInto(std::string& out, std::string_view text, std::size_t continuation_indent) {
-  if (PutIfItFits(out, text)) return;
+  bool plain = PlainPrefix(text) == text.size();
+  if (PutIfItFits(out, text, plain)) return;
   std::size_t begin = out.size();
   Breaker b{out, begin, begin};
+  b.plain = plain;
   b.continuation = continuation_indent < kReportColumns / 2 ? continuation_indent : 8;
   std::size_t indent = text.find_first_not_of(' ');
   if (indent == std::string_view::npos) indent = text.size();
@@ -232,7 +243,7 @@ void WrapLineInto(std::string& out, std::string_view text, std::size_t continuat
   text.remove_prefix(indent);
   const char* at = text.data();
   const char* end = at + text.size();
-  if (PlainPrefix(text) == text.size()) at = PutPlainLines(b, at, end);
+  if (plain) at = PutPlainLines(b, at, end);
   // One pass: each word, its columns counted as it is found, then the
   // blanks after it.
   while (at != end) {
