@@ -140,7 +140,8 @@ struct Breaker {
       // Words kept whole that are wider than a line break at their blanks.
       for (std::size_t gap = 0; !word.empty(); gap = 1) {
         std::size_t end = word.find(kHostBlank);
-        Put(word.substr(0, end), gap);
+        std::string_view part = word.substr(0, end);
+        Put(part, gap, Columns(part));
         word = end == std::string_view::npos ? std::string_view() : word.substr(end + 1);
       }
       return;

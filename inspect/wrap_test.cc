@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <random>
 
 namespace {
@@ -85,6 +86,48 @@ std::string WrapByTheRule(std::string_view text, std::size_t continuation) {
   line.assign(text.substr(0, indent));
   column = indent;
   text.remove_prefix(indent);
+  std::function<void(std::string_view, std::size_t)> put = [&](std::string_view word,
+                                                               std::size_t gap) {
+    std::size_t width = columns(word);
+    if (has_word && column + gap + width <= kReportColumns) {
+      line.append(gap, ' ').append(word);
+      column += gap + width;
+      return;
+    }
+    if (has_word) emit();
+    if (column + width <= kReportColumns) {
+      line.append(word);
+      column += width;
+      has_word = true;
+    } else if (!word.empty() && word[0] == kStart) {
+      line.assign(word);
+      has_word = true;
+      emit();
+    } else if (word.find(kBlank) != std::string_view::npos) {
+      for (std::size_t part_gap = 0; !word.empty(); part_gap = 1) {
+        std::size_t cut = word.find(kBlank);
+        put(word.substr(0, cut), part_gap);
+        word = cut == std::string_view::npos ? std::string_view() : word.substr(cut + 1);
+      }
+    } else {
+      while (column + width > kReportColumns) {
+        std::size_t bytes = 0;
+        for (std::size_t seen = 0; bytes < word.size(); ++bytes) {
+          if ((static_cast<std::uint8_t>(word[bytes]) & 0xC0) == 0x80 || word[bytes] == kStart)
+            continue;
+          if (seen++ == kReportColumns - column) break;
+        }
+        line.append(word.substr(0, bytes));
+        has_word = true;
+        emit();
+        word.remove_prefix(bytes);
+        width = columns(word);
+      }
+      line.append(word);
+      column += width;
+      has_word = !word.empty();
+    }
+  };
   std::size_t gap = 0;
   while (!text.empty()) {
     std::size_t end = text.find(' ');
@@ -93,40 +136,7 @@ std::string WrapByTheRule(std::string_view text, std::size_t continuation) {
     std::size_t next = text.find_first_not_of(' ');
     std::size_t blanks = next == std::string_view::npos ? text.size() : next;
     text.remove_prefix(blanks);
-    if (word.empty()) continue;
-    std::size_t width = columns(word);
-    if (has_word && column + gap + width <= kReportColumns) {
-      line.append(gap, ' ').append(word);
-      column += gap + width;
-    } else {
-      if (has_word) emit();
-      if (column + width <= kReportColumns) {
-        line.append(word);
-        column += width;
-        has_word = true;
-      } else if (word[0] == kStart) {
-        line.assign(word);
-        has_word = true;
-        emit();
-      } else {
-        while (column + width > kReportColumns) {
-          std::size_t bytes = 0;
-          for (std::size_t seen = 0; bytes < word.size(); ++bytes) {
-            if ((static_cast<std::uint8_t>(word[bytes]) & 0xC0) == 0x80 || word[bytes] == kStart)
-              continue;
-            if (seen++ == kReportColumns - column) break;
-          }
-          line.append(word.substr(0, bytes));
-          has_word = true;
-          emit();
-          word.remove_prefix(bytes);
-          width = columns(word);
-        }
-        line.append(word);
-        column += width;
-        has_word = !word.empty();
-      }
-    }
+    if (!word.empty()) put(word, gap);
     gap = blanks;
   }
   if (has_word || out.empty()) emit();
