@@ -108,6 +108,7 @@ void BeginFolderMatch(FolderMatcher& m, const FolderList& new_folders) {
   m.slots.assign(size, 0);
   m.groups.clear();
   m.next_of_key.assign(n, kNoFolder);
+  m.group_of_new.resize(n);
   // Equal keys stay in file order, so that the first old pairs with the first new.
   for (std::uint32_t i = 0; i < n; ++i) {
     const FolderRecord& folder = NewAt(m, i);
@@ -116,8 +117,10 @@ void BeginFolderMatch(FolderMatcher& m, const FolderList& new_folders) {
     if (slot == 0) {
       m.groups.push_back({hash, i, i, i});
       slot = static_cast<std::uint32_t>(m.groups.size());
+      m.group_of_new[i] = slot - 1;
       continue;
     }
+    m.group_of_new[i] = slot - 1;
     FolderKeyGroup& group = m.groups[slot - 1];
     m.next_of_key[group.last] = i;
     group.last = i;
@@ -127,17 +130,33 @@ void BeginFolderMatch(FolderMatcher& m, const FolderList& new_folders) {
   m.match.change_of_new.assign(n, FolderChange::Added);
 }
 
+namespace {
+
+// The group of `old_folder`'s key. Most old folders are where they were,
+// so the new folder at the same position is asked first: its group is the
+// one when its key is the same, found without a probe of the table.
+FolderKeyGroup* GroupOfOldFolder(FolderMatcher& m, const FolderRecord& old_folder,
+                                 std::size_t old_index, bool same_bytes_here) {
+  if (old_index < m.new_folders->size &&
+      (same_bytes_here || CompareKeys(NewAt(m, static_cast<std::uint32_t>(old_index)),
+                                      old_folder) == 0))
+    return &m.groups[m.group_of_new[old_index]];
+  std::uint32_t slot = m.slots[FindKeySlot(m, KeyHash(old_folder), old_folder)];
+  return slot == 0 ? nullptr : &m.groups[slot - 1];
+}
+
+}  // namespace
+
 void MatchOldFolder(FolderMatcher& m, const FolderRecord& old_folder) {
   FolderMatch& match = m.match;
   std::size_t old_index = match.old_matched.size();
   const FolderList& news = *m.new_folders;
-  if (old_index >= news.size ||
-      std::memcmp(FolderListAt(news, old_index + 1).bytes, old_folder.bytes,
-                  kFolderRecordSize) != 0)
-    match.same_bytes = false;
+  bool same_bytes_here =
+      old_index < news.size && std::memcmp(FolderListAt(news, old_index + 1).bytes,
+                                           old_folder.bytes, kFolderRecordSize) == 0;
+  if (!same_bytes_here) match.same_bytes = false;
 
-  std::uint32_t slot = m.slots[FindKeySlot(m, KeyHash(old_folder), old_folder)];
-  FolderKeyGroup* group = slot == 0 ? nullptr : &m.groups[slot - 1];
+  FolderKeyGroup* group = GroupOfOldFolder(m, old_folder, old_index, same_bytes_here);
   if (group == nullptr || group->unpaired == kNoFolder) {
     match.old_matched.push_back(false);
     ++match.removed;
@@ -147,7 +166,7 @@ void MatchOldFolder(FolderMatcher& m, const FolderRecord& old_folder) {
   group->unpaired = m.next_of_key[n];
   match.old_matched.push_back(true);
   match.old_of_new[n] = static_cast<std::uint32_t>(old_index + 1);
-  bool same_fields = !FieldsDiffer(old_folder, NewAt(m, n));
+  bool same_fields = (same_bytes_here && n == old_index) || !FieldsDiffer(old_folder, NewAt(m, n));
   FolderChange change = !same_fields ? FolderChange::Changed
                         : n == old_index ? FolderChange::Unchanged
                                          : FolderChange::Moved;

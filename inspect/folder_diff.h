@@ -54,6 +54,7 @@ struct FolderMatcher {
   std::vector<std::uint32_t> slots;  // a group's number + 1; 0: empty
   std::vector<FolderKeyGroup> groups;
   std::vector<std::uint32_t> next_of_key;  // the next new folder of the same key
+  std::vector<std::uint32_t> group_of_new;  // each new folder's group
   FolderMatch match;
 };
 
