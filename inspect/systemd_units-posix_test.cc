@@ -35,13 +35,21 @@ TEST(SystemdUnits, EscapesWhatSystemdWouldRead) {
   }
 }
 
+// The inputs of the units for the DOSBox tree the examples describe.
+SystemdUnitInputs ExampleInputs() {
+  SystemdUnitInputs in;
+  in.argument = "C:\\BBS";
+  in.working_dir = "/home/sysop/qorvin";
+  in.user = "sysop";
+  in.qorvin = "/usr/bin/qorvin";
+  in.inspect = "/usr/bin/qorvin-inspect";
+  in.watched = {"/home/sysop/dos/BBS/DFILES/MBOARDS.DAT", "/home/sysop/dos/BBS/STATUS.DAT",
+                "/home/sysop/dos/FD/SETUP.FD", "/home/sysop/qorvin/QORVIN.CFG"};
+  return in;
+}
+
 TEST(SystemdUnits, RefusesTextsNoUnitFileCanHold) {
-  SystemdUnitInputs good;
-  good.argument = "C:\\BBS";
-  good.working_dir = "/home/sysop/qorvin";
-  good.qorvin = "/usr/bin/qorvin";
-  good.inspect = "/usr/bin/qorvin-inspect";
-  good.watched = {"/home/sysop/dos/BBS/DFILES/MBOARDS.DAT"};
+  const SystemdUnitInputs good = ExampleInputs();
   std::string text, error;
   ASSERT_TRUE(WriteSystemdUnit(SystemdUnitKind::Path, good, &text, &error)) << error;
   ASSERT_TRUE(WriteSystemdUnit(SystemdUnitKind::Service, good, &text, &error)) << error;
@@ -135,14 +143,7 @@ TEST(SystemdUnits, NameTheTreesExactFilesAndTheDosArgument) {
 // The examples installed with the documents are what qorvin-inspect prints
 // for the tree they describe, below a comment of their own.
 TEST(SystemdUnits, ExamplesAreWhatTheProgramPrints) {
-  SystemdUnitInputs in;
-  in.argument = "C:\\BBS";
-  in.working_dir = "/home/sysop/qorvin";
-  in.user = "sysop";
-  in.qorvin = "/usr/bin/qorvin";
-  in.inspect = "/usr/bin/qorvin-inspect";
-  in.watched = {"/home/sysop/dos/BBS/DFILES/MBOARDS.DAT", "/home/sysop/dos/BBS/STATUS.DAT",
-                "/home/sysop/dos/FD/SETUP.FD", "/home/sysop/qorvin/QORVIN.CFG"};
+  const SystemdUnitInputs in = ExampleInputs();
   const std::pair<const char*, SystemdUnitKind> examples[] = {
       {"qorvin.path", SystemdUnitKind::Path}, {"qorvin.service", SystemdUnitKind::Service}};
   for (const auto& [name, kind] : examples) {
