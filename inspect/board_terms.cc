@@ -46,10 +46,16 @@ std::string BoardTitle(const BoardRecord& board, const ConverterSettings&) {
   return std::string(FolderTitle(scratch));
 }
 
+void AppendBoardAddressText(std::string& out, const BoardRecord& board) {
+  out.append(FormatAddress(AddressZone(board), AddressNet(board), AddressNode(board),
+                           AddressPoint(board))
+                 .view());
+}
+
 std::string BoardAddressText(const BoardRecord& board) {
-  return std::string(FormatAddress(AddressZone(board), AddressNet(board),
-                                   AddressNode(board), AddressPoint(board))
-                         .view());
+  std::string text;
+  AppendBoardAddressText(text, board);
+  return text;
 }
 
 std::string DosStatusText(std::uint16_t status) {

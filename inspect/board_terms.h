@@ -22,6 +22,7 @@ std::string VerdictReason(BoardVerdict verdict, const BoardRecord& board);
 std::string BoardTitle(const BoardRecord& board, const ConverterSettings& settings);
 // The board's own address as the mapping writes it: zone:net/node.point.
 std::string BoardAddressText(const BoardRecord& board);
+void AppendBoardAddressText(std::string& out, const BoardRecord& board);
 // A DOS status in words: "found", "file not found", "drive has no DRIVE_ line".
 std::string DosStatusText(std::uint16_t status);
 // The character set of a DOS text: its JSON code ("cp437", "utf-8") and

@@ -1,6 +1,7 @@
 // Making file and host texts safe for a terminal and for JSON.
 #include "inspect/escape.h"
 
+#include <charconv>
 #include <cstdint>
 
 #include "text/cp437.h"
@@ -34,10 +35,12 @@ bool PlainBytes(std::string_view bytes) {
 
 }  // namespace
 
-std::string VisibleCp437(std::string_view bytes, OutputCharset charset) {
-  if (PrintableAscii(bytes)) return std::string(bytes);
-  std::string out;
-  out.reserve(bytes.size() * 2);
+void AppendVisibleCp437(std::string& out, std::string_view bytes, OutputCharset charset) {
+  if (PrintableAscii(bytes)) {
+    out.append(bytes);
+    return;
+  }
+  out.reserve(out.size() + bytes.size() * 2);
   std::size_t plain = 0;  // printable ASCII from here on is copied in one piece
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     auto code = static_cast<std::uint8_t>(bytes[i]);
@@ -49,16 +52,31 @@ std::string VisibleCp437(std::string_view bytes, OutputCharset charset) {
     else AppendUtf8(Cp437ToUnicode(code), out);
   }
   out.append(bytes.data() + plain, bytes.size() - plain);
+}
+
+std::string VisibleCp437(std::string_view bytes, OutputCharset charset) {
+  std::string out;
+  AppendVisibleCp437(out, bytes, charset);
   return out;
 }
 
-std::string VisibleHost(std::string_view bytes, OutputCharset charset) {
-  if (PrintableAscii(bytes)) return std::string(bytes);
+void AppendVisibleHost(std::string& out, std::string_view bytes, OutputCharset charset) {
+  if (PrintableAscii(bytes)) {
+    out.append(bytes);
+    return;
+  }
   // qorvin's own rule for its line on stderr; no byte becomes more than four.
-  std::string shown(4 * bytes.size() + 1, '\0');
+  std::size_t at = out.size();
+  out.resize(at + 4 * bytes.size() + 1);
   std::size_t used = 0;
-  AppendVisible(bytes, shown.data(), shown.size(), &used, charset == OutputCharset::Utf8);
-  shown.resize(used);
+  AppendVisible(bytes, out.data() + at, out.size() - at, &used,
+                charset == OutputCharset::Utf8);
+  out.resize(at + used);
+}
+
+std::string VisibleHost(std::string_view bytes, OutputCharset charset) {
+  std::string shown;
+  AppendVisibleHost(shown, bytes, charset);
   return shown;
 }
 
@@ -96,8 +114,18 @@ std::size_t DisplayWidth(std::string_view utf8) {
   return width;
 }
 
+void PadFrom(std::string& out, std::size_t start, std::size_t width) {
+  std::size_t w = DisplayWidth(std::string_view(out).substr(start));
+  if (w < width) out.append(width - w, ' ');
+}
+
 std::string PadToWidth(std::string_view utf8, std::size_t width) {
   std::string out(utf8);
-  for (std::size_t w = DisplayWidth(utf8); w < width; ++w) out.push_back(' ');
+  PadFrom(out, 0, width);
   return out;
+}
+
+void AppendDecimal(std::string& out, long long value) {
+  char digits[24];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }

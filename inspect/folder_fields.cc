@@ -5,10 +5,6 @@
 
 namespace {
 
-std::string Quoted(std::string_view visible) {
-  return std::string("\"").append(visible).append("\"");
-}
-
 std::int64_t NumberOf(FolderField field, const FolderRecord& folder) {
   switch (field) {
     case FolderField::OriginIndex: return FolderOriginIndex(folder);
@@ -56,7 +52,7 @@ namespace {
 
 // "0x000003FF (bits 1,2,3,4,5,6,7,8,9,10)"; a report writes one for nearly
 // every folder, most of them alike: the last few are kept.
-std::string FlagsText(std::uint32_t value) {
+const std::string& FlagsText(std::uint32_t value) {
   struct Made {
     std::uint32_t value;
     std::string text;
@@ -73,23 +69,36 @@ std::string FlagsText(std::uint32_t value) {
 
 }  // namespace
 
-std::string FolderFieldText(FolderField field, const FolderRecord& folder,
-                            OutputCharset charset) {
+void AppendFolderFieldText(std::string& out, FolderField field, const FolderRecord& folder,
+                           OutputCharset charset) {
   std::int64_t number = NumberOf(field, folder);
   switch (field) {
     case FolderField::MessagePath:
-    case FolderField::Title: return Quoted(VisibleCp437(TextOf(field, folder), charset));
+    case FolderField::Title:
+      out.push_back('"');
+      AppendVisibleCp437(out, TextOf(field, folder), charset);
+      out.push_back('"');
+      return;
     case FolderField::BehaviourFlags:
-    case FolderField::UserBits: return FlagsText(static_cast<std::uint32_t>(number));
+    case FolderField::UserBits: out.append(FlagsText(static_cast<std::uint32_t>(number))); return;
     case FolderField::PasswordChecksum: {
       auto value = static_cast<std::uint32_t>(number);
-      return HexText(value) + (value == kNoPassword ? " (none)" : "");
+      AppendHexText(out, value);
+      if (value == kNoPassword) out.append(" (none)");
+      return;
     }
     case FolderField::OriginIndex:
     case FolderField::AddressIndex:
     case FolderField::BoardNumber: break;
   }
-  return std::to_string(number);
+  AppendDecimal(out, number);
+}
+
+std::string FolderFieldText(FolderField field, const FolderRecord& folder,
+                            OutputCharset charset) {
+  std::string text;
+  AppendFolderFieldText(text, field, folder, charset);
+  return text;
 }
 
 void FolderFieldJson(JsonWriter& w, FolderField field, const FolderRecord& folder) {
@@ -118,10 +127,16 @@ std::string BitNumbersText(std::uint32_t value) {
   return std::string(text, used);
 }
 
-std::string HexText(std::uint32_t value) {
+void AppendHexText(std::string& out, std::uint32_t value) {
   char text[10] = {'0', 'x'};
   for (int i = 0; i < 8; ++i) text[2 + i] = "0123456789ABCDEF"[(value >> (28 - 4 * i)) & 0xF];
-  return std::string(text, sizeof text);
+  out.append(text, sizeof text);
+}
+
+std::string HexText(std::uint32_t value) {
+  std::string text;
+  AppendHexText(text, value);
+  return text;
 }
 
 std::string_view BehaviourFlagsMeaning(std::uint32_t flags) {

@@ -38,6 +38,8 @@ bool FolderFieldEqual(FolderField field, const FolderRecord& a, const FolderReco
 // flag sets in hexadecimal with their bit numbers.
 std::string FolderFieldText(FolderField field, const FolderRecord& folder,
                             OutputCharset charset);
+void AppendFolderFieldText(std::string& out, FolderField field, const FolderRecord& folder,
+                           OutputCharset charset);
 // The value as JSON: a string for the texts, a number for the rest.
 void FolderFieldJson(JsonWriter& w, FolderField field, const FolderRecord& folder);
 
@@ -45,6 +47,7 @@ void FolderFieldJson(JsonWriter& w, FolderField field, const FolderRecord& folde
 std::vector<int> SetBitNumbers(std::uint32_t value);
 std::string BitNumbersText(std::uint32_t value);  // "2,32", or "none"
 std::string HexText(std::uint32_t value);         // "0x80000002"
+void AppendHexText(std::string& out, std::uint32_t value);
 // What the behaviour flags that the conversion sets mean, e.g. "network
 // board"; empty for a set that the conversion never writes.
 std::string_view BehaviourFlagsMeaning(std::uint32_t flags);

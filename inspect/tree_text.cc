@@ -20,16 +20,30 @@ constexpr std::string_view kOriginNotInSetup = "origin not in SETUP.FD";
 
 // A DOS text in quotes, read in the character set of its origin: code page
 // 437 from the BBS's files, the host's own from the command line.
+void AppendDos(std::string& out, const Report& r, std::string_view text,
+               DosCharset charset = DosCharset::Cp437) {
+  out.push_back('"');
+  if (charset == DosCharset::Cp437) AppendVisibleCp437(out, text, r.charset);
+  else AppendVisibleHost(out, text, r.charset);
+  out.push_back('"');
+}
+
 std::string Dos(const Report& r, std::string_view text, DosCharset charset = DosCharset::Cp437) {
-  std::string shown =
-      charset == DosCharset::Cp437 ? VisibleCp437(text, r.charset) : VisibleHost(text, r.charset);
   std::string quoted;
-  quoted.reserve(shown.size() + 2);
-  return quoted.append(1, '"').append(shown).append(1, '"');
+  AppendDos(quoted, r, text, charset);
+  return quoted;
+}
+
+void AppendHost(std::string& out, const Report& r, std::string_view text) {
+  std::size_t begin = BeginHostWord(out);
+  AppendVisibleHost(out, text, r.charset);
+  EndHostWord(out, begin);
 }
 
 std::string Host(const Report& r, std::string_view text) {
-  return HostWord(VisibleHost(text, r.charset));
+  std::string word;
+  AppendHost(word, r, text);
+  return word;
 }
 
 // One line; continuation lines start at column `continuation`.
@@ -40,17 +54,23 @@ void Line(Report& r, std::string_view text = "", std::size_t continuation = 4) {
   OutputWrite(*r.out, wrapped);
 }
 
-// "         label      value" under a board, the labels in one column; made
-// in one buffer, as every board has several.
-void Detail(Report& r, std::string_view label, std::string_view value) {
+// The lines of a board are made in one buffer, their pieces appended to it.
+std::string& BoardLine() {
   static std::string line;
+  return line;
+}
+
+// "         label      " under a board, the labels in one column, begun in
+// the board's buffer: the value is appended to what this gives.
+std::string& DetailLine(std::string_view label) {
+  std::string& line = BoardLine();
   line.assign(kDetailIndent, ' ');
   line.append(label);
-  std::size_t width = DisplayWidth(label);
-  if (width < kDetailLabelWidth) line.append(kDetailLabelWidth - width, ' ');
-  line.append(value);
-  Line(r, line, kDetailIndent + kDetailLabelWidth);
+  PadFrom(line, kDetailIndent, kDetailLabelWidth);
+  return line;
 }
+
+void PutDetail(Report& r) { Line(r, BoardLine(), kDetailIndent + kDetailLabelWidth); }
 
 // "  label      value", the labels in one column.
 void Item(Report& r, std::string_view label, std::string_view value,
@@ -241,71 +261,100 @@ void QuoteSetupTexts(Report& r, const ConverterSettings& s) {
   for (int k = 0; k < kAddressCount; ++k) r.quoted_addresses.push_back(after_blank(s.Addresses[k]));
 }
 
-std::string OriginText(const Report& r, const BoardFact& b, const ConverterSettings&) {
+void AppendOriginText(std::string& out, const Report& r, const BoardFact& b) {
   int index = FolderOriginIndex(b.folder);
-  std::string text = std::to_string(index);
-  text.reserve(200);  // grown once: its pieces are many
-  if (index + 1 <= kOriginCount) text += r.quoted_origins[static_cast<std::size_t>(index)];
+  AppendDecimal(out, index);
+  if (index + 1 <= kOriginCount) out.append(r.quoted_origins[static_cast<std::size_t>(index)]);
   switch (b.origin) {
     case OriginMatch::Matched:
-      return text + " (the board's: " + Dos(r, OriginLine(b.board)) + ")";
+      out.append(" (the board's: ");
+      AppendDos(out, r, OriginLineView(b.board));
+      out.push_back(')');
+      return;
     case OriginMatch::NotInSetup:
-      return text + " (" + KeptWhole(kOriginNotInSetup) + "; the board's: " +
-             Dos(r, OriginLine(b.board)) + ")";
-    case OriginMatch::NoOriginLine: return text + " (the board has no origin line)";
+      out.append(" (");
+      AppendKeptWhole(out, kOriginNotInSetup);
+      out.append("; the board's: ");
+      AppendDos(out, r, OriginLineView(b.board));
+      out.push_back(')');
+      return;
+    case OriginMatch::NoOriginLine: out.append(" (the board has no origin line)"); return;
   }
-  return text;
 }
 
-std::string AddressText(const Report& r, const BoardFact& b, const ConverterSettings&) {
+void AppendAddressText(std::string& out, const Report& r, const BoardFact& b) {
   int index = FolderAddressIndex(b.folder);
-  std::string text = std::to_string(index);
-  text.reserve(120);  // grown once: its pieces are many
-  if (index < kAddressCount) text += r.quoted_addresses[static_cast<std::size_t>(index)];
-  if (!HasAddress(b.board)) return text + " (the board has no address)";
-  text += " (the board's: " + BoardAddressText(b.board) + ")";
-  if (index == 0) text += "; 0 is also \"no match\"";
-  return text;
+  AppendDecimal(out, index);
+  if (index < kAddressCount) out.append(r.quoted_addresses[static_cast<std::size_t>(index)]);
+  if (!HasAddress(b.board)) {
+    out.append(" (the board has no address)");
+    return;
+  }
+  out.append(" (the board's: ");
+  AppendBoardAddressText(out, b.board);
+  out.push_back(')');
+  if (index == 0) out.append("; 0 is also \"no match\"");
 }
 
-std::string PasswordText(const BoardFact& b, const ConverterSettings& s) {
-  if (PasswordStored(b.folder))
-    return "checksum stored, " + HexText(FolderPasswordChecksum(b.folder));
-  if (BoardPassword(b.board).empty()) return "none (the board has no password)";
-  return s.IncludePassword ? "none" : "not stored: INCLUDE_PASSWORD is off";
+void AppendPasswordText(std::string& out, const BoardFact& b, const ConverterSettings& s) {
+  if (PasswordStored(b.folder)) {
+    out.append("checksum stored, ");
+    AppendHexText(out, FolderPasswordChecksum(b.folder));
+  } else if (BoardPasswordView(b.board).empty()) {
+    out.append("none (the board has no password)");
+  } else {
+    out.append(s.IncludePassword ? "none" : "not stored: INCLUDE_PASSWORD is off");
+  }
 }
 
 // Where the mail processor would find the folder's messages. A directory
 // that is not there yet is the mail processor's concern, not the run's.
-std::string MessagePathHostText(const Report& r, const BoardFact& b) {
+void AppendMessagePathHostText(std::string& out, const Report& r, const BoardFact& b) {
   switch (b.message_path_status) {
-    case 0: return Host(r, b.message_path_host) + "  " + Aside("found");
+    case 0:
+      AppendHost(out, r, b.message_path_host);
+      out.append("  ");
+      AppendAside(out, "found");
+      return;
     case kDosFileNotFound:
     case kDosPathNotFound:
-      return "not there yet: " + Host(r, b.message_path_host) +
-             " is missing (qorvin does not need it)";
-    case kDosInvalidDrive: return "its drive has no DRIVE_ line (qorvin does not need it)";
+      out.append("not there yet: ");
+      AppendHost(out, r, b.message_path_host);
+      out.append(" is missing (qorvin does not need it)");
+      return;
+    case kDosInvalidDrive: out.append("its drive has no DRIVE_ line (qorvin does not need it)"); return;
     default:
-      return Host(r, b.message_path_host) + "  " +
-             Aside(DosStatusText(b.message_path_status));
+      AppendHost(out, r, b.message_path_host);
+      out.append("  ");
+      AppendAside(out, DosStatusText(b.message_path_status));
+      return;
   }
 }
 
 void FolderDetails(Report& r, const BoardFact& b, const ConverterSettings& s) {
   QuoteSetupTexts(r, s);
-  auto detail = [&](std::string_view label, std::string_view value) { Detail(r, label, value); };
   if (BaseType(b.board) == kNumberBase)
-    detail("board", std::to_string(FolderBoardNumber(b.folder)));
+    AppendDecimal(DetailLine("board"), FolderBoardNumber(b.folder));
   else
-    detail("path", Dos(r, FolderMessagePath(b.folder)));
-  if (!FolderMessagePath(b.folder).empty()) detail("", MessagePathHostText(r, b));
-  detail("origin", OriginText(r, b, s));
-  detail("address", AddressText(r, b, s));
-  std::uint32_t flags = FolderBehaviourFlags(b.folder);
-  detail("flags", FolderFieldText(FolderField::BehaviourFlags, b.folder, r.charset) + " " +
-                      std::string(BehaviourFlagsMeaning(flags)));
-  detail("password", PasswordText(b, s));
-  detail("user bits", FolderFieldText(FolderField::UserBits, b.folder, r.charset));
+    AppendDos(DetailLine("path"), r, FolderMessagePath(b.folder));
+  PutDetail(r);
+  if (!FolderMessagePath(b.folder).empty()) {
+    AppendMessagePathHostText(DetailLine(""), r, b);
+    PutDetail(r);
+  }
+  AppendOriginText(DetailLine("origin"), r, b);
+  PutDetail(r);
+  AppendAddressText(DetailLine("address"), r, b);
+  PutDetail(r);
+  std::string& flags = DetailLine("flags");
+  AppendFolderFieldText(flags, FolderField::BehaviourFlags, b.folder, r.charset);
+  flags.push_back(' ');
+  flags.append(BehaviourFlagsMeaning(FolderBehaviourFlags(b.folder)));
+  PutDetail(r);
+  AppendPasswordText(DetailLine("password"), b, s);
+  PutDetail(r);
+  AppendFolderFieldText(DetailLine("user bits"), FolderField::UserBits, b.folder, r.charset);
+  PutDetail(r);
 }
 
 void BoardTableHead(Report& r) {
@@ -472,26 +521,41 @@ void TextTreeReport::Head(const TreeFacts& f) {
 void TextTreeReport::Board(const TreeFacts& f, const BoardFact& b) {
   Report& r = *this;
   BoardTableHead(r);
+  std::string& line = BoardLine();
+  line.assign("  ");
+  std::size_t at = line.size();
+  AppendDecimal(line, b.record);
+  if (line.size() - at < 3) line.insert(at, 3 - (line.size() - at), ' ');
+  line.append("  ");
+  at = line.size();
+  AppendDecimal(line, BoardKind(b.board));
+  line.append(" ").append(KindName(BoardKind(b.board)));
+  PadFrom(line, at, 11);
+  at = line.size();
+  AppendDecimal(line, BaseType(b.board));
+  line.append(" ").append(BaseTypeName(BaseType(b.board)));
+  PadFrom(line, at, 11);
   // A folder holds its board's title already; a board left out is mapped for it.
-  std::string title = VisibleCp437(b.verdict == BoardVerdict::Converted
-                                       ? std::string(FolderTitle(b.folder))
-                                       : BoardTitle(b.board, f.run.settings),
-                                   r.charset);
-  std::string kind =
-      std::to_string(BoardKind(b.board)) + " " + std::string(KindName(BoardKind(b.board)));
-  std::string base =
-      std::to_string(BaseType(b.board)) + " " + std::string(BaseTypeName(BaseType(b.board)));
-  std::string number = std::to_string(b.record);
-  if (number.size() < 3) number.insert(0, 3 - number.size(), ' ');
-  Line(r, "  " + number + "  " + PadToWidth(kind, 11) + PadToWidth(base, 11) + title,
-       kDetailIndent);
-  auto detail = [&](std::string_view label, std::string_view value) { Detail(r, label, value); };
+  std::size_t title = line.size();
   if (b.verdict == BoardVerdict::Converted)
-    detail("becomes", "folder " + std::to_string(b.folder_position));
+    AppendVisibleCp437(line, FolderTitle(b.folder), r.charset);
   else
-    detail("left out", VerdictReason(b.verdict, b.board));
-  std::string raw = VisibleCp437(BoardName(b.board), r.charset);
-  if (raw != title) detail("raw name", "\"" + raw + "\"");
+    AppendVisibleCp437(line, BoardTitle(b.board, f.run.settings), r.charset);
+  // The raw name is shown where it reads otherwise than the title.
+  static std::string raw;
+  raw.clear();
+  AppendVisibleCp437(raw, BoardNameView(b.board), r.charset);
+  bool raw_differs = std::string_view(line).substr(title) != raw;
+  Line(r, line, kDetailIndent);
+  if (b.verdict == BoardVerdict::Converted)
+    AppendDecimal(DetailLine("becomes").append("folder "), b.folder_position);
+  else
+    DetailLine("left out").append(VerdictReason(b.verdict, b.board));
+  PutDetail(r);
+  if (raw_differs) {
+    DetailLine("raw name").append(1, '"').append(raw).push_back('"');
+    PutDetail(r);
+  }
   if (b.verdict == BoardVerdict::Converted) FolderDetails(r, b, f.run.settings);
 }
 

@@ -191,22 +191,43 @@ const char* PutPlainLines(Breaker& b, const char* at, const char* end) {
 
 }  // namespace
 
+std::size_t BeginHostWord(std::string& out) {
+  out.push_back(kHostStart);
+  return out.size();
+}
+
+void EndHostWord(std::string& out, std::size_t begin) {
+  for (std::size_t i = begin; i < out.size(); ++i)
+    if (out[i] == ' ') out[i] = kHostBlank;
+}
+
 std::string HostWord(std::string_view visible) {
-  std::string word(visible.size() + 1, kHostStart);
-  for (std::size_t i = 0; i < visible.size(); ++i)
-    word[i + 1] = visible[i] == ' ' ? kHostBlank : visible[i];
+  std::string word;
+  std::size_t begin = BeginHostWord(word);
+  word.append(visible);
+  EndHostWord(word, begin);
   return word;
+}
+
+void AppendKeptWhole(std::string& out, std::string_view text) {
+  for (char c : text) out.push_back(c == ' ' ? kHostBlank : c);
 }
 
 std::string KeptWhole(std::string_view text) {
   std::string kept;
-  for (char c : text) kept.push_back(c == ' ' ? kHostBlank : c);
+  AppendKeptWhole(kept, text);
   return kept;
 }
 
+void AppendAside(std::string& out, std::string_view text) {
+  out.push_back('(');
+  AppendKeptWhole(out, text);
+  out.push_back(')');
+}
+
 std::string Aside(std::string_view text) {
-  std::string aside(1, '(');
-  aside.append(KeptWhole(text)).push_back(')');
+  std::string aside;
+  AppendAside(aside, text);
   return aside;
 }
 
