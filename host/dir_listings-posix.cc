@@ -16,6 +16,9 @@ namespace {
 // A tree walked for a million boards passes through few directories; one
 // of its own per board would need too many handles.
 constexpr std::size_t kMaxHeld = 4096;
+// Message paths mostly share a few directories; a tree of distinct ones
+// is walked as it would be without.
+constexpr std::size_t kMaxParents = 4096;
 
 // Looked up by the path as the walk builds it, without copying it.
 struct PathHash {
@@ -33,6 +36,7 @@ struct Listings {
   std::unordered_set<int> held_fds;
   ByPath<DirListing> listed;
   std::unordered_set<std::string, PathHash, std::equal_to<>> unlistable;
+  ByPath<ParentAnswer> parents;
 };
 
 Listings& TheListings() {
@@ -106,6 +110,18 @@ const DirListing* ListingOf(std::string_view built, int fd) {
     return nullptr;
   }
   return &l.listed.emplace(std::string(built), std::move(listing)).first->second;
+}
+
+const ParentAnswer* ParentAnswerOf(std::string_view parent) {
+  const Listings& l = TheListings();
+  auto found = l.parents.find(parent);
+  return found == l.parents.end() ? nullptr : &found->second;
+}
+
+void RememberParent(std::string_view parent, ParentAnswer answer) {
+  Listings& l = TheListings();
+  if (!l.on || l.parents.size() >= kMaxParents) return;
+  l.parents.insert_or_assign(std::string(parent), std::move(answer));
 }
 
 void DosBeginListingCache() { StartListings(); }

@@ -20,6 +20,24 @@ struct DirListing {
   std::unordered_map<std::string, std::vector<std::uint32_t>> by_folded;
 };
 
+// Where a walk stood at the directory a DOS path names before its last
+// name: stopped there, with its status, host path and reason, or in a held
+// directory, reached by the host path after counting `links` links. Kept
+// while the cache is on, for the next path under the same directory.
+struct ParentAnswer {
+  std::size_t capacity = 0;  // of the host path it was made for
+  std::uint16_t status = 0;  // 0: the directory was reached
+  std::string host_path;     // as built so far
+  std::string reason;        // the failure's, as noted
+  int dir_fd = -1;           // held, when reached
+  int links = 0;
+};
+
+// The answer remembered for the DOS text `parent`, or null.
+const ParentAnswer* ParentAnswerOf(std::string_view parent);
+// Remembers an answer (up to a bound; past it, nothing more).
+void RememberParent(std::string_view parent, ParentAnswer answer);
+
 // The case-blind form of a name: ASCII letters upper-cased, as DOS does.
 std::string FoldedName(std::string_view name);
 

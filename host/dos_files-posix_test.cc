@@ -514,3 +514,83 @@ TEST_F(DosPathTest, TheListingCacheAnswersAsTheWalkDoes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The directory before a path's last name is walked once while the cache
+// is on; the next path under it starts from what that walk answered. Each
+// such answer is the walk's own: the status, the host path and the reason
+// of every path under a directory that is found, missing, ambiguous, a
+// file, reached or refused through a link, on no drive, or too long for
+// the host path, met again under other last names and for a create.
+TEST_F(DosPathTest, ADirectoryWalkedOnceAnswersAsTheWalkForEveryNameUnderIt) {
+  MakeDirs("Bbs/Msg/Area1");
+  MakeDirs("Bbs/Msg/AREA2");
+  WriteFileBytes("Bbs/Msg/Notes", "");
+  std::filesystem::create_symlink("Bbs", "Trusted");
+  std::filesystem::create_symlink("Area1", "Bbs/Msg/Link1");
+  bool as_root = geteuid() == 0;
+  if (as_root) {
+    std::filesystem::create_symlink("Bbs", "Planted");
+    ASSERT_EQ(lchown("Planted", 65534, 65534), 0);
+  }
+  DosMapDrive('C', dir.path);
+  std::string deep = "C:\\";
+  for (int i = 0; i < 2100; ++i) deep += ".\\";  // "/." each: past the host path's room
+  const std::string deep_x = deep + "X", deep_y = deep + "Y";
+  struct Case {
+    const char* path;
+    bool for_create;
+  } cases[] = {
+      {"C:\\BBS\\MSG\\AREA1\\", false},  {"C:\\BBS\\MSG\\AREA2", false},
+      {"C:\\BBS\\MSG\\AREA3\\", false},  {"C:\\BBS\\MSG\\NEW.FD", true},
+      {"C:\\BBS\\MSG\\NOTES", false},    {"C:\\BBS\\MSG\\NOTES\\X", false},
+      {"C:\\BBS\\MSG\\LINK1\\", false},  {"C:\\BBS\\MSG\\.", false},
+      {"C:\\BBS\\MSG\\..", false},       {"C:\\bbs\\msg\\area1", false},
+      {"C:\\BBS\\NOPE\\AREA1\\", false}, {"C:\\BBS\\NOPE\\AREA2\\", false},
+      {"C:\\BBS\\NOPE\\NEW.FD", true},   {"C:\\DUP\\X\\A", false},
+      {"C:\\DUP\\X\\B", false},          {"C:\\BBS\\DFILES\\MBOARDS.DAT\\X", false},
+      {"C:\\BBS\\DFILES\\MBOARDS.DAT\\Y", false}, {"C:\\TRUSTED\\MSG\\AREA1", false},
+      {"C:\\TRUSTED\\MSG\\AREA3", false}, {"C:\\PLANTED\\MSG\\AREA1", false},
+      {"C:\\PLANTED\\MSG\\AREA2", false}, {"D:\\BBS\\X", false},
+      {"D:\\BBS\\Y", false},             {"BBS\\MSG\\AREA1", false},
+      {"BBS\\MSG\\AREA9", false},        {deep_x.c_str(), false},
+      {deep_y.c_str(), false},           {"C:\\BBS\\X", false},
+      {"C:\\BBS\\MSG", false},
+  };
+  struct Answer {
+    std::uint16_t status;
+    std::string host, reason;
+    bool operator==(const Answer&) const = default;
+  };
+  auto look_up = [](const Case& c) {
+    Resolved r = Resolve(c.path, c.for_create);
+    return Answer{r.status, r.host, r.status == 0 ? "" : DosLastFailureReason()};
+  };
+  std::vector<Answer> walked;
+  for (const Case& c : cases) walked.push_back(look_up(c));
+  DosBeginListingCache();
+  // Forwards, then backwards: each directory is first met under another name.
+  for (int round = 0; round < 4; ++round)
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+      std::size_t i = round % 2 == 0 ? k : std::size(cases) - 1 - k;
+      Answer cached = look_up(cases[i]);
+      EXPECT_TRUE(cached == walked[i])
+          << cases[i].path << " (round " << round << "): " << cached.status << " "
+          << cached.host << " [" << cached.reason << "], walked: " << walked[i].status << " "
+          << walked[i].host << " [" << walked[i].reason << "]";
+    }
+  DosEndListingCache();
+  // The cases are what they say.
+  EXPECT_EQ(walked[1].status, 0);
+  EXPECT_EQ(walked[2].status, kDosFileNotFound);
+  EXPECT_EQ(walked[3].status, 0);
+  EXPECT_EQ(walked[6].status, 0);
+  EXPECT_EQ(walked[11].status, kDosPathNotFound);
+  EXPECT_NE(walked[14].status, 0);
+  EXPECT_EQ(walked[21].status, kDosInvalidDrive);
+  EXPECT_TRUE(walked[25].host.ends_with("..."));
+  if (as_root) EXPECT_EQ(walked[20].reason, "symbolic link owned by another user");
+}
+
+}  // namespace

@@ -190,43 +190,49 @@ std::uint16_t PlaceOfDirectory(int dir_fd, HostPlace* place) {
   return error == 0 ? 0 : NoteWalkFailure(error, true);
 }
 
-}  // namespace
-
-std::uint16_t WalkDosPath(std::string_view path, bool for_create, char* host_path,
-                          std::size_t capacity, HostPlace* place) {
-  *place = HostPlace();
-  PathBuilder built{host_path, capacity};
-  if (std::uint16_t status = BeginLookup(path, host_path)) return status;
+// Where a walk stands between two of its names.
+struct Walk {
+  PathBuilder built;
+  int current = -1;
   int links = 0;
-  std::uint16_t status = 0;
-  int current = StartOf(path, built, &links, &status);
-  if (current < 0 && current != AT_FDCWD) return status;
   // A name that is no directory fails only at the name after it, as the
   // host's own lookup words it ("MBOARDS.DAT/X: Not a directory").
   bool after_file = false;
+};
 
-  // Walk the names; empty ones (doubled or trailing separators) are skipped.
-  while (!path.empty()) {
-    std::size_t end = path.find_first_of("\\/");
-    std::string_view name = path.substr(0, end);
-    path = end == std::string_view::npos ? std::string_view() : path.substr(end + 1);
+// Walks the names of `names` from where `w` stands; empty ones (doubled or
+// trailing separators) are skipped. With `ends` the path ends with them,
+// else a name follows and none of them is the last. True when the walk is
+// over, its status in *status; false when it stands after the names.
+bool WalkNames(Walk& w, std::string_view names, bool ends, bool for_create, HostPlace* place,
+               std::uint16_t* status) {
+  PathBuilder& built = w.built;
+  int& current = w.current;
+  auto over = [status](std::uint16_t s) {
+    *status = s;
+    return true;
+  };
+  while (!names.empty()) {
+    std::size_t end = names.find_first_of("\\/");
+    std::string_view name = names.substr(0, end);
+    names = end == std::string_view::npos ? std::string_view() : names.substr(end + 1);
     if (name.empty()) continue;
-    bool last = path.find_first_not_of("\\/") == std::string_view::npos;
+    bool last = ends && names.find_first_not_of("\\/") == std::string_view::npos;
 
     if (built.len > 0) AppendSeparator(built);
     std::size_t parent_len = built.len;
     built.Append(name);
     if (built.overflow) {
       CloseHeld(current);
-      return TooLong(built);
+      return over(TooLong(built));
     }
-    if (after_file) {
+    if (w.after_file) {
       DosNoteFailure(std::strerror(ENOTDIR));
-      return last ? kDosFileNotFound : kDosPathNotFound;
+      return over(last ? kDosFileNotFound : kDosPathNotFound);
     }
     if (name == ".") {
       if (!last) continue;
-      return PlaceOfDirectory(current, place);
+      return over(PlaceOfDirectory(current, place));
     }
     // Not there as written: the one entry that matches ignoring case.
     const DirListing* listing = nullptr;
@@ -241,12 +247,12 @@ std::uint16_t WalkDosPath(std::string_view path, bool for_create, char* host_pat
       built.Append(found == 0 ? std::string_view(match) : name);
       if (built.overflow) {
         CloseHeld(current);
-        return TooLong(built);
+        return over(TooLong(built));
       }
       if (found != 0 && !(found == 1 && last && for_create && error == ENOENT)) {
         CloseHeld(current);
         if (found == 1) DosNoteFailure(std::strerror(error));
-        return last ? kDosFileNotFound : kDosPathNotFound;
+        return over(last ? kDosFileNotFound : kDosPathNotFound);
       }
     }
     // A directory on the way that the cache holds is entered as it was.
@@ -256,15 +262,15 @@ std::uint16_t WalkDosPath(std::string_view path, bool for_create, char* host_pat
       continue;
     }
     HostPlace step;
-    int error = WalkName(current, built.out + parent_len, &links, &step);
+    int error = WalkName(current, built.out + parent_len, &w.links, &step);
     CloseHeld(current);
     if (error == 0 && last && (step.exists || for_create)) {
       *place = step;
-      return 0;
+      return over(0);
     }
     if (error == 0 && step.exists && !S_ISDIR(step.st.st_mode)) {
       ClosePlace(step);
-      after_file = true;
+      w.after_file = true;
       current = -1;
       continue;
     }
@@ -276,9 +282,85 @@ std::uint16_t WalkDosPath(std::string_view path, bool for_create, char* host_pat
       }
       error = errno;
     }
-    return NoteWalkFailure(error, last);
+    return over(NoteWalkFailure(error, last));
   }
-  return PlaceOfDirectory(current, place);
+  return false;
+}
+
+// Where the last name of a path begins, after the separator before it; 0
+// when no separator comes before it.
+std::size_t LastNameStart(std::string_view path) {
+  std::size_t end = path.find_last_not_of("\\/");
+  if (end == std::string_view::npos) return 0;
+  std::size_t separator = path.find_last_of("\\/", end);
+  return separator == std::string_view::npos ? 0 : separator + 1;
+}
+
+// The walk from its start through `names`: true when it is over there.
+bool WalkFromStart(Walk& w, std::string_view names, bool ends, bool for_create,
+                   HostPlace* place, std::uint16_t* status) {
+  w.current = StartOf(names, w.built, &w.links, status);
+  if (w.current < 0 && w.current != AT_FDCWD) return true;
+  return WalkNames(w, names, ends, for_create, place, status);
+}
+
+// A failure that says how the tree is, not how the system was at the
+// moment (out of handles, an input error): the next path may be luckier.
+bool Lasting(std::uint16_t status) {
+  return status == kDosFileNotFound || status == kDosPathNotFound ||
+         status == kDosAccessDenied || status == kDosInvalidDrive;
+}
+
+// The walk to the directory before a path's last name, answered from the
+// listing cache where a path under the same directory was walked before,
+// else walked and remembered there: a walk stopped on the way, or one that
+// stands in a directory the cache holds. True when the walk is over.
+bool WalkToParent(Walk& w, std::string_view parent, HostPlace* place, std::uint16_t* status) {
+  if (const ParentAnswer* known = ParentAnswerOf(parent);
+      known != nullptr && known->capacity == w.built.capacity) {
+    std::memcpy(w.built.out, known->host_path.c_str(), known->host_path.size() + 1);
+    w.built.len = known->host_path.size();
+    if (known->status != 0) {
+      DosNoteFailure(known->reason.c_str());
+      *status = known->status;
+      return true;
+    }
+    w.current = known->dir_fd;
+    w.links = known->links;
+    return false;
+  }
+  ParentAnswer answer;
+  answer.capacity = w.built.capacity;
+  bool over = WalkFromStart(w, parent, false, false, place, status);
+  if (over) {
+    answer.status = *status;
+    answer.reason = DosLastFailureReason();
+  } else {
+    answer.dir_fd = w.after_file ? -1 : HeldDirectory(w.built.out);
+    answer.links = w.links;
+  }
+  answer.host_path = w.built.out;
+  if (over ? Lasting(*status) : answer.dir_fd >= 0) RememberParent(parent, std::move(answer));
+  return over;
+}
+
+}  // namespace
+
+std::uint16_t WalkDosPath(std::string_view path, bool for_create, char* host_path,
+                          std::size_t capacity, HostPlace* place) {
+  *place = HostPlace();
+  Walk w{PathBuilder{host_path, capacity}};
+  if (std::uint16_t status = BeginLookup(path, host_path)) return status;
+  std::uint16_t status = 0;
+  std::size_t last_name = ListingsOn() ? LastNameStart(path) : 0;
+  if (last_name > 0) {
+    if (WalkToParent(w, path.substr(0, last_name), place, &status)) return status;
+    path.remove_prefix(last_name);
+    if (WalkNames(w, path, true, for_create, place, &status)) return status;
+  } else if (WalkFromStart(w, path, true, for_create, place, &status)) {
+    return status;
+  }
+  return PlaceOfDirectory(w.current, place);
 }
 
 std::uint16_t DosResolvePath(std::string_view path, bool for_create, char* host_path,
