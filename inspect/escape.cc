@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 
 #include "text/cp437.h"
 #include "text/visible_text.h"
@@ -19,10 +20,26 @@ void AppendUtf8(char32_t u, std::string& out) {
   out.append(bytes, static_cast<std::size_t>(EncodeUtf8(u, bytes)));
 }
 
+// Whether any of eight bytes is no printable ASCII (below 32, 127, or
+// above): with their top bits cleared, adding 0x60 sets a byte's top bit
+// from 32 up and adding 1 only at 127, and no sum carries into the next.
+bool AnyUnprintable(std::uint64_t w) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+  std::uint64_t low = w & ~kHigh;
+  return ((w | ~(low + 0x60 * kOnes) | (low + kOnes)) & kHigh) != 0;
+}
+
 // Printable ASCII, which every form shows as it is: most texts are.
+// Eight bytes at a time, as every text of a report is asked.
 bool PrintableAscii(std::string_view bytes) {
-  for (char c : bytes)
-    if (static_cast<std::uint8_t>(c) - 0x20u >= 0x5Fu) return false;
+  std::size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, bytes.data() + i, sizeof w);
+    if (AnyUnprintable(w)) return false;
+  }
+  for (; i < bytes.size(); ++i)
+    if (static_cast<std::uint8_t>(bytes[i]) - 0x20u >= 0x5Fu) return false;
   return true;
 }
 
@@ -107,10 +124,21 @@ std::string HostToUtf8Text(std::string_view bytes) {
   return out;
 }
 
+// Every byte but a UTF-8 continuation byte (10xxxxxx) begins a character;
+// those are counted out eight at a time.
 std::size_t DisplayWidth(std::string_view utf8) {
-  std::size_t width = 0;
-  for (char c : utf8)
-    if ((static_cast<std::uint8_t>(c) & 0xC0) != 0x80) ++width;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  std::size_t width = utf8.size();
+  std::size_t i = 0;
+  for (; i + 8 <= utf8.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, utf8.data() + i, sizeof w);
+    // A byte's top bit where it is set and the one below it clear.
+    std::uint64_t continuing = w & ~(w << 1) & kHigh;
+    // The top bits gathered into the top byte, counted there.
+    width -= static_cast<std::size_t>(((continuing >> 7) * 0x0101010101010101ull) >> 56);
+  }
+  for (; i < utf8.size(); ++i) width -= (static_cast<std::uint8_t>(utf8[i]) & 0xC0) == 0x80;
   return width;
 }
 

@@ -58,6 +58,51 @@ TEST(VisibleCp437, NoByteValueReachesTheTerminalAsAControl) {
   }
 }
 
+// Texts are judged and measured eight bytes at a time: every byte value at
+// every place of texts of every length around that width reads as it does
+// alone, for both texts of the BBS and of the host, and takes as many
+// columns.
+TEST(VisibleCp437, EveryByteAnywhereInALongerTextReadsAsItDoesAlone) {
+  for (OutputCharset charset : {OutputCharset::Utf8, OutputCharset::Ascii})
+    for (std::size_t length = 1; length <= 17; ++length)
+      for (std::size_t at = 0; at < length; ++at)
+        for (int code = 0; code < 256; ++code) {
+          std::string bytes(length, 'a');
+          bytes[at] = static_cast<char>(code);
+          std::string alone = VisibleCp437(std::string(1, static_cast<char>(code)), charset);
+          std::string expected = std::string(at, 'a') + alone + std::string(length - at - 1, 'a');
+          ASSERT_EQ(VisibleCp437(bytes, charset), expected) << length << " " << at << " " << code;
+          // Its columns, counted eight bytes at a time, are as many as alone.
+          ASSERT_EQ(DisplayWidth(expected), length - 1 + DisplayWidth(alone)) << length << " " << code;
+          if (code >= 0x80) continue;  // alone, not valid UTF-8; in a text, part of a sequence
+          alone = VisibleHost(std::string(1, static_cast<char>(code)), charset);
+          expected = std::string(at, 'a') + alone + std::string(length - at - 1, 'a');
+          ASSERT_EQ(VisibleHost(bytes, charset), expected) << length << " " << at << " " << code;
+        }
+}
+
+// The forms that append give what the forms that make a text give, after
+// whatever the buffer held.
+TEST(VisibleCp437, AppendingAddsExactlyTheVisibleText) {
+  const std::string texts[] = {"", "Net One", "\x03" "1Net\x1B[2J", "\xB0\xC4\xDB long enough",
+                               "/srv/b\xC3\xA4r", "/tmp/\xFF\xFE\x1B", std::string(300, '\x07')};
+  for (OutputCharset charset : {OutputCharset::Utf8, OutputCharset::Ascii})
+    for (const std::string& text : texts) {
+      std::string out = "held ";
+      AppendVisibleCp437(out, text, charset);
+      EXPECT_EQ(out, "held " + VisibleCp437(text, charset));
+      out = "held ";
+      AppendVisibleHost(out, text, charset);
+      EXPECT_EQ(out, "held " + VisibleHost(text, charset));
+    }
+  std::string padded = "ab\u2591";
+  PadFrom(padded, 1, 5);
+  EXPECT_EQ(padded, "ab\u2591   ");
+  std::string number = "n=";
+  AppendDecimal(number, -1234567890123LL);
+  EXPECT_EQ(number, "n=-1234567890123");
+}
+
 TEST(VisibleHost, KeepsValidUtf8AndEscapesTheRest) {
   const VisibleCase cases[] = {
       {"/home/sysop/dos", "/home/sysop/dos", "/home/sysop/dos"},

@@ -46,12 +46,17 @@ std::string Host(const Report& r, std::string_view text) {
   return word;
 }
 
+// What is gathered written: at the end of each part of the report (a
+// board, say), and whenever it grows large (the changes of a whole file).
+void Written(Report& r) {
+  OutputWrite(*r.out, r.lines);
+  r.lines.clear();
+}
+
 // One line; continuation lines start at column `continuation`.
 void Line(Report& r, std::string_view text = "", std::size_t continuation = 4) {
-  static std::string wrapped;  // one buffer for every line of a report
-  wrapped.clear();
-  WrapLineInto(wrapped, text, continuation);
-  OutputWrite(*r.out, wrapped);
+  WrapLineInto(r.lines, text, continuation);
+  if (r.lines.size() >= 16 * 1024) Written(r);
 }
 
 // The lines of a board are made in one buffer, their pieces appended to it.
@@ -516,6 +521,7 @@ void TextTreeReport::Head(const TreeFacts& f) {
   BoardDirectory(r, f);
   Paths(r, f);
   Setup(r, f);
+  Written(r);
 }
 
 void TextTreeReport::Board(const TreeFacts& f, const BoardFact& b) {
@@ -557,6 +563,7 @@ void TextTreeReport::Board(const TreeFacts& f, const BoardFact& b) {
     PutDetail(r);
   }
   if (b.verdict == BoardVerdict::Converted) FolderDetails(r, b, f.run.settings);
+  Written(r);
 }
 
 void TextTreeReport::BoardsEnd(const TreeFacts& f) {
@@ -577,6 +584,7 @@ void TextTreeReport::BoardsEnd(const TreeFacts& f) {
     Line(r, "  MBOARDS.DAT changed while it was read, so it was read again from its start: "
             "the rows above are of the first reading");
   Line(r);
+  Written(r);
 }
 
 void TextTreeReport::Tail(const TreeFacts& f) {
@@ -584,4 +592,5 @@ void TextTreeReport::Tail(const TreeFacts& f) {
   Changes(r, f);
   Failure(r, f);
   Next(r, f);
+  Written(r);
 }

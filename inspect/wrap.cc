@@ -1,9 +1,12 @@
 // Breaking report lines at 79 columns.
 #include "inspect/wrap.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <vector>
+
+#include "host/byte_vectors.h"
 
 namespace {
 
@@ -36,11 +39,17 @@ std::size_t PlainPrefix(std::string_view text) {
   return i;
 }
 
+// Every byte is a column but a UTF-8 continuation and the start of a host
+// path: those are counted out sixteen at a time.
 std::size_t Columns(std::string_view text) {
-  std::size_t plain = PlainPrefix(text);
-  std::size_t columns = plain;
-  for (char c : text.substr(plain))
-    if (!Continues(c) && c != kHostStart) ++columns;
+  std::size_t columns = text.size();
+  std::size_t i = 0;
+  for (; i + 16 <= text.size(); i += 16) {
+    Bytes16 v = LoadBytes16(text.data() + i);
+    Bytes16 uncounted = BytesEqual(v & SplatBytes16(0xC0), 0x80) | BytesEqual(v, kHostStart);
+    columns -= static_cast<std::size_t>(std::popcount(MaskOf(uncounted)));
+  }
+  for (; i < text.size(); ++i) columns -= Continues(text[i]) || text[i] == kHostStart;
   return columns;
 }
 
@@ -266,14 +275,14 @@ void WrapLineInto(std::string& out, std::string_view text, std::size_t continuat
   const char* at = text.data();
   const char* end = at + text.size();
   if (plain) at = PutPlainLines(b, at, end);
-  // One pass: each word, its columns counted as it is found, then the
-  // blanks after it.
+  // One pass: each word, found by the blank after it, with its columns;
+  // then the blanks.
   while (at != end) {
     const char* word = at;
-    std::size_t width = 0;
-    for (; at != end && *at != ' '; ++at)
-      if (!Continues(*at) && *at != kHostStart) ++width;
-    if (at != word) b.Put(std::string_view(word, at - word), b.pending_gap, width);
+    at = static_cast<const char*>(std::memchr(at, ' ', static_cast<std::size_t>(end - at)));
+    if (at == nullptr) at = end;
+    std::string_view piece(word, static_cast<std::size_t>(at - word));
+    if (!piece.empty()) b.Put(piece, b.pending_gap, Columns(piece));
     const char* blanks = at;
     while (at != end && *at == ' ') ++at;
     b.pending_gap = static_cast<std::size_t>(at - blanks);
