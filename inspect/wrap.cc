@@ -17,26 +17,40 @@ constexpr char kHostBlank = '\x01';  // a blank inside a host path
 
 bool Continues(char c) { return (static_cast<std::uint8_t>(c) & 0xC0) == 0x80; }
 
-// Whether any of eight bytes is a mark or no ASCII: each byte of `w` that
-// is below 3 or above 127 sets its high bit in the result.
-std::uint64_t SpecialBytes(std::uint64_t w) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
-  return ((w - 3 * kOnes) | w) & kHigh;
+// Bit i set where the byte at place i of the sixteen is a mark or no
+// ASCII: below 3 or above 127, which as signed bytes are those below 3.
+std::uint32_t SpecialMask(const char* at) {
+  Signed16 v = (Signed16)LoadBytes16(at);
+  return MaskOf((Bytes16)(v < Signed16{} + 3));
 }
 
-std::uint64_t Load8(const char* at) {
-  std::uint64_t w;
-  std::memcpy(&w, at, sizeof w);
-  return w;
-}
-
-// The bytes from the start that are plain ASCII and no mark, eight at a
-// time; report lines are mostly such.
+// The bytes from the start that are plain ASCII and no mark, sixteen at a
+// time, the last sixteen read once more for the rest; report lines are
+// mostly such.
 std::size_t PlainPrefix(std::string_view text) {
   std::size_t i = 0;
-  while (i + 8 <= text.size() && SpecialBytes(Load8(text.data() + i)) == 0) i += 8;
+  for (; i + 16 <= text.size(); i += 16)
+    if (std::uint32_t special = SpecialMask(text.data() + i))
+      return i + static_cast<std::size_t>(std::countr_zero(special));
+  if (i == text.size()) return i;
+  if (text.size() >= 16) {
+    std::size_t from = text.size() - 16;
+    std::uint32_t special = SpecialMask(text.data() + from) >> (i - from);
+    return special == 0 ? text.size() : i + static_cast<std::size_t>(std::countr_zero(special));
+  }
   while (i < text.size() && static_cast<std::uint8_t>(text[i]) - 3u < 125u) ++i;
   return i;
+}
+
+// The bytes of sixteen that are 0xFF, counted.
+std::size_t CountMarked(Bytes16 marked) {
+  Words16 ones = (Words16)(marked & SplatBytes16(1));
+  return static_cast<std::size_t>(((ones[0] + ones[1]) * 0x0101010101010101ull) >> 56);
+}
+
+// 0xFF where a byte is a UTF-8 continuation or the start of a host path.
+Bytes16 Uncounted(Bytes16 v) {
+  return BytesEqual(v & SplatBytes16(0xC0), 0x80) | BytesEqual(v, kHostStart);
 }
 
 // Every byte is a column but a UTF-8 continuation and the start of a host
@@ -44,10 +58,12 @@ std::size_t PlainPrefix(std::string_view text) {
 std::size_t Columns(std::string_view text) {
   std::size_t columns = text.size();
   std::size_t i = 0;
-  for (; i + 16 <= text.size(); i += 16) {
-    Bytes16 v = LoadBytes16(text.data() + i);
-    Bytes16 uncounted = BytesEqual(v & SplatBytes16(0xC0), 0x80) | BytesEqual(v, kHostStart);
-    columns -= static_cast<std::size_t>(std::popcount(MaskOf(uncounted)));
+  for (; i + 16 <= text.size(); i += 16) columns -= CountMarked(Uncounted(LoadBytes16(text.data() + i)));
+  if (i == text.size()) return columns;
+  if (text.size() >= 16) {
+    std::size_t from = text.size() - 16;
+    Bytes16 rest = Uncounted(LoadBytes16(text.data() + from)) & PlacesFrom(0, i - from);
+    return columns - CountMarked(rest);
   }
   for (; i < text.size(); ++i) columns -= Continues(text[i]) || text[i] == kHostStart;
   return columns;
