@@ -1,10 +1,12 @@
 // Making file and host texts safe for a terminal and for JSON.
 #include "inspect/escape.h"
 
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
 
+#include "host/byte_vectors.h"
 #include "text/cp437.h"
 #include "text/visible_text.h"
 
@@ -27,6 +29,13 @@ bool AnyUnprintable(std::uint64_t w) {
   constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
   std::uint64_t low = w & ~kHigh;
   return ((w | ~(low + 0x60 * kOnes) | (low + kOnes)) & kHigh) != 0;
+}
+
+// Bit i set where the byte at place i of sixteen is no printable ASCII:
+// below 32 or 127, or, as a signed byte, below 0.
+std::uint32_t UnprintableMask(const char* at) {
+  Signed16 v = (Signed16)LoadBytes16(at);
+  return MaskOf((Bytes16)((v < Signed16{} + 0x20) | (v == Signed16{} + 0x7F)));
 }
 
 // Printable ASCII, which every form shows as it is: most texts are.
@@ -59,11 +68,22 @@ void AppendVisibleCp437(std::string& out, std::string_view bytes, OutputCharset 
   }
   out.reserve(out.size() + bytes.size() * 2);
   std::size_t plain = 0;  // printable ASCII from here on is copied in one piece
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
+  for (std::size_t i = 0; i < bytes.size();) {
+    // The next byte to show otherwise, found sixteen at a time where there are.
+    if (i + 16 <= bytes.size()) {
+      std::uint32_t unprintable = UnprintableMask(bytes.data() + i);
+      if (unprintable == 0) {
+        i += 16;
+        continue;
+      }
+      i += static_cast<std::size_t>(std::countr_zero(unprintable));
+    } else if (static_cast<std::uint8_t>(bytes[i]) - 0x20u < 0x5Fu) {
+      ++i;
+      continue;
+    }
     auto code = static_cast<std::uint8_t>(bytes[i]);
-    if (code - 0x20u < 0x5Fu) continue;
     out.append(bytes.data() + plain, i - plain);
-    plain = i + 1;
+    plain = ++i;
     if (code < 0x20 || code == 0x7F) AppendCaret(code, out);
     else if (charset == OutputCharset::Ascii) out.push_back(Cp437ToAscii(code));
     else AppendUtf8(Cp437ToUnicode(code), out);

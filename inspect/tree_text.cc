@@ -65,14 +65,29 @@ std::string& BoardLine() {
   return line;
 }
 
-// "         label      " under a board, the labels in one column, begun in
-// the board's buffer: the value is appended to what this gives.
-std::string& DetailLine(std::string_view label) {
-  std::string& line = BoardLine();
-  line.assign(kDetailIndent, ' ');
-  line.append(label);
-  PadFrom(line, kDetailIndent, kDetailLabelWidth);
-  return line;
+// "         label      " under a board, the labels in one column: made
+// when the program is built, as every board has several such lines. The
+// labels are ASCII, a column a byte.
+struct DetailHead {
+  char text[kDetailIndent + kDetailLabelWidth + 8] = {};
+  std::size_t size = 0;
+
+  consteval explicit DetailHead(std::string_view label) {
+    if (kDetailIndent + label.size() > sizeof text) throw "label too long";
+    for (; size < kDetailIndent; ++size) text[size] = ' ';
+    for (char c : label) text[size++] = c;
+    while (size < kDetailIndent + kDetailLabelWidth) text[size++] = ' ';
+  }
+};
+
+constexpr DetailHead kBecomes("becomes"), kLeftOut("left out"), kRawName("raw name"),
+    kBoard("board"), kPath("path"), kHostPath(""), kOrigin("origin"), kAddress("address"),
+    kFlags("flags"), kPassword("password"), kUserBits("user bits");
+
+// A line under a board begun in the board's buffer: the value is appended
+// to what this gives.
+std::string& DetailLine(const DetailHead& head) {
+  return BoardLine().assign(head.text, head.size);
 }
 
 void PutDetail(Report& r) { Line(r, BoardLine(), kDetailIndent + kDetailLabelWidth); }
@@ -339,26 +354,26 @@ void AppendMessagePathHostText(std::string& out, const Report& r, const BoardFac
 void FolderDetails(Report& r, const BoardFact& b, const ConverterSettings& s) {
   QuoteSetupTexts(r, s);
   if (BaseType(b.board) == kNumberBase)
-    AppendDecimal(DetailLine("board"), FolderBoardNumber(b.folder));
+    AppendDecimal(DetailLine(kBoard), FolderBoardNumber(b.folder));
   else
-    AppendDos(DetailLine("path"), r, FolderMessagePath(b.folder));
+    AppendDos(DetailLine(kPath), r, FolderMessagePath(b.folder));
   PutDetail(r);
   if (!FolderMessagePath(b.folder).empty()) {
-    AppendMessagePathHostText(DetailLine(""), r, b);
+    AppendMessagePathHostText(DetailLine(kHostPath), r, b);
     PutDetail(r);
   }
-  AppendOriginText(DetailLine("origin"), r, b);
+  AppendOriginText(DetailLine(kOrigin), r, b);
   PutDetail(r);
-  AppendAddressText(DetailLine("address"), r, b);
+  AppendAddressText(DetailLine(kAddress), r, b);
   PutDetail(r);
-  std::string& flags = DetailLine("flags");
+  std::string& flags = DetailLine(kFlags);
   AppendFolderFieldText(flags, FolderField::BehaviourFlags, b.folder, r.charset);
   flags.push_back(' ');
   flags.append(BehaviourFlagsMeaning(FolderBehaviourFlags(b.folder)));
   PutDetail(r);
-  AppendPasswordText(DetailLine("password"), b, s);
+  AppendPasswordText(DetailLine(kPassword), b, s);
   PutDetail(r);
-  AppendFolderFieldText(DetailLine("user bits"), FolderField::UserBits, b.folder, r.charset);
+  AppendFolderFieldText(DetailLine(kUserBits), FolderField::UserBits, b.folder, r.charset);
   PutDetail(r);
 }
 
@@ -554,12 +569,12 @@ void TextTreeReport::Board(const TreeFacts& f, const BoardFact& b) {
   bool raw_differs = std::string_view(line).substr(title) != raw;
   Line(r, line, kDetailIndent);
   if (b.verdict == BoardVerdict::Converted)
-    AppendDecimal(DetailLine("becomes").append("folder "), b.folder_position);
+    AppendDecimal(DetailLine(kBecomes).append("folder "), b.folder_position);
   else
-    DetailLine("left out").append(VerdictReason(b.verdict, b.board));
+    DetailLine(kLeftOut).append(VerdictReason(b.verdict, b.board));
   PutDetail(r);
   if (raw_differs) {
-    DetailLine("raw name").append(1, '"').append(raw).push_back('"');
+    DetailLine(kRawName).append(1, '"').append(raw).push_back('"');
     PutDetail(r);
   }
   if (b.verdict == BoardVerdict::Converted) FolderDetails(r, b, f.run.settings);
