@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include "host/byte_vectors.h"
 #include "text/cp437.h"
@@ -175,5 +176,9 @@ std::string PadToWidth(std::string_view utf8, std::size_t width) {
 
 void AppendDecimal(std::string& out, long long value) {
   char digits[24];
-  out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+  // Most numbers of a report are small: the narrow form is the quicker.
+  char* end = value >= 0 && value <= 0xFFFFFFFF
+                  ? std::to_chars(digits, std::end(digits), static_cast<std::uint32_t>(value)).ptr
+                  : std::to_chars(digits, std::end(digits), value).ptr;
+  out.append(digits, end);
 }

@@ -9,6 +9,7 @@
 
 namespace {
 
+using namespace std::string_view_literals;  // a board's texts appended without strlen
 using Report = TextTreeReport;
 
 constexpr std::size_t kItemWidth = 20;
@@ -87,7 +88,9 @@ constexpr DetailHead kBecomes("becomes"), kLeftOut("left out"), kRawName("raw na
 // A line under a board begun in the board's buffer: the value is appended
 // to what this gives.
 std::string& DetailLine(const DetailHead& head) {
-  return BoardLine().assign(head.text, head.size);
+  std::string& line = BoardLine();
+  line.clear();
+  return line.append(head.text, head.size);
 }
 
 void PutDetail(Report& r) { Line(r, BoardLine(), kDetailIndent + kDetailLabelWidth); }
@@ -287,18 +290,18 @@ void AppendOriginText(std::string& out, const Report& r, const BoardFact& b) {
   if (index + 1 <= kOriginCount) out.append(r.quoted_origins[static_cast<std::size_t>(index)]);
   switch (b.origin) {
     case OriginMatch::Matched:
-      out.append(" (the board's: ");
+      out.append(" (the board's: "sv);
       AppendDos(out, r, OriginLineView(b.board));
       out.push_back(')');
       return;
     case OriginMatch::NotInSetup:
-      out.append(" (");
+      out.append(" ("sv);
       AppendKeptWhole(out, kOriginNotInSetup);
-      out.append("; the board's: ");
+      out.append("; the board's: "sv);
       AppendDos(out, r, OriginLineView(b.board));
       out.push_back(')');
       return;
-    case OriginMatch::NoOriginLine: out.append(" (the board has no origin line)"); return;
+    case OriginMatch::NoOriginLine: out.append(" (the board has no origin line)"sv); return;
   }
 }
 
@@ -307,21 +310,21 @@ void AppendAddressText(std::string& out, const Report& r, const BoardFact& b) {
   AppendDecimal(out, index);
   if (index < kAddressCount) out.append(r.quoted_addresses[static_cast<std::size_t>(index)]);
   if (!HasAddress(b.board)) {
-    out.append(" (the board has no address)");
+    out.append(" (the board has no address)"sv);
     return;
   }
-  out.append(" (the board's: ");
+  out.append(" (the board's: "sv);
   AppendBoardAddressText(out, b.board);
   out.push_back(')');
-  if (index == 0) out.append("; 0 is also \"no match\"");
+  if (index == 0) out.append("; 0 is also \"no match\""sv);
 }
 
 void AppendPasswordText(std::string& out, const BoardFact& b, const ConverterSettings& s) {
   if (PasswordStored(b.folder)) {
-    out.append("checksum stored, ");
+    out.append("checksum stored, "sv);
     AppendHexText(out, FolderPasswordChecksum(b.folder));
   } else if (BoardPasswordView(b.board).empty()) {
-    out.append("none (the board has no password)");
+    out.append("none (the board has no password)"sv);
   } else {
     out.append(s.IncludePassword ? "none" : "not stored: INCLUDE_PASSWORD is off");
   }
@@ -333,19 +336,21 @@ void AppendMessagePathHostText(std::string& out, const Report& r, const BoardFac
   switch (b.message_path_status) {
     case 0:
       AppendHost(out, r, b.message_path_host);
-      out.append("  ");
+      out.append("  "sv);
       AppendAside(out, "found");
       return;
     case kDosFileNotFound:
     case kDosPathNotFound:
-      out.append("not there yet: ");
+      out.append("not there yet: "sv);
       AppendHost(out, r, b.message_path_host);
-      out.append(" is missing (qorvin does not need it)");
+      out.append(" is missing (qorvin does not need it)"sv);
       return;
-    case kDosInvalidDrive: out.append("its drive has no DRIVE_ line (qorvin does not need it)"); return;
+    case kDosInvalidDrive:
+      out.append("its drive has no DRIVE_ line (qorvin does not need it)"sv);
+      return;
     default:
       AppendHost(out, r, b.message_path_host);
-      out.append("  ");
+      out.append("  "sv);
       AppendAside(out, DosStatusText(b.message_path_status));
       return;
   }
@@ -543,18 +548,19 @@ void TextTreeReport::Board(const TreeFacts& f, const BoardFact& b) {
   Report& r = *this;
   BoardTableHead(r);
   std::string& line = BoardLine();
-  line.assign("  ");
+  line.clear();
+  line.append("  "sv);
   std::size_t at = line.size();
   AppendDecimal(line, b.record);
   if (line.size() - at < 3) line.insert(at, 3 - (line.size() - at), ' ');
-  line.append("  ");
+  line.append("  "sv);
   at = line.size();
   AppendDecimal(line, BoardKind(b.board));
-  line.append(" ").append(KindName(BoardKind(b.board)));
+  line.append(" "sv).append(KindName(BoardKind(b.board)));
   PadFrom(line, at, 11);
   at = line.size();
   AppendDecimal(line, BaseType(b.board));
-  line.append(" ").append(BaseTypeName(BaseType(b.board)));
+  line.append(" "sv).append(BaseTypeName(BaseType(b.board)));
   PadFrom(line, at, 11);
   // A folder holds its board's title already; a board left out is mapped for it.
   std::size_t title = line.size();
@@ -569,7 +575,7 @@ void TextTreeReport::Board(const TreeFacts& f, const BoardFact& b) {
   bool raw_differs = std::string_view(line).substr(title) != raw;
   Line(r, line, kDetailIndent);
   if (b.verdict == BoardVerdict::Converted)
-    AppendDecimal(DetailLine(kBecomes).append("folder "), b.folder_position);
+    AppendDecimal(DetailLine(kBecomes).append("folder "sv), b.folder_position);
   else
     DetailLine(kLeftOut).append(VerdictReason(b.verdict, b.board));
   PutDetail(r);

@@ -58,7 +58,8 @@ Bytes16 Uncounted(Bytes16 v) {
 std::size_t Columns(std::string_view text) {
   std::size_t columns = text.size();
   std::size_t i = 0;
-  for (; i + 16 <= text.size(); i += 16) columns -= CountMarked(Uncounted(LoadBytes16(text.data() + i)));
+  for (; i + 16 <= text.size(); i += 16)
+    columns -= CountMarked(Uncounted(LoadBytes16(text.data() + i)));
   if (i == text.size()) return columns;
   if (text.size() >= 16) {
     std::size_t from = text.size() - 16;
