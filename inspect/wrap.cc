@@ -70,6 +70,33 @@ std::size_t Columns(std::string_view text) {
   return columns;
 }
 
+// The set bits of a mask of sixteen places, counted.
+std::size_t BitCount16(std::uint32_t x) {
+  x -= (x >> 1) & 0x5555;
+  x = (x & 0x3333) + ((x >> 2) & 0x3333);
+  x = (x + (x >> 4)) & 0x0F0F;
+  return (x + (x >> 8)) & 0x1F;
+}
+
+// Where the word at `at` ends (its first blank, or `end`), and its columns
+// in *width: a word of fewer than sixteen bytes found and measured at once,
+// as most are.
+const char* WordEnd(const char* at, const char* end, std::size_t* width) {
+  if (end - at >= 16) {
+    Bytes16 v = LoadBytes16(at);
+    if (std::uint32_t blanks = MaskOf(BytesEqual(v, ' '))) {
+      int bytes = std::countr_zero(blanks);
+      std::uint32_t uncounted = MaskOf(Uncounted(v)) & ((1u << bytes) - 1);
+      *width = static_cast<std::size_t>(bytes) - BitCount16(uncounted);
+      return at + bytes;
+    }
+  }
+  auto blank = static_cast<const char*>(std::memchr(at, ' ', static_cast<std::size_t>(end - at)));
+  const char* stop = blank == nullptr ? end : blank;
+  *width = Columns(std::string_view(at, static_cast<std::size_t>(stop - at)));
+  return stop;
+}
+
 // Appends the text with its marks made plain: a host blank as a blank,
 // the start of a host path as nothing.
 void AppendPlain(std::string& out, std::string_view text) {
@@ -296,10 +323,10 @@ void WrapLineInto(std::string& out, std::string_view text, std::size_t continuat
   // then the blanks.
   while (at != end) {
     const char* word = at;
-    at = static_cast<const char*>(std::memchr(at, ' ', static_cast<std::size_t>(end - at)));
-    if (at == nullptr) at = end;
+    std::size_t width = 0;
+    at = WordEnd(at, end, &width);
     std::string_view piece(word, static_cast<std::size_t>(at - word));
-    if (!piece.empty()) b.Put(piece, b.pending_gap, Columns(piece));
+    if (!piece.empty()) b.Put(piece, b.pending_gap, width);
     const char* blanks = at;
     while (at != end && *at == ' ') ++at;
     b.pending_gap = static_cast<std::size_t>(at - blanks);
