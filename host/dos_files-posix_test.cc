@@ -590,7 +590,9 @@ TEST_F(DosPathTest, ADirectoryWalkedOnceAnswersAsTheWalkForEveryNameUnderIt) {
   EXPECT_NE(walked[14].status, 0);
   EXPECT_EQ(walked[21].status, kDosInvalidDrive);
   EXPECT_TRUE(walked[25].host.ends_with("..."));
-  if (as_root) EXPECT_EQ(walked[20].reason, "symbolic link owned by another user");
+  if (as_root) {
+    EXPECT_EQ(walked[20].reason, "symbolic link owned by another user");
+  }
 }
 
 }  // namespace
