@@ -38,6 +38,23 @@ Resolved Resolve(std::string_view path, bool for_create) {
   return {status, host};
 }
 
+// A look-up's whole answer, the reason of a failure with it: what the
+// listing cache must answer as the walk does.
+struct LookUpAnswer {
+  std::uint16_t status;
+  std::string host, reason;
+  bool operator==(const LookUpAnswer&) const = default;
+};
+
+void PrintTo(const LookUpAnswer& a, std::ostream* os) {
+  *os << a.status << " " << a.host << " [" << a.reason << "]";
+}
+
+LookUpAnswer LookUp(std::string_view path, bool for_create) {
+  Resolved r = Resolve(path, for_create);
+  return {r.status, r.host, r.status == 0 ? "" : DosLastFailureReason()};
+}
+
 // ---- Path resolution ----------------------------------------------------
 
 class DosPathTest : public PosixFilesTest {
@@ -485,26 +502,12 @@ TEST_F(DosPathTest, TheListingCacheAnswersAsTheWalkDoes) {
       "C:\\BBS\\MSGLINK\\area2", "C:\\PLANTED\\MSG\\AREA1", "C:\\", "C:",
       "D:\\BBS",                "BBS\\MSG\\AREA1",       "C:\\FD\\FOLDER.FD",
   };
-  struct Answer {
-    std::uint16_t status;
-    std::string host, reason;
-    bool operator==(const Answer&) const = default;
-  };
-  auto look_up = [](const char* path) {
-    Resolved r = Resolve(path, false);
-    return Answer{r.status, r.host, r.status == 0 ? "" : DosLastFailureReason()};
-  };
-  std::vector<Answer> walked;
-  for (const char* path : paths) walked.push_back(look_up(path));
+  std::vector<LookUpAnswer> walked;
+  for (const char* path : paths) walked.push_back(LookUp(path, false));
   DosBeginListingCache();
   for (int round = 0; round < 2; ++round)
-    for (std::size_t i = 0; i < std::size(paths); ++i) {
-      Answer cached = look_up(paths[i]);
-      EXPECT_TRUE(cached == walked[i])
-          << paths[i] << " (round " << round << "): " << cached.status << " " << cached.host
-          << " [" << cached.reason << "], walked: " << walked[i].status << " "
-          << walked[i].host << " [" << walked[i].reason << "]";
-    }
+    for (std::size_t i = 0; i < std::size(paths); ++i)
+      EXPECT_EQ(LookUp(paths[i], false), walked[i]) << paths[i] << " (round " << round << ")";
   DosEndListingCache();
   if (as_root) {
     EXPECT_EQ(walked[14].reason, "symbolic link owned by another user");
@@ -558,27 +561,15 @@ TEST_F(DosPathTest, ADirectoryWalkedOnceAnswersAsTheWalkForEveryNameUnderIt) {
       {deep_y.c_str(), false},           {"C:\\BBS\\X", false},
       {"C:\\BBS\\MSG", false},
   };
-  struct Answer {
-    std::uint16_t status;
-    std::string host, reason;
-    bool operator==(const Answer&) const = default;
-  };
-  auto look_up = [](const Case& c) {
-    Resolved r = Resolve(c.path, c.for_create);
-    return Answer{r.status, r.host, r.status == 0 ? "" : DosLastFailureReason()};
-  };
-  std::vector<Answer> walked;
-  for (const Case& c : cases) walked.push_back(look_up(c));
+  std::vector<LookUpAnswer> walked;
+  for (const Case& c : cases) walked.push_back(LookUp(c.path, c.for_create));
   DosBeginListingCache();
   // Forwards, then backwards: each directory is first met under another name.
   for (int round = 0; round < 4; ++round)
     for (std::size_t k = 0; k < std::size(cases); ++k) {
       std::size_t i = round % 2 == 0 ? k : std::size(cases) - 1 - k;
-      Answer cached = look_up(cases[i]);
-      EXPECT_TRUE(cached == walked[i])
-          << cases[i].path << " (round " << round << "): " << cached.status << " "
-          << cached.host << " [" << cached.reason << "], walked: " << walked[i].status << " "
-          << walked[i].host << " [" << walked[i].reason << "]";
+      EXPECT_EQ(LookUp(cases[i].path, cases[i].for_create), walked[i])
+          << cases[i].path << " (round " << round << ")";
     }
   DosEndListingCache();
   // The cases are what they say.
