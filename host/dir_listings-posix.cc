@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <functional>
 #include <unordered_set>
 
 #include "host/dos_files.h"
@@ -45,22 +44,26 @@ Listings& TheListings() {
 }
 
 bool ReadListing(int dir_fd, DirListing* listing) {
+  return ForEachName(dir_fd, [listing](const char* name) {
+    auto index = static_cast<std::uint32_t>(listing->names.size());
+    listing->names.emplace_back(name);
+    listing->by_folded[FoldedName(name)].push_back(index);
+  });
+}
+
+}  // namespace
+
+bool ForEachName(int dir_fd, const std::function<void(const char*)>& each) {
   int list_fd = openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   DIR* d = list_fd < 0 ? nullptr : fdopendir(list_fd);
   if (d == nullptr) {
     if (list_fd >= 0) close(list_fd);
     return false;
   }
-  while (struct dirent* entry = readdir(d)) {
-    auto index = static_cast<std::uint32_t>(listing->names.size());
-    listing->names.emplace_back(entry->d_name);
-    listing->by_folded[FoldedName(entry->d_name)].push_back(index);
-  }
+  while (struct dirent* entry = readdir(d)) each(entry->d_name);
   closedir(d);
   return true;
 }
-
-}  // namespace
 
 std::string FoldedName(std::string_view name) {
   std::string folded(name);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -37,6 +38,11 @@ struct ParentAnswer {
 const ParentAnswer* ParentAnswerOf(std::string_view parent);
 // Remembers an answer (up to a bound; past it, nothing more).
 void RememberParent(std::string_view parent, ParentAnswer answer);
+
+// Gives each name of directory `dir_fd` to `each`, in the order the host
+// lists them, through a handle of its own; false when the directory cannot
+// be read (one that may be searched but not read).
+bool ForEachName(int dir_fd, const std::function<void(const char*)>& each);
 
 // The case-blind form of a name: ASCII letters upper-cased, as DOS does.
 std::string FoldedName(std::string_view name);

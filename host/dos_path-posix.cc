@@ -1,7 +1,6 @@
 // DOS path texts to host places: backslashes, drive letters and
 // the case-blind lookup of every name, as DOS names know no case, each name
 // looked up in the directory handle that the walk holds.
-#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 #include <sys/stat.h>
@@ -94,14 +93,7 @@ int FindIgnoringCase(int dir_fd, const DirListing* listing, std::string_view nam
   }
   // Listed through the held handle; a directory that may be searched but
   // not read finds exact names only.
-  int list_fd = openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  DIR* d = list_fd < 0 ? nullptr : fdopendir(list_fd);
-  if (d == nullptr) {
-    if (list_fd >= 0) close(list_fd);
-    return 1;
-  }
-  while (struct dirent* entry = readdir(d)) search.Offer(entry->d_name);
-  closedir(d);
+  if (!ForEachName(dir_fd, [&search](const char* entry) { search.Offer(entry); })) return 1;
   return search.Result();
 }
 

@@ -3,7 +3,6 @@
 // directory of the walk and a name in it, never on a path looked up again.
 #include "host/dos_replace.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <sys/file.h>
@@ -18,6 +17,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "host/dir_listings-posix.h"
 #include "host/dos_acl-posix.h"
 #include "host/dos_files.h"
 
@@ -71,16 +71,9 @@ void RemoveStaleTemporaries(int dir_fd, const char* name) {
   std::snprintf(prefix, sizeof prefix, ".%s%s", name, kTempTag);
   // Listed through the handle: a directory that may be written but not
   // read keeps its leftovers, as it would for any lister.
-  int list_fd = openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  DIR* d = list_fd < 0 ? nullptr : fdopendir(list_fd);
-  if (d == nullptr) {
-    if (list_fd >= 0) close(list_fd);
-    return;
-  }
-  while (struct dirent* entry = readdir(d))
-    if (std::strncmp(entry->d_name, prefix, std::strlen(prefix)) == 0)
-      RemoveIfStale(dir_fd, entry->d_name);
-  closedir(d);
+  ForEachName(dir_fd, [dir_fd, &prefix](const char* entry) {
+    if (std::strncmp(entry, prefix, std::strlen(prefix)) == 0) RemoveIfStale(dir_fd, entry);
+  });
 }
 
 // Six random letters and digits after the fixed part of a temporary name.
