@@ -21,6 +21,9 @@ void Prepare(RecordFile& file, std::string_view path, std::uint16_t record_size)
 }
 
 // Tells the host which records of its room are filled.
+// No room: the next record asks the host for some.
+void DropRoom(RecordFile& file) { file.write_begin = file.write_next = file.write_end = nullptr; }
+
 void SettleWrites(RecordFile& file) {
   if (file.write_next != file.write_begin)
     DosRoomFilled(file.handle, file.record_size,
@@ -35,14 +38,14 @@ void BackToStart(RecordFile& file) {
   file.known_size = 0;
   file.own_reason.clear();
   file.read_next = file.read_end = nullptr;
-  file.write_begin = file.write_next = file.write_end = nullptr;
+  DropRoom(file);
 }
 
 // A closed file gives no records and has no room.
 void Forget(RecordFile& file) {
   file.handle = kNoHandle;
   file.read_next = file.read_end = nullptr;
-  file.write_begin = file.write_next = file.write_end = nullptr;
+  DropRoom(file);
 }
 
 // How a read that delivered `got` of a record's bytes fell short.
@@ -119,7 +122,7 @@ std::uint16_t WriteRecordInNewRoom(RecordFile& file, const void* record, std::si
   SettleWrites(file);
   std::size_t bytes = 0;
   if (std::uint16_t status = DosWriteRoom(file.handle, file.record_size, &file.write_begin, &bytes)) {
-    file.write_begin = file.write_next = file.write_end = nullptr;
+    DropRoom(file);
     return status;
   }
   file.write_next = file.write_begin;
@@ -140,6 +143,8 @@ std::uint16_t RecordFileAtEnd(RecordFile& file, bool* at_end) {
 
 std::uint16_t CommitRecordFile(RecordFile& file) {
   SettleWrites(file);
+  // The commit empties the host's buffer: the room it gave is gone.
+  DropRoom(file);
   return DosCommit(file.handle);
 }
 

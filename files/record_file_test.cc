@@ -25,6 +25,21 @@ TEST(JoinPathTest, JoinsWholeOrNotAtAll) {
 }
 
 class RecordFileFailureTest : public CleanSlateTest {};
+using RecordFileTest = CleanSlateTest;
+
+// A commit puts what was written on the disk and empties the host's
+// buffer; the records written after it follow, none lost or repeated.
+TEST_F(RecordFileTest, RecordsWrittenAfterACommitFollowTheOnesBefore) {
+  RecordFile file;
+  ASSERT_EQ(CreateRecordFile(file, "W.DAT", DosCharset::Host, 4), 0);
+  const std::uint8_t a[4] = {'a', 'a', 'a', 'a'}, b[4] = {'b', 'b', 'b', 'b'};
+  ASSERT_EQ(WriteRecord(file, a), 0);
+  ASSERT_EQ(CommitRecordFile(file), 0);
+  ASSERT_EQ(WriteRecord(file, b), 0);
+  ASSERT_EQ(WriteRecord(file, a), 0);
+  ASSERT_EQ(CloseRecordFile(file), 0);
+  EXPECT_EQ(ReadFileBytes("W.DAT"), "aaaabbbbaaaa");
+}
 
 // Reads records of 10 bytes until one fails; returns what was recorded.
 StepFailure ReadUntilFailure(const std::string& bytes) {
