@@ -2,6 +2,9 @@
 // in-process inspection and as the FOLDER.FD that qorvin then writes.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "inspect/board_terms.h"
 #include "inspect/escape.h"
 #include "inspect/tree_facts.h"
@@ -205,6 +208,48 @@ TEST(InspectJson, SaysTheBoardListChangedWhileItWasReadAndGivesTheRunsVerdict) {
       EXPECT_EQ(j["boards"].items.size(), 4u);
       EXPECT_EQ(j["board_records"].Int(), 5);
     }
+  }
+}
+
+// The writer that puts one other version in place at the first check.
+std::optional<std::string> next_version;
+void WriteNextVersionAtCheck(const char* host_path) {
+  if (!std::string_view(host_path).ends_with("MBOARDS.DAT") || !next_version) return;
+  WriteFileBytes(kBoardsPath, *next_version);
+  next_version.reset();
+}
+
+// What the first reading gave is dropped whole when the list is read
+// again: also when the last reading holds no board, and the count of the
+// origins that SETUP.FD lacks with it.
+TEST(InspectJson, AReadingBegunAgainForgetsTheEarlierOne) {
+  ScopedTempDir dir;
+  WriteTree(dir.path, StandardTree(dir.path));
+  FixtureBoard stray = NetOneBoard();
+  stray.origin_line = "Nowhere Origin";
+  struct Case {
+    const char* name;
+    std::string first, last;
+    std::int64_t records, folders, not_in_setup;
+  };
+  const Case cases[] = {
+      {"emptied", TreeBoards(), "", 0, 0, 0},
+      {"origins mended", Boards({stray, stray}),
+       Boards({NetOneBoard(), NetOneBoard(), NetOneBoard()}), 3, 3, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFileBytes(kBoardsPath, c.first);
+    ResetProgramForSteps();
+    next_version = c.last;
+    TheDosFaults.before_change_check = WriteNextVersionAtCheck;
+    TheDosFaults.reread_pause = NoPause;
+    TreeFacts facts = InspectTree("BBS");
+    ASSERT_FALSE(facts.failure) << facts.failure->messages;
+    EXPECT_TRUE(facts.board_list_changed);
+    EXPECT_EQ(facts.board_records, c.records);
+    EXPECT_EQ(static_cast<std::int64_t>(facts.new_folders.size), c.folders);
+    EXPECT_EQ(facts.origins_not_in_setup, c.not_in_setup);
   }
 }
 

@@ -111,6 +111,14 @@ OriginMatch OriginMatchOf(const BoardPass& pass) {
                                              : OriginMatch::NotInSetup;
 }
 
+// What a reading of MBOARDS.DAT gave, dropped when it is read again.
+void ForgetEarlierReading(TreeFacts& facts) {
+  facts.board_records = 0;
+  facts.new_folders = FolderList();
+  facts.origins_not_in_setup = 0;
+  facts.boards.clear();
+}
+
 // The run's own pass, forecasting: every board with its verdict, and the
 // folder of each one converted.
 void ForecastConversion(TreeFacts& facts, TreeReport* report, bool keep_boards) {
@@ -122,16 +130,17 @@ void ForecastConversion(TreeFacts& facts, TreeReport* report, bool keep_boards) 
   DosBeginListingCache();
   BoardFact fact;
   int rereads = 0;
-  while (NextPassBoard(pass)) {
+  for (;;) {
+    bool board = NextPassBoard(pass);
+    // Begun again at the first board (a reading that then ends at once
+    // too): what is counted starts anew, and the boards already reported
+    // are not reported twice.
     if (pass.boards.rereads != rereads) {
-      // Begun again at the first board: what is counted starts anew, and
-      // the boards already reported are not reported twice.
       rereads = pass.boards.rereads;
-      facts.board_records = 0;
-      facts.new_folders = FolderList();
-      facts.boards.clear();
+      ForgetEarlierReading(facts);
       report = nullptr;
     }
+    if (!board) break;
     fact.record = static_cast<int>(++facts.board_records);
     fact.board = *pass.board;
     fact.verdict = pass.verdict;
