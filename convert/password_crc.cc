@@ -1,9 +1,9 @@
 // The password checksum.
 #include "convert/password_crc.h"
 
-#include <bit>
 #include <cstring>
 
+#include "files/little_endian.h"
 #include "host/byte_vectors.h"
 
 static_assert(Crc32Table[1] == 0x77073096u);
@@ -12,23 +12,12 @@ static_assert(Crc32Table[255] == 0x2D02EF8Du);
 
 namespace {
 
-std::uint32_t LittleU32Of(const std::uint8_t* at) {
-  if constexpr (std::endian::native == std::endian::little) {
-    std::uint32_t value;
-    std::memcpy(&value, at, sizeof value);
-    return value;
-  } else {
-    return static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
-           static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24;
-  }
-}
-
 // Sixteen bytes at once: the same value as sixteen steps of Crc32Update,
 // the sixteen look-ups side by side.
 std::uint32_t Crc32SixteenSteps(std::uint32_t crc, const std::uint8_t* bytes) {
   const auto& t = Crc32SliceTables;
-  std::uint32_t a = crc ^ LittleU32Of(bytes), b = LittleU32Of(bytes + 4);
-  std::uint32_t c = LittleU32Of(bytes + 8), d = LittleU32Of(bytes + 12);
+  std::uint32_t a = crc ^ GetU32(bytes, 0), b = GetU32(bytes, 4);
+  std::uint32_t c = GetU32(bytes, 8), d = GetU32(bytes, 12);
   return t[15][a & 0xFF] ^ t[14][(a >> 8) & 0xFF] ^ t[13][(a >> 16) & 0xFF] ^ t[12][a >> 24] ^
          t[11][b & 0xFF] ^ t[10][(b >> 8) & 0xFF] ^ t[9][(b >> 16) & 0xFF] ^ t[8][b >> 24] ^
          t[7][c & 0xFF] ^ t[6][(c >> 8) & 0xFF] ^ t[5][(c >> 16) & 0xFF] ^ t[4][c >> 24] ^

@@ -4,9 +4,7 @@
 // costs one probe per table rather than a comparison with every entry.
 #pragma once
 
-#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 
 #include "files/converter_settings.h"
@@ -103,15 +101,7 @@ inline std::uint64_t AddressKey(std::uint16_t zone, std::uint16_t net, std::uint
          static_cast<std::uint64_t>(net) << 16 | zone;
 }
 
-inline std::uint64_t AddressKeyAt(const std::uint8_t* words) {
-  if constexpr (std::endian::native == std::endian::little) {
-    std::uint64_t key;
-    std::memcpy(&key, words, sizeof key);
-    return key;
-  } else {
-    return AddressKey(GetU16(words, 0), GetU16(words, 2), GetU16(words, 4), GetU16(words, 6));
-  }
-}
+inline std::uint64_t AddressKeyAt(const std::uint8_t* words) { return GetU64(words, 0); }
 
 // Every bit of the key moves the top bits, which pick one of 64 slots.
 inline std::size_t AddressSlot(std::uint64_t key) {
