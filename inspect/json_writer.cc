@@ -2,9 +2,10 @@
 #include "inspect/json_writer.h"
 
 #include <array>
-#include <charconv>
 #include <cstdint>
 #include <cstring>
+
+#include "inspect/escape.h"
 
 namespace {
 
@@ -155,9 +156,7 @@ void JsonString(JsonWriter& w, std::string_view utf8) {
 
 void JsonNumber(JsonWriter& w, std::int64_t value) {
   BeforeValue(w);
-  char digits[24];
-  auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  w.out.append(digits, static_cast<std::size_t>(end - digits));
+  AppendDecimal(w.out, value);
 }
 
 void JsonBool(JsonWriter& w, bool value) {

@@ -141,10 +141,8 @@ void BoardJson(JsonWriter& w, const BoardFact& b, const ConverterSettings& s) {
   JsonField(w, "record", b.record);
   Cp437Field(w, "name", BoardName(b.board));
   Cp437Field(w, "title", BoardTitle(b.board, s));
-  JsonField(w, "kind", BoardKind(b.board));
-  JsonField(w, "kind_name", KindName(BoardKind(b.board)));
-  JsonField(w, "base_type", BaseType(b.board));
-  JsonField(w, "base_type_name", BaseTypeName(BaseType(b.board)));
+  BoardFieldJson(w, BoardField::Kind, b.board);
+  BoardFieldJson(w, BoardField::BaseType, b.board);
   JsonField(w, "verdict", VerdictCode(b.verdict));
   JsonKey(w, "reason");
   if (b.verdict == BoardVerdict::Converted) JsonNull(w);

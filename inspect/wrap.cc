@@ -70,7 +70,8 @@ std::size_t Columns(std::string_view text) {
   return columns;
 }
 
-// The set bits of a mask of sixteen places, counted.
+// The set bits of a mask of sixteen places, counted (std::popcount is a
+// library call where the build may not assume the POPCNT instruction).
 std::size_t BitCount16(std::uint32_t x) {
   x -= (x >> 1) & 0x5555;
   x = (x & 0x3333) + ((x >> 2) & 0x3333);
