@@ -28,67 +28,6 @@ void ChangeBits(void* field, std::uint32_t mask, bool on) {
   std::memcpy(field, &value, sizeof value);
 }
 
-constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
-
-// The top bit of each of the eight bytes that holds a 3. No carry passes
-// between bytes, so that the marks are exact in either byte order.
-std::uint64_t CodeMarks(std::uint64_t word) {
-  std::uint64_t zeros = word ^ (kOnes * 3);  // a zero byte where a 3 was
-  return ~(((zeros & ~kHighBits) + ~kHighBits) | zeros) & kHighBits;
-}
-
-// The place of the first marked byte, counted in memory order.
-std::size_t FirstMarked(std::uint64_t marks) {
-  if constexpr (std::endian::native == std::endian::little)
-    return static_cast<std::size_t>(std::countr_zero(marks)) / 8;
-  else
-    return static_cast<std::size_t>(std::countl_zero(marks)) / 8;
-}
-
-// The marks without those of the first n bytes in memory order (n < 8).
-std::uint64_t WithoutFirst(std::uint64_t marks, std::size_t n) {
-  if constexpr (std::endian::native == std::endian::little) return marks & (~0ull << (8 * n));
-  else return marks & (~0ull >> (8 * n));
-}
-
-std::uint64_t WordAt(const char* at) {
-  std::uint64_t word;
-  std::memcpy(&word, at, sizeof word);
-  return word;
-}
-
-// The position of the first character 3 from `from` on, or the text's end;
-// eight characters at a time, and nothing read beyond the text.
-std::size_t NextColorCode(std::string_view text, std::size_t from) {
-  std::size_t size = text.size();
-  for (; size - from >= 8; from += 8)
-    if (std::uint64_t marks = CodeMarks(WordAt(text.data() + from)))
-      return from + FirstMarked(marks);
-  if (from == size) return size;
-  if (size >= 8) {  // the last eight, less those already looked at
-    std::uint64_t marks =
-        WithoutFirst(CodeMarks(WordAt(text.data() + size - 8)), 8 - (size - from));
-    return marks != 0 ? size - 8 + FirstMarked(marks) : size;
-  }
-  while (from < size && text[from] != 3) ++from;
-  return from;
-}
-
-// Copies count characters in whole words, the last word overlapping the
-// one before it; nothing is read or written outside the run.
-void CopyRun(char* to, const char* from, std::size_t count) {
-  if (count >= 8) {
-    for (std::size_t i = 0; i + 8 <= count; i += 8) std::memcpy(to + i, from + i, 8);
-    std::memcpy(to + count - 8, from + count - 8, 8);
-  } else if (count >= 4) {
-    std::memcpy(to, from, 4);
-    std::memcpy(to + count - 4, from + count - 4, 4);
-  } else {
-    for (std::size_t i = 0; i < count; ++i) to[i] = from[i];
-  }
-}
-
 // Writes `count` characters from `chars` and a zero into the field at
 // `field`, and the field's bytes after the zero back as they were:
 // kPieces sixteen-byte pieces of both are read, and of `field` written.
@@ -211,15 +150,16 @@ void SetBit(int n, bool on, int size, void* field) {
   else ChangeBits<std::uint32_t>(field, mask, on);
 }
 
+// The rule plainly; the pass's own title (PutTitle) finds the codes
+// sixteen characters at a time and is tested against it.
 std::size_t StripColorCodesInto(std::string_view text, char* out, std::size_t room) {
-  // Names hold few codes: the runs between them are copied whole.
-  std::size_t count = 0, from = 0;
-  while (from < text.size() && count < room) {
-    std::size_t code = NextColorCode(text, from);
-    std::size_t run = code - from < room - count ? code - from : room - count;
-    CopyRun(out + count, text.data() + from, run);
-    count += run;
-    from = code + 2;  // the code and the character after it
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < text.size() && count < room; ++i) {
+    if (text[i] == 3) {
+      ++i;  // the code and the character after it
+      continue;
+    }
+    out[count++] = text[i];
   }
   return count;
 }
