@@ -84,13 +84,15 @@ bool ToHostText(std::string_view path, DosCharset charset, std::string_view* tex
   return false;
 }
 
-// The lookup of a DOS text in its own character set, for what it names.
-std::uint16_t LookUp(std::string_view path, DosCharset charset, bool for_create,
-                     char* host_path, std::size_t capacity) {
+// A DOS text in its own character set, resolved by `resolve` (the host's
+// lookup, or its locate for an open or create that follows).
+std::uint16_t ResolveDosText(std::uint16_t (*resolve)(std::string_view, bool, char*, std::size_t),
+                             std::string_view path, DosCharset charset, bool for_create,
+                             char* host_path, std::size_t capacity) {
   std::string_view text;
   host_path[0] = 0;
   if (!ToHostText(path, charset, &text)) return kDosPathNotFound;
-  std::uint16_t status = DosResolvePath(text, for_create, host_path, capacity);
+  std::uint16_t status = resolve(text, for_create, host_path, capacity);
   // An unmapped drive has no host path: the DOS path is what was tried.
   if (status == kDosInvalidDrive)
     std::snprintf(host_path, capacity, "%.*s", static_cast<int>(text.size()), text.data());
@@ -101,15 +103,8 @@ std::uint16_t LookUp(std::string_view path, DosCharset charset, bool for_create,
 // finds the file once and keeps its place for the call that follows.
 std::uint16_t Locate(std::string_view path, DosCharset charset, bool for_create) {
   last_failure[0] = 0;
-  last_host_path[0] = 0;
-  std::string_view text;
-  if (!ToHostText(path, charset, &text)) return kDosPathNotFound;
-  std::uint16_t status = HostLocate(text, for_create, last_host_path, sizeof last_host_path);
-  // An unmapped drive has no host path: the DOS path is what was tried.
-  if (status == kDosInvalidDrive)
-    std::snprintf(last_host_path, sizeof last_host_path, "%.*s",
-                  static_cast<int>(text.size()), text.data());
-  return status;
+  return ResolveDosText(HostLocate, path, charset, for_create, last_host_path,
+                        sizeof last_host_path);
 }
 
 HandleEntry* Entry(DosHandle handle) {
@@ -239,7 +234,7 @@ void DosNoteFailure(const char* reason) {
 
 std::uint16_t DosLookUpPath(std::string_view path, DosCharset charset, bool for_create,
                             char* host_path, std::size_t capacity) {
-  return LookUp(path, charset, for_create, host_path, capacity);
+  return ResolveDosText(DosResolvePath, path, charset, for_create, host_path, capacity);
 }
 
 std::uint16_t DosOpen(std::string_view path, std::uint8_t mode, DosHandle* handle,
