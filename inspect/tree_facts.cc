@@ -21,12 +21,27 @@ std::string Resolve(std::string_view dos_path, DosCharset charset, bool for_crea
   return HostAbsolutePath(host);
 }
 
-void AddPath(TreeFacts& facts, std::string role, std::string_view dos_path,
-             DosCharset charset) {
+// Where a path of the run comes from: its directory's name and text, and
+// the file's name.
+struct PathOrigin {
+  std::string_view dir_name, dir_text, file;
+};
+
+PathFact PathFactOf(std::string role, const PathOrigin& origin, std::string_view dos_path,
+                    DosCharset charset) {
   PathFact fact;
   fact.role = std::move(role);
   fact.dos_path = dos_path;
   fact.charset = charset;
+  fact.dir_name = origin.dir_name;
+  fact.dir_text = origin.dir_text;
+  fact.file = origin.file;
+  return fact;
+}
+
+void AddPath(TreeFacts& facts, std::string role, const PathOrigin& origin,
+             std::string_view dos_path, DosCharset charset) {
+  PathFact fact = PathFactOf(std::move(role), origin, dos_path, charset);
   fact.host_path = Resolve(fact.dos_path, charset, false, &fact.status);
   if (fact.status != 0) fact.reason = DosLastFailureReason();
   facts.paths.push_back(std::move(fact));
@@ -35,11 +50,9 @@ void AddPath(TreeFacts& facts, std::string role, std::string_view dos_path,
 // FOLDER.FD from one lookup, as the create makes it: its path, whether the
 // pass could make it (the host layer's own check before a create), and
 // the file in use, held open for the changes.
-void AddFolderPath(TreeFacts& facts, std::string_view dos_path, DosCharset charset) {
-  PathFact fact;
-  fact.role = "FOLDER.FD";
-  fact.dos_path = dos_path;
-  fact.charset = charset;
+void AddFolderPath(TreeFacts& facts, const PathOrigin& origin, std::string_view dos_path,
+                   DosCharset charset) {
+  PathFact fact = PathFactOf("FOLDER.FD", origin, dos_path, charset);
   fact.for_create = true;
   HostCreateForecast forecast;
   HostForecastCreate(fact.dos_path, charset, &forecast);
@@ -67,21 +80,30 @@ void NotePaths(TreeFacts& facts) {
   PathText path;
   // A path too long to build is shown as the failure record shows it.
   if (!StatusFilePath(path, facts.status_dir)) path.assign(facts.status_dir);
-  AddPath(facts, "STATUS.DAT", path, DosCharset::Host);
-  AddPath(facts, "QORVIN.CFG", kConfigFileName, DosCharset::Host);
+  AddPath(facts, "STATUS.DAT", {"StatusDir", facts.status_dir, "STATUS.DAT"}, path,
+          DosCharset::Host);
+  AddPath(facts, "QORVIN.CFG", {"", "", kConfigFileName}, kConfigFileName, DosCharset::Host);
   if (StatusRead(facts)) {
-    BoardFilePath(path, BoardListDir(run.status));
-    AddPath(facts, "MBOARDS.DAT in BoardListDir", path, kBbsText);
-    BoardFilePath(path, AltBoardListDir(run.status));
-    AddPath(facts, "MBOARDS.DAT in AltBoardListDir", path, kBbsText);
+    // A copy each: the record's accessors give temporaries.
+    Text dir = BoardListDir(run.status);
+    BoardFilePath(path, dir);
+    AddPath(facts, "MBOARDS.DAT in BoardListDir", {"BoardListDir", dir.view(), "MBOARDS.DAT"},
+            path, kBbsText);
+    dir = AltBoardListDir(run.status);
+    BoardFilePath(path, dir);
+    AddPath(facts, "MBOARDS.DAT in AltBoardListDir",
+            {"AltBoardListDir", dir.view(), "MBOARDS.DAT"}, path, kBbsText);
   }
   if (ConfigRead(facts)) {
-    BoardFilePath(path, run.settings.MessageDataDir);
-    AddPath(facts, "MBOARDS.DAT", path, kBbsText);
-    SetupFilePath(path, run.settings);
-    AddPath(facts, "SETUP.FD", path, config_text);
-    FolderFilePath(path, run.settings);
-    AddFolderPath(facts, path, config_text);
+    const ConverterSettings& s = run.settings;
+    BoardFilePath(path, s.MessageDataDir);
+    AddPath(facts, "MBOARDS.DAT", {"MessageDataDir", s.MessageDataDir.view(), "MBOARDS.DAT"},
+            path, kBbsText);
+    SetupFilePath(path, s);
+    AddPath(facts, "SETUP.FD", {"FOLDER_PATH", s.FolderPath.view(), "SETUP.FD"}, path,
+            config_text);
+    FolderFilePath(path, s);
+    AddFolderPath(facts, {"FOLDER_PATH", s.FolderPath.view(), "FOLDER.FD"}, path, config_text);
   }
 }
 

@@ -25,6 +25,10 @@ struct PathFact {
   std::string role;       // which file: "STATUS.DAT", "MBOARDS.DAT (BoardListDir)", ...
   std::string dos_path;   // as the run builds it
   DosCharset charset = DosCharset::Cp437;  // of dos_path, by its origin
+  // What dos_path is built from, as the user or a file wrote it: the
+  // directory's name ("BoardListDir", ...; empty for the current
+  // directory) and text, and the file's name put after it.
+  std::string dir_name, dir_text, file;
   std::string host_path;  // absolute; as far as it resolved when it did not
   std::uint16_t status = 0;  // 0 when found (or, for FOLDER.FD, creatable)
   bool for_create = false;   // FOLDER.FD: a missing file is fine

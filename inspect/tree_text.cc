@@ -156,46 +156,14 @@ bool AlternateUnused(const TreeFacts& f) {
   return ConfigRead(f) && f.run.board_dir_choice == BoardDirChoice::BoardListDirHasFile;
 }
 
-// The directory a path of the run is built from, as the user or the file
-// wrote it: the run puts the file's name after it.
-struct PathSource {
-  std::string_view file;  // the file's name
-  std::string_view dir_name;  // "BoardListDir", ...; empty for the current directory
-  std::string dir_text;  // a copy: the record's accessors give temporaries
-  DosCharset charset = DosCharset::Cp437;
-  bool unused = false;  // a path the run does not look at
-  std::string_view remark;  // what tells it from a path of the same file
-};
+// Whether the run leaves a path unlooked at, and what tells it from a
+// path of the same file.
+bool PathUnused(const TreeFacts& f, const PathFact& p) {
+  return p.role == "MBOARDS.DAT in AltBoardListDir" && AlternateUnused(f);
+}
 
-PathSource SourceOf(const TreeFacts& f, const PathFact& p) {
-  const RunRecord& run = f.run;
-  PathSource s;
-  s.file = "MBOARDS.DAT";
-  if (p.role == "STATUS.DAT") {
-    s.file = p.role;
-    s.dir_name = "StatusDir";
-    s.dir_text = f.status_dir;
-    s.charset = DosCharset::Host;
-  } else if (p.role == "QORVIN.CFG") {
-    s.file = p.role;  // in the current directory
-  } else if (p.role == "MBOARDS.DAT in BoardListDir") {
-    s.dir_name = "BoardListDir";
-    s.dir_text = BoardListDir(run.status).view();
-  } else if (p.role == "MBOARDS.DAT in AltBoardListDir") {
-    s.dir_name = "AltBoardListDir";
-    s.dir_text = AltBoardListDir(run.status).view();
-    s.unused = AlternateUnused(f);
-  } else if (p.role == "MBOARDS.DAT") {
-    s.dir_name = "MessageDataDir";
-    s.dir_text = run.settings.MessageDataDir.view();
-    s.remark = "the one qorvin reads";
-  } else {  // SETUP.FD, FOLDER.FD
-    s.file = p.role;
-    s.dir_name = "FOLDER_PATH";
-    s.dir_text = run.settings.FolderPath.view();
-    s.charset = run.settings.ConfigCharset;
-  }
-  return s;
+std::string_view PathRemark(const PathFact& p) {
+  return p.role == "MBOARDS.DAT" ? "the one qorvin reads" : "";
 }
 
 std::string PathState(Report& r, const PathFact& p, bool unused) {
@@ -212,18 +180,18 @@ std::string PathState(Report& r, const PathFact& p, bool unused) {
 void Paths(Report& r, const TreeFacts& f) {
   Line(r, "Paths (each file in its directory as written, then its host path)");
   for (const PathFact& p : f.paths) {
-    PathSource source = SourceOf(f, p);
-    std::string where = source.dir_name.empty()
+    bool unused = PathUnused(f, p);
+    std::string where = p.dir_name.empty()
                             ? std::string("in the current directory")
-                            : "in " + std::string(source.dir_name) + " " +
-                                  Dos(r, source.dir_text, source.charset);
-    if (!source.dir_name.empty() && source.dir_text.empty())
-      where.append(" ").append(Aside(source.unused ? "empty; not used" : "empty"));
-    if (!source.remark.empty()) where.append(" ").append(Aside(source.remark));
-    Item(r, source.file, where, kPathWidth);
-    if (source.unused && source.dir_text.empty()) continue;
+                            : "in " + p.dir_name + " " + Dos(r, p.dir_text, p.charset);
+    if (!p.dir_name.empty() && p.dir_text.empty())
+      where.append(" ").append(Aside(unused ? "empty; not used" : "empty"));
+    if (std::string_view remark = PathRemark(p); !remark.empty())
+      where.append(" ").append(Aside(remark));
+    Item(r, p.file, where, kPathWidth);
+    if (unused && p.dir_text.empty()) continue;
     std::string host = p.host_path.empty() ? "no host path" : Host(r, p.host_path);
-    Item(r, "", host + "  " + Aside(PathState(r, p, source.unused)), kPathWidth);
+    Item(r, "", host + "  " + Aside(PathState(r, p, unused)), kPathWidth);
   }
   Line(r);
 }
