@@ -23,14 +23,7 @@ void AppendUtf8(char32_t u, std::string& out) {
   out.append(bytes, static_cast<std::size_t>(EncodeUtf8(u, bytes)));
 }
 
-// Whether any of eight bytes is no printable ASCII (below 32, 127, or
-// above): with their top bits cleared, adding 0x60 sets a byte's top bit
-// from 32 up and adding 1 only at 127, and no sum carries into the next.
-bool AnyUnprintable(std::uint64_t w) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
-  std::uint64_t low = w & ~kHigh;
-  return ((w | ~(low + 0x60 * kOnes) | (low + kOnes)) & kHigh) != 0;
-}
+bool PrintableByte(char c) { return static_cast<std::uint8_t>(c) - 0x20u < 0x5Fu; }
 
 // Bit i set where the byte at place i of sixteen is no printable ASCII:
 // below 32 or 127, or, as a signed byte, below 0.
@@ -40,16 +33,12 @@ std::uint32_t UnprintableMask(const char* at) {
 }
 
 // Printable ASCII, which every form shows as it is: most texts are.
-// Eight bytes at a time, as every text of a report is asked.
 bool PrintableAscii(std::string_view bytes) {
   std::size_t i = 0;
-  for (; i + 8 <= bytes.size(); i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, bytes.data() + i, sizeof w);
-    if (AnyUnprintable(w)) return false;
-  }
+  for (; i + 16 <= bytes.size(); i += 16)
+    if (UnprintableMask(bytes.data() + i) != 0) return false;
   for (; i < bytes.size(); ++i)
-    if (static_cast<std::uint8_t>(bytes[i]) - 0x20u >= 0x5Fu) return false;
+    if (!PrintableByte(bytes[i])) return false;
   return true;
 }
 
@@ -63,11 +52,6 @@ bool PlainBytes(std::string_view bytes) {
 }  // namespace
 
 void AppendVisibleCp437(std::string& out, std::string_view bytes, OutputCharset charset) {
-  if (PrintableAscii(bytes)) {
-    out.append(bytes);
-    return;
-  }
-  out.reserve(out.size() + bytes.size() * 2);
   std::size_t plain = 0;  // printable ASCII from here on is copied in one piece
   for (std::size_t i = 0; i < bytes.size();) {
     // The next byte to show otherwise, found sixteen at a time where there are.
@@ -78,7 +62,7 @@ void AppendVisibleCp437(std::string& out, std::string_view bytes, OutputCharset 
         continue;
       }
       i += static_cast<std::size_t>(std::countr_zero(unprintable));
-    } else if (static_cast<std::uint8_t>(bytes[i]) - 0x20u < 0x5Fu) {
+    } else if (PrintableByte(bytes[i])) {
       ++i;
       continue;
     }
