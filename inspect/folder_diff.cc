@@ -15,8 +15,6 @@ bool HasNumberKey(const FolderRecord& folder) {
   return (FolderBehaviourFlags(folder) & kNumberBaseBit) != 0;
 }
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
-
 // Orders keys as FolderKey's texts would sort, without making them.
 int CompareKeys(const FolderRecord& a, const FolderRecord& b) {
   bool a_number = HasNumberKey(a), b_number = HasNumberKey(b);
@@ -24,8 +22,8 @@ int CompareKeys(const FolderRecord& a, const FolderRecord& b) {
   if (a_number) return int{FolderBoardNumber(a)} - int{FolderBoardNumber(b)};
   std::string_view x = FolderMessagePath(a), y = FolderMessagePath(b);
   for (std::size_t i = 0; i < x.size() && i < y.size(); ++i) {
-    auto cx = static_cast<unsigned char>(Upper(x[i]));
-    auto cy = static_cast<unsigned char>(Upper(y[i]));
+    auto cx = static_cast<unsigned char>(UpperCaseChar(x[i]));
+    auto cy = static_cast<unsigned char>(UpperCaseChar(y[i]));
     if (cx != cy) return cx < cy ? -1 : 1;
   }
   return x.size() == y.size() ? 0 : x.size() < y.size() ? -1 : 1;
@@ -53,7 +51,7 @@ std::uint64_t KeyHash(const FolderRecord& folder) {
     return hash;
   }
   mix(2);
-  for (char c : FolderMessagePath(folder)) mix(static_cast<unsigned char>(Upper(c)));
+  for (char c : FolderMessagePath(folder)) mix(static_cast<unsigned char>(UpperCaseChar(c)));
   return hash;
 }
 

@@ -15,10 +15,7 @@ Text TrimRight(std::string_view text) {
 
 Text UpperCase(std::string_view text) {
   Text result(text);
-  for (std::size_t i = 0; i < result.len; ++i) {
-    char c = result.chars[i];
-    if (c >= 'a' && c <= 'z') result.chars[i] = static_cast<char>(c - 32);
-  }
+  for (std::size_t i = 0; i < result.len; ++i) result.chars[i] = UpperCaseChar(result.chars[i]);
   return result;
 }
 

@@ -13,6 +13,7 @@ Text TrimLeft(std::string_view text);
 Text TrimRight(std::string_view text);
 // Upper-cases a to z only; code page 437 letters stay as they are.
 Text UpperCase(std::string_view text);
+inline char UpperCaseChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 // Adds spaces in front (padLeft) or behind up to width; never cuts.
 Text PadString(std::string_view text, std::size_t width, bool padLeft);
 // Adds width - length + 1 spaces, alternating sides, the first in front when
