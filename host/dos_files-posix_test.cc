@@ -198,6 +198,50 @@ TEST_F(PosixFilesTest, APipeInAFilesPlaceIsRefusedAtOnce) {
   EXPECT_EQ(ListDirectory(dir.path), "STATUS.DAT");
 }
 
+// A writer that renames a new version into place between the walk and the
+// open: once, and the open reads that version; at every try, and the open
+// gives up after its bounded tries with the reason, leaving no handle.
+int renames_left = 0, renames_done = 0;
+
+void RenameANewVersionIn() {
+  if (renames_left == 0) return;
+  --renames_left;
+  ++renames_done;
+  WriteFileBytes("MBOARDS.new", "version " + std::to_string(renames_done));
+  std::filesystem::rename("MBOARDS.new", "MBOARDS.DAT");
+}
+
+TEST_F(PosixFilesTest, AFileRenamedIntoPlaceAtItsOpenIsWalkedToAgain) {
+  struct Case {
+    int renames;
+    bool opens;
+  } cases[] = {{1, true}, {kDosOpenTries - 1, true}, {kDosOpenTries, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.renames);
+    WriteFileBytes("MBOARDS.DAT", "old");
+    renames_left = c.renames;
+    renames_done = 0;
+    TheDosFaults.after_walk = RenameANewVersionIn;
+    DosHandle handle = kNoHandle;
+    std::uint16_t status = DosOpen("MBOARDS.DAT", kOpenReadDenyNone, &handle);
+    DosResetFaults();
+    EXPECT_EQ(renames_done, c.renames);
+    if (!c.opens) {
+      EXPECT_NE(status, 0);
+      EXPECT_EQ(handle, kNoHandle);
+      EXPECT_STREQ(DosLastFailureReason(), kDosReplacedWhileOpened);
+      continue;
+    }
+    ASSERT_EQ(status, 0);
+    char buffer[16];
+    std::size_t got = 0;
+    EXPECT_EQ(DosRead(handle, buffer, sizeof buffer, &got), 0);
+    EXPECT_EQ(std::string(buffer, got), "version " + std::to_string(c.renames));
+    EXPECT_EQ(DosClose(handle), 0);
+  }
+  EXPECT_EQ(ListDirectory(dir.path), "MBOARDS.DAT");
+}
+
 TEST_F(PosixFilesTest, ReadOnlyFilesOpenForReading) {
   WriteFileBytes("RO.DAT", "x");
   chmod("RO.DAT", 0444);

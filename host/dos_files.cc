@@ -107,6 +107,21 @@ std::uint16_t Locate(std::string_view path, DosCharset charset, bool for_create)
                         sizeof last_host_path);
 }
 
+// Opens the located file into the slot. A file renamed into place between
+// the walk and the open is not the file walked to: the walk is made again,
+// so that a link's owner is judged against what it names now.
+std::uint16_t OpenLocated(int slot, std::uint8_t mode, std::string_view path,
+                          DosCharset charset) {
+  for (int tries = 1;; ++tries) {
+    if (TheDosFaults.after_walk) TheDosFaults.after_walk();
+    std::uint16_t status = HostOpenSlot(slot, mode);
+    if (status == 0 || tries == kDosOpenTries ||
+        std::strcmp(last_failure, kDosReplacedWhileOpened) != 0)
+      return status;
+    if ((status = Locate(path, charset, false)) != 0) return status;
+  }
+}
+
 HandleEntry* Entry(DosHandle handle) {
   int index = handle - kFirstHandle;
   if (index < 0 || index >= kDosHandles || !handles[index].open) return nullptr;
@@ -250,7 +265,7 @@ std::uint16_t DosOpen(std::string_view path, std::uint8_t mode, DosHandle* handl
     HostForgetPlace();
     return kDosTooManyOpenFiles;
   }
-  if (std::uint16_t status = HostOpenSlot(slot, mode)) return status;
+  if (std::uint16_t status = OpenLocated(slot, mode, path, charset)) return status;
   if (HostError error = HostSlotStamp(slot, &handles[slot].stamp)) {
     HostCloseSlot(slot);
     return HostNoteError(error);

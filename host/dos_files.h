@@ -163,6 +163,12 @@ bool DosLastFailureIsRefusedLink();
 // The reason given for a file that another program holds open without
 // sharing what the step needs (Windows' sharing violation).
 inline constexpr char kDosHeldByAnother[] = "held open by another program";
+// The reason given for a file whose name came to name another file between
+// the walk to it and its open (a file renamed into place), every try.
+inline constexpr char kDosReplacedWhileOpened[] = "replaced while it was opened";
+// How many times an open walks to such a file before it gives up: a file
+// renamed into place whole is read, a writer who never stops is bounded.
+inline constexpr int kDosOpenTries = 8;
 // Records the reason of a failure that the caller found itself.
 void DosNoteFailure(const char* reason);
 
@@ -183,9 +189,10 @@ struct DosFaultPlan {
   int repeat = 1;
   std::uint16_t error = kDosGeneralFailure;
   int opens = 0, creates = 0, reads = 0, writes = 0, closes = 0;
-  // Run inside a create, after the file's place was found and before the
-  // temporary is made, and inside its close, before the bytes are synced
-  // and renamed: a test changes the tree there.
+  // Run inside an open or a create, after the file's place was found and
+  // before the file is opened or the temporary is made, and inside a
+  // create's close, before the bytes are synced and renamed: a test
+  // changes the tree there.
   void (*after_walk)() = nullptr;
   void (*before_rename)() = nullptr;
   // Run before each block a file opened for reading takes from the host,

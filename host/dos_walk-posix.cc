@@ -191,7 +191,7 @@ int OpenPlace(const HostPlace& place, int flags, std::uint16_t* status) {
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != place.st.st_dev ||
       st.st_ino != place.st.st_ino) {
     close(fd);
-    DosNoteFailure("replaced while it was opened");
+    DosNoteFailure(kDosReplacedWhileOpened);
     return -1;
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);

@@ -42,14 +42,18 @@ bool OpenWalked(const HostPlace& place, HostReadFile* file, std::string* error) 
 }  // namespace
 
 bool HostOpenForReading(const std::string& path, HostReadFile* file, std::string* error) {
-  HostPlace place;
-  if (WalkHostPath(path.c_str(), &place) != 0) {
-    *error = DosLastFailureReason();
-    return false;
+  // A file renamed into place at the open is walked to again, as a DOS
+  // open of it would be.
+  for (int tries = 1;; ++tries) {
+    HostPlace place;
+    if (WalkHostPath(path.c_str(), &place) != 0) {
+      *error = DosLastFailureReason();
+      return false;
+    }
+    bool opened = OpenWalked(place, file, error);
+    ClosePlace(place);
+    if (opened || tries == kDosOpenTries || *error != kDosReplacedWhileOpened) return opened;
   }
-  bool opened = OpenWalked(place, file, error);
-  ClosePlace(place);
-  return opened;
 }
 
 void HostForecastCreate(std::string_view dos_path, DosCharset charset,
