@@ -29,7 +29,29 @@ struct HostSlot {
   int dir_fd = -1;
   char name[NAME_MAX + 1];
   char temp_name[NAME_MAX + 1];
+  // Of a created file: where its writes have got to, and up to where the
+  // disk was already asked to take them.
+  off_t written = 0;
+  off_t handed_to_disk = 0;
 };
+
+// A created file is handed to the disk a few MiB at a time as it is
+// written, so that the sync before its rename waits for the last piece
+// only and not for the whole file after the pass.
+constexpr off_t kWritebackPiece = off_t{8} << 20;
+
+// Asks the system to start writing the created file's new bytes out,
+// without waiting; the sync that follows is what makes them safe.
+void StartWriteback(HostSlot& slot) {
+  if (slot.written - slot.handed_to_disk < kWritebackPiece) return;
+#ifdef __linux__
+  // A hint only: a system or file system that cannot does the work at the
+  // sync instead, so its answer changes nothing.
+  sync_file_range(slot.fd, slot.handed_to_disk, slot.written - slot.handed_to_disk,
+                  SYNC_FILE_RANGE_WRITE);
+#endif
+  slot.handed_to_disk = slot.written;
+}
 
 HostSlot slots[kDosHandles];
 HostPlace located;  // the place HostLocate found, until a call takes it
@@ -66,6 +88,8 @@ void ClearSlot(HostSlot& slot) {
   slot.dir_fd = -1;
   slot.name[0] = 0;
   slot.temp_name[0] = 0;
+  slot.written = 0;
+  slot.handed_to_disk = 0;
 }
 
 }  // namespace
@@ -145,6 +169,10 @@ HostError HostWriteSlot(int slot, const void* bytes, std::size_t count) {
     at += n;
     left -= static_cast<std::size_t>(n);
   }
+  HostSlot& entry = slots[slot];
+  if (entry.dir_fd < 0) return 0;  // not a created file
+  entry.written += static_cast<off_t>(count);
+  StartWriteback(entry);
   return 0;
 }
 
@@ -204,6 +232,8 @@ HostError HostSlotStamp(int slot, HostFileStamp* stamp) {
 }
 
 HostError HostRewindSlot(int slot) {
+  slots[slot].written = 0;  // a created file is written again from its start
+  slots[slot].handed_to_disk = 0;
   return lseek(slots[slot].fd, 0, SEEK_SET) == 0 ? 0 : static_cast<HostError>(errno);
 }
 

@@ -280,6 +280,26 @@ TEST_F(PosixFilesTest, ReplacementKeepsThePermissionsOfTheReplacedFile) {
   }
 }
 
+// A created file is handed to the disk in pieces as it is written; one
+// written over several pieces, begun again from its start and written
+// shorter, must come out as the second writing alone.
+TEST_F(PosixFilesTest, ALargeReplacementBegunAgainHoldsItsSecondWritingOnly) {
+  std::string first(21 << 20, 'a'), second((13 << 20) + 5, 'b');
+  for (std::size_t i = 0; i < second.size(); i += 4093) second[i] = static_cast<char>(i >> 12);
+  WriteFileBytes("FOLDER.FD", "old");
+  DosHandle handle = kNoHandle;
+  ASSERT_EQ(DosCreate("FOLDER.FD", &handle), 0);
+  std::size_t written = 0;
+  ASSERT_EQ(DosWrite(handle, first.data(), first.size(), &written), 0);
+  ASSERT_EQ(DosRewind(handle), 0);
+  for (std::size_t at = 0; at < second.size(); at += 122) {
+    std::size_t piece = std::min<std::size_t>(122, second.size() - at);
+    ASSERT_EQ(DosWrite(handle, second.data() + at, piece, &written), 0);
+  }
+  ASSERT_EQ(DosClose(handle), 0);
+  EXPECT_TRUE(ReadFileBytes("FOLDER.FD") == second);
+}
+
 TEST_F(PosixFilesTest, ReplacementKeepsTheOwnerOfTheReplacedFile) {
   if (geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
   WriteFileBytes("FOLDER.FD", "old");
