@@ -1,17 +1,19 @@
-/* durable-copy [--no-sync] IN DIR BYTES: the floor under a qorvin run, one
- * small static process that makes the same system calls and does no user
- * work: reads IN to its end in 64 KiB blocks, writes BYTES bytes in 64 KiB
- * blocks to a new temporary file in DIR, syncs it, renames it to
- * DIR/BASE.OUT and syncs DIR. --no-sync leaves both syncs out, to compare
- * with qorvin whose fsync is made a no-op. Exits 1 with a line on stderr
- * when any call fails. */
+/* durable-copy [--no-sync | --writeback] IN DIR BYTES: the floor under a
+ * qorvin run, one small static process that makes the same system calls and
+ * does no user work: reads IN to its end in 64 KiB blocks, writes BYTES
+ * bytes in 64 KiB blocks to a new temporary file in DIR, syncs it, renames
+ * it to DIR/BASE.OUT and syncs DIR. --no-sync leaves both syncs out, to
+ * compare with qorvin whose fsync is made a no-op. --writeback starts the
+ * disk's writing of each 8 MiB as it is written, as qorvin does on Linux.
+ * Exits 1 with a line on stderr when any call fails. */
+#define _GNU_SOURCE
 #include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
-enum { kBlock = 64 * 1024 };
+enum { kBlock = 64 * 1024, kWritebackPiece = 8 << 20 };
 
 static char block[kBlock];
 
@@ -21,14 +23,18 @@ static int Fail(const char* what) {
 }
 
 int main(int argc, char** argv) {
-  int sync_files = 1;
+  int sync_files = 1, writeback = 0;
   if (argc > 1 && strcmp(argv[1], "--no-sync") == 0) {
     sync_files = 0;
     ++argv;
     --argc;
+  } else if (argc > 1 && strcmp(argv[1], "--writeback") == 0) {
+    writeback = 1;
+    ++argv;
+    --argc;
   }
   if (argc != 4) {
-    fprintf(stderr, "usage: durable-copy [--no-sync] IN DIR BYTES\n");
+    fprintf(stderr, "usage: durable-copy [--no-sync | --writeback] IN DIR BYTES\n");
     return 2;
   }
   char temporary[4096], final_name[4096];
@@ -47,10 +53,16 @@ int main(int argc, char** argv) {
   unlink(temporary);
   int out = open(temporary, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (out < 0) return Fail(temporary);
+  long long written = 0, handed_to_disk = 0;
   while (left > 0) {
     size_t n = left < kBlock ? (size_t)left : kBlock;
     if (write(out, block, n) != (ssize_t)n) return Fail("write");
     left -= (long long)n;
+    written += (long long)n;
+    if (writeback && written - handed_to_disk >= kWritebackPiece) {
+      sync_file_range(out, handed_to_disk, written - handed_to_disk, SYNC_FILE_RANGE_WRITE);
+      handed_to_disk = written;
+    }
   }
   if (sync_files && fsync(out) != 0) return Fail("fsync");
   if (rename(temporary, final_name) != 0) return Fail("rename");
