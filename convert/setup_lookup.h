@@ -15,18 +15,23 @@
 // capitals, zeros after its end.
 struct OriginKey {
   alignas(16) std::uint8_t bytes[64];
-  std::uint64_t hash;  // of the length and the bytes; its top bits pick a slot
+  std::uint64_t hash;  // of the length and the bytes; with the table's spread it picks a slot
 };
 
-// Each table has some six slots a key, so that a key that is not there
-// mostly finds its first slot free and a board needs one probe. A free
-// slot, 0, names key 0, all zeros, whose number is 0: a table of zeros is
-// an empty one.
+// Each table has some six slots a key, and its keys are spread over them
+// by a factor chosen when it is made so that, where one can, each key has
+// its first slot to itself: then the first probe decides every look-up,
+// found or not, and no board waits on a branch that its bytes steer. A
+// key pushed on to a later slot (keys whose hashes are equal) is looked
+// for further only in a table that has one. A free slot, 0, names key 0,
+// all zeros, whose number is 0: a table of zeros is an empty one.
 struct OriginTable {
   OriginKey keys[21];        // from 1 on; key 0 is only an empty line's
   std::uint8_t numbers[21];  // the OriginIndex of each key
   std::uint8_t slots[128];   // 0 when free, else the key's position
   std::uint8_t count;
+  bool displaced;            // some key is not in its first slot
+  std::uint64_t spread;      // odd, or 0 in a table of zeros
 };
 
 struct AddressTable {
@@ -34,6 +39,8 @@ struct AddressTable {
   std::uint8_t numbers[12];  // the AddressIndex of each key
   std::uint8_t slots[64];    // 0 when free, else the key's position
   std::uint8_t count;
+  bool displaced;            // some key is not in its first slot
+  std::uint64_t spread;      // odd, or 0 in a table of zeros
 };
 
 // Origins 1 to 20: equal entries keep the number of the last one; empty
@@ -82,7 +89,10 @@ inline std::uint64_t OriginPieces(const std::uint8_t* chars, std::size_t length,
   return (sum[0] + length) * 0x9E3779B97F4A7C15ull + sum[1] * 0xC2B2AE3D27D4EB4Full;
 }
 
-inline std::size_t OriginSlot(std::uint64_t hash) { return hash >> 57; }  // 128 slots
+// The top bits of the hash times the table's factor: one of 128 slots.
+inline std::size_t OriginSlot(std::uint64_t hash, std::uint64_t spread) {
+  return (hash * spread) >> 57;
+}
 
 // Bytes past the length are zero in every key, so equal bytes and hashes
 // mean equal lengths too. No branch: the first probe decides by this alone.
@@ -104,11 +114,12 @@ inline std::uint64_t AddressKey(std::uint16_t zone, std::uint16_t net, std::uint
 inline std::uint64_t AddressKeyAt(const std::uint8_t* words) { return GetU64(words, 0); }
 
 // Every bit of the key moves the top bits, which pick one of 64 slots.
-inline std::size_t AddressSlot(std::uint64_t key) {
-  return ((key ^ key >> 29) * 0x9E3779B97F4A7C15ull) >> 58;
+inline std::size_t AddressSlot(std::uint64_t key, std::uint64_t spread) {
+  return ((key ^ key >> 29) * spread) >> 58;
 }
 
-// What the first probe did not decide: a slot taken by another key.
+// What the first probe did not decide: a slot taken by another key, in a
+// table where a key may lie further on.
 std::uint8_t LookUpOriginFurther(const OriginTable& table, std::uint64_t hash,
                                  const Bytes16 pieces[4]);
 std::uint8_t LookUpAddressFurther(const AddressTable& table, std::uint64_t key);
@@ -118,9 +129,11 @@ inline std::uint8_t LookUpOriginAt(const OriginTable& table, const std::uint8_t*
   // An empty line's key, all zeros of length 0, equals no entry's.
   Bytes16 pieces[4];
   std::uint64_t hash = OriginPieces(chars, length, pieces);
-  std::uint8_t at = table.slots[OriginSlot(hash)];
+  std::uint8_t at = table.slots[OriginSlot(hash, table.spread)];
   bool same = SameKey(table.keys[at], hash, pieces);
-  if (!same && at != 0) [[unlikely]] return LookUpOriginFurther(table, hash, pieces);
+  // One test, the table's own part first: the same for every board.
+  if (table.displaced & !same & (at != 0)) [[unlikely]]
+    return LookUpOriginFurther(table, hash, pieces);
   return table.numbers[at] & -std::uint8_t{same};
 }
 
@@ -138,8 +151,9 @@ inline std::uint8_t LookUpAddressAt(const AddressTable& table, const std::uint8_
   std::uint64_t wanted = AddressKeyAt(words);
   // A free slot's key may equal the board's: its number is 0, and a slot
   // that was free when the table was made holds no key further on.
-  std::uint8_t at = table.slots[AddressSlot(wanted)];
+  std::uint8_t at = table.slots[AddressSlot(wanted, table.spread)];
   bool same = table.keys[at] == wanted;
-  if (!same && at != 0) [[unlikely]] return LookUpAddressFurther(table, wanted);
+  if (table.displaced & !same & (at != 0)) [[unlikely]]
+    return LookUpAddressFurther(table, wanted);
   return table.numbers[at] & -std::uint8_t{same};
 }

@@ -193,6 +193,57 @@ TEST(SetupLookupTest, OriginTiesCaseAndTheCutAtSixtyOne) {
   }
 }
 
+// Characters 16 apart are summed into the same place of the hash, so lines
+// that swap them hash alike under every spread: the second entry cannot
+// have its first slot, and the look-up must search on, for the entries
+// and for a third such line that is none of them.
+TEST(SetupLookupTest, EntriesWhoseHashesAreEqualAreFoundFurtherOn) {
+  auto line = [](char first, char second, char seventeenth, char eighteenth) {
+    std::string text = std::string(1, first) + second + std::string(14, 'K') + seventeenth +
+                       eighteenth + " * The Kyr Test Board";
+    return text;
+  };
+  ConverterSettings settings;
+  settings.Origins[3].assign(line('X', 'P', 'Y', 'Q'));
+  settings.Origins[9].assign(line('Y', 'P', 'X', 'Q'));
+  settings.Origins[12].assign("Another origin");
+  OriginTable table;
+  PrepareOrigins(settings, table);
+  EXPECT_TRUE(table.displaced);
+  for (const std::string& board :
+       {line('X', 'P', 'Y', 'Q'), line('y', 'p', 'x', 'q'), line('X', 'Q', 'Y', 'P'),
+        std::string("another ORIGIN"), std::string("Another")}) {
+    EXPECT_EQ(LookUpOrigin(table, board), PlainOrigin(settings, board)) << board;
+    EXPECT_EQ(FoundInRecord(table, board), PlainOriginFound(settings, board)) << board;
+  }
+  EXPECT_EQ(LookUpOrigin(table, line('y', 'p', 'x', 'q')), 8);
+}
+
+// Distinct keys, as a SETUP.FD's mostly are, each get a first slot of
+// their own, so that no board's look-up has a second probe to make.
+TEST(SetupLookupTest, FullTablesGiveEveryKeyAFirstSlotOfItsOwn) {
+  Generator g;
+  for (int round = 0; round < 200; ++round) {
+    ConverterSettings settings;
+    for (int i = 1; i <= 20; ++i)
+      settings.Origins[i].assign("Origin " + std::to_string(g.random()) + " of round " +
+                                 std::to_string(round));
+    for (int k = 0; k <= 10; ++k)
+      settings.Addresses[k].assign(FormatAddress(static_cast<std::uint16_t>(1 + round),
+                                                 static_cast<std::uint16_t>(g.random()),
+                                                 static_cast<std::uint16_t>(k), 0)
+                                       .view());
+    OriginTable origins;
+    PrepareOrigins(settings, origins);
+    AddressTable addresses;
+    PrepareAddresses(settings, addresses);
+    ASSERT_EQ(origins.count, 20) << round;
+    ASSERT_EQ(addresses.count, 11) << round;
+    EXPECT_FALSE(origins.displaced) << round;
+    EXPECT_FALSE(addresses.displaced) << round;
+  }
+}
+
 TEST(SetupLookupTest, EmptyTablesMatchNothing) {
   ConverterSettings settings;
   OriginTable origins;
