@@ -45,6 +45,14 @@ inline void Crc32Update(const std::uint8_t* bytes, std::uint32_t& crc, std::size
     value = (value >> 8) ^ Crc32Table[(value ^ bytes[i]) & 0xFF];
   crc = value;
 }
+// Sixteen bytes through the running checksum, two ways: by the slice
+// tables, or by carry-less products on an x86-64 processor that has them
+// (PCLMULQDQ; nearly all made since 2010). The checksum takes the second
+// where the processor has it; both give the same values.
+enum class Crc32Way { SliceTables, CarrylessProducts };
+bool Crc32WayAvailable(Crc32Way way);
+std::uint32_t Crc32SixteenSteps(Crc32Way way, std::uint32_t crc, const std::uint8_t* bytes);
+
 // The checksum of at most the first 16 characters, as they stand.
 std::uint32_t PasswordCrc(std::string_view password);
 // The same for the `count` characters (0 to 16) that end at `end`, with 16

@@ -80,6 +80,27 @@ TEST(Crc32TableTest, SliceTablesAreStepsFollowedByZeroBytes) {
     }
 }
 
+// Both ways of sixteen steps against sixteen single steps: blocks of
+// every kind of byte from every kind of running value, the ones with all
+// bits set or none among them.
+TEST(Crc32SixteenStepsTest, EveryWayAgreesWithSixteenSingleSteps) {
+  std::uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+  for (Crc32Way way : {Crc32Way::SliceTables, Crc32Way::CarrylessProducts}) {
+    if (!Crc32WayAvailable(way)) continue;  // no carry-less products here
+    for (int round = 0; round < 3000; ++round) {
+      std::uint8_t bytes[16];
+      for (std::uint8_t& byte : bytes)
+        byte = static_cast<std::uint8_t>(round < 2 ? round * 0xFF : next() >> 16);
+      std::uint32_t start = round % 3 == 0 ? 0xFFFFFFFFu : round % 3 == 1 ? 0u : next();
+      std::uint32_t expected = start;
+      Crc32Update(bytes, expected, 16);
+      ASSERT_EQ(Crc32SixteenSteps(way, start, bytes), expected)
+          << "way " << static_cast<int>(way) << " round " << round;
+    }
+  }
+}
+
 TEST(PasswordCrcTest, OnlyTheFirst16CharactersCount) {
   const std::string sixteen = "0123456789ABCDEF";
   EXPECT_EQ(PasswordCrc(sixteen + "G"), PasswordCrc(sixteen));
