@@ -64,25 +64,36 @@ void CopyRunPiece(std::uint8_t* to, const std::uint8_t* from) {
 // The title: the name without its colour codes, cut to 40 characters, and
 // its zero; the field's bytes after the zero are left as they were. Each
 // run between codes is copied as one piece of 48 bytes, the next run
-// written over what the last brought past its end.
+// written over what the last brought past its end. The character at p
+// goes to p less two for each code before it, so a run's place follows
+// from its code alone.
 void PutTitle(FolderRecord& folder, const BoardRecord& board) {
   const std::uint8_t* chars = board.bytes + kNameChars;
   std::size_t length = BoardNameView(board).size();
   std::uint64_t codes = ColorCodesOfName(chars, length);
-  // The first run, in the loop or after it, fills the 48 bytes read back.
   std::uint8_t stripped[kTitleMax + kRunPiece];
-  std::size_t count = 0, from = 0;
-  // Each code takes the bit of the character after it too (2 << 63 is 0).
-  for (; codes != 0; codes &= codes - 1) {
-    std::size_t code = static_cast<std::size_t>(std::countr_zero(codes));
-    codes &= ~(2ull << code);
-    CopyRunPiece(stripped + count, chars + from);
-    count += code - from;
-    count = count < kTitleMax ? count : kTitleMax;
-    from = code + 2;  // the code and the character after it, a 3 or not
-  }
-  CopyRunPiece(stripped + count, chars + (from < length ? from : length));
-  count += from < length ? length - from : 0;
+  CopyRunPiece(stripped, chars);  // the run before the first code
+  std::size_t taken = 0;          // codes so far
+  std::uint64_t seen = 0;         // their places
+  // The run after one code: the code and the character after it (a 3 or
+  // not) left out. Without a code left it copies from past the name to
+  // past the title, which changes nothing, so the first two need no
+  // branch; most names have no more.
+  auto take_code = [&](std::size_t step) {
+    taken += codes != 0;
+    auto code = static_cast<unsigned>(std::countr_zero(codes | 1ull << 63));
+    std::uint64_t lowest = codes & (0 - codes);
+    seen |= lowest;
+    codes &= ~(lowest | lowest << 1);
+    std::size_t to = code - 2 * step;
+    CopyRunPiece(stripped + (to < kTitleMax ? to : kTitleMax), chars + code + 2);
+  };
+  take_code(0);
+  take_code(1);
+  while (codes != 0) take_code(taken);
+  // A code that is the name's last character has no character after it.
+  std::size_t ends_on_code = (seen >> ((length - 1) & 63)) & (length != 0);
+  std::size_t count = length + ends_on_code - 2 * taken;
   PutTextKeepingTail<3>(folder.bytes + kTitleOffset, stripped,
                         count < kTitleMax ? count : kTitleMax);
 }
