@@ -54,6 +54,20 @@ std::vector<std::string> FolderTitles() {
   return titles;
 }
 
+// What one undisturbed pass writes for these boards: each mapped in turn
+// into one buffer that starts all zero.
+std::string FoldersOf(const std::vector<FixtureBoard>& boards, const ConverterSettings& settings) {
+  FolderRecord folder{};
+  std::string folders;
+  for (const FixtureBoard& board : boards) {
+    BoardRecord record = BoardRecordOf(board);
+    if (!BoardIsConverted(record, settings)) continue;
+    MapBoardToFolder(folder, record, settings);
+    folders.append(reinterpret_cast<const char*>(folder.bytes), sizeof folder.bytes);
+  }
+  return folders;
+}
+
 class ConvertBoardsTest : public CleanSlateTest {};
 
 // Kind by base type, without and with IncludeLocal.
@@ -157,14 +171,7 @@ TEST_F(ConvertBoardsTest, APassOverManyBlocksEqualsMappingEachBoardInTurn) {
   for (int k = 1; k <= 20; ++k) settings.Origins[k].assign("ORIGIN " + std::to_string(k % 9));
   ASSERT_EQ(ExitCodeOf([&] { ConvertBoards(settings); }), -1);
 
-  FolderRecord folder{};
-  std::string expected;
-  for (const FixtureBoard& board : boards) {
-    BoardRecord record = BoardRecordOf(board);
-    if (!BoardIsConverted(record, settings)) continue;
-    MapBoardToFolder(folder, record, settings);
-    expected.append(reinterpret_cast<const char*>(folder.bytes), sizeof folder.bytes);
-  }
+  std::string expected = FoldersOf(boards, settings);
   ASSERT_GT(expected.size(), 65536u);  // the folders fill more than one write block
   EXPECT_TRUE(ReadFileBytes("FD/FOLDER.FD") == expected);
 }
@@ -386,20 +393,6 @@ std::string BoardBytes(const std::vector<FixtureBoard>& boards) {
   std::string bytes;
   for (const FixtureBoard& board : boards) bytes += BoardImage(board);
   return bytes;
-}
-
-// What one undisturbed pass writes for these boards: each mapped in turn
-// into one buffer that starts all zero.
-std::string FoldersOf(const std::vector<FixtureBoard>& boards, const ConverterSettings& settings) {
-  FolderRecord folder{};
-  std::string folders;
-  for (const FixtureBoard& board : boards) {
-    BoardRecord record = BoardRecordOf(board);
-    if (!BoardIsConverted(record, settings)) continue;
-    MapBoardToFolder(folder, record, settings);
-    folders.append(reinterpret_cast<const char*>(folder.bytes), sizeof folder.bytes);
-  }
-  return folders;
 }
 
 // Another program writing MBOARDS.DAT while the pass reads it, run by the
