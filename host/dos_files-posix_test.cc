@@ -535,10 +535,6 @@ TEST_F(DosFailureTest, AFailedCreateNamesThePathAndTheReason) {
   EXPECT_EQ(ListDirectory(dir.path + "/Fd"), "SUB.FD folder.fd");
 }
 
-}  // namespace
-
-namespace {
-
 // The lookup with the listing cache on answers as the one without it, the
 // first time a directory is met and every time after: the status, the
 // host path and the reason, for names found exactly or ignoring case,
@@ -579,10 +575,6 @@ TEST_F(DosPathTest, TheListingCacheAnswersAsTheWalkDoes) {
   EXPECT_EQ(walked[3].status, 0);
   EXPECT_NE(walked[4].status, 0);
 }
-
-}  // namespace
-
-namespace {
 
 // The directory before a path's last name is walked once while the cache
 // is on; the next path under it starts from what that walk answered. Each
