@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "host/documents.h"
-#include "run/command_line.h"
 
 namespace {
 
@@ -54,13 +53,14 @@ std::string InspectUsage() {
 namespace {
 
 enum OptionCode { kFile = 'f', kType = 't', kJson = 'j', kAscii = 'a', kUtf8 = 'u',
-                  kCheck = 'c', kSystemd = 's', kHelp = 'h', kVersion = 'V' };
+                  kCheck = 'c', kSystemd = 's', kSettle = 'S', kHelp = 'h', kVersion = 'V' };
 
 const option kLongOptions[] = {
     {"file", required_argument, nullptr, kFile},  {"type", required_argument, nullptr, kType},
     {"json", no_argument, nullptr, kJson},        {"ascii", no_argument, nullptr, kAscii},
     {"utf8", no_argument, nullptr, kUtf8},        {"check", no_argument, nullptr, kCheck},
     {"systemd", required_argument, nullptr, kSystemd},
+    {"settle", required_argument, nullptr, kSettle},
     {"help", no_argument, nullptr, kHelp},        {"version", no_argument, nullptr, kVersion},
     {nullptr, 0, nullptr, 0},
 };
@@ -120,6 +120,11 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
         if (std::string_view(optarg) == "path") o.unit = SystemdUnitKind::Path;
         else if (std::string_view(optarg) == "service") o.unit = SystemdUnitKind::Service;
         else return fail("unknown --systemd '" + std::string(optarg) + "' (path, service)");
+        break;
+      case kSettle:
+        if (!ReadSettleSeconds(optarg, &o.settle_seconds))
+          return fail("--settle takes whole seconds from 0 to " +
+                      std::to_string(kMaxSettleSeconds) + ", not '" + optarg + "'");
         break;
       case kFile:
         if (file_given) return fail("--file given twice");

@@ -9,6 +9,7 @@
 #include "inspect/file_dump.h"
 
 #include "inspect/systemd_units.h"
+#include "run/command_line.h"
 
 enum class InspectMode : unsigned char { Tree, File, Help, Version, Check, Systemd };
 
@@ -19,6 +20,7 @@ struct InspectOptions {
   std::optional<DumpType> type;  // File: from --type, else from the name
   SystemdUnitKind unit = SystemdUnitKind::Path;  // Systemd: which unit
   bool json = false;
+  int settle_seconds = kDefaultSettleSeconds;  // --settle, as qorvin's
   // The character set asked for; without --ascii or --utf8, the locale's.
   std::optional<OutputCharset> charset;
 };

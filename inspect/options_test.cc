@@ -22,6 +22,7 @@ std::string Summary(const std::vector<std::string>& arguments) {
   if (o.json) s += " json";
   if (o.charset == OutputCharset::Ascii) s += " ascii";
   if (o.charset == OutputCharset::Utf8) s += " utf8";
+  if (o.settle_seconds != kDefaultSettleSeconds) s += " settle " + std::to_string(o.settle_seconds);
   return s;
 }
 
@@ -56,6 +57,9 @@ TEST(ParseOptions, ReadsEveryForm) {
       {{"BBS", ""}, "tree BBS"},
       {{"", "BBS", " \t", "\x01"}, "tree BBS"},
       {{"C:\\My BBS"}, "tree C:\\My BBS"},
+      {{"--settle=0", "BBS"}, "tree BBS settle 0"},
+      {{"--check", "--settle", "60", "BBS"}, "check BBS settle 60"},
+      {{"--settle=5", "--file", "MBOARDS.DAT"}, "file MBOARDS.DAT boards settle 5"},
   };
   for (const auto& [arguments, expected] : cases)
     EXPECT_EQ(Summary(arguments), expected) << expected;
@@ -87,6 +91,11 @@ TEST(ParseOptions, RefusesWhatItCannotDo) {
       {{"--systemd=path", "--check", "BBS"}, "--systemd goes alone with DIR"},
       {{"--systemd=path", "--systemd=service", "BBS"}, "--systemd given twice"},
       {{"--systemd=path", "--file", "FOLDER.FD"}, "--systemd goes with DIR"},
+      {{"--settle=61", "BBS"}, "--settle takes whole seconds from 0 to 60, not '61'"},
+      {{"--settle=-1", "BBS"}, "not '-1'"},
+      {{"--settle=2s", "BBS"}, "not '2s'"},
+      {{"--settle=", "BBS"}, "not ''"},
+      {{"BBS", "--settle"}, "--settle needs a value"},
   };
   for (const auto& [arguments, expected] : cases) {
     ParsedOptions p = ParseOptions(arguments);

@@ -1,4 +1,4 @@
-// Reading qorvin's command line. Its options are three words, so a plain
+// Reading qorvin's command line. Its options are a few words, so a plain
 // loop reads them; it also names a wrong option exactly as it was typed,
 // which getopt cannot do for a letter inside a cluster such as -xh.
 #include "run/command_line.h"
@@ -9,7 +9,21 @@ bool IsOption(std::string_view argument) {
   return argument.size() > 1 && argument[0] == '-';
 }
 
+constexpr std::string_view kSettle = "--settle";
+
 }  // namespace
+
+bool ReadSettleSeconds(std::string_view text, int* seconds) {
+  if (text.empty() || text.size() > 2) return false;
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  if (value > kMaxSettleSeconds) return false;
+  *seconds = value;
+  return true;
+}
 
 bool IsWord(std::string_view argument) {
   for (char c : argument)
@@ -27,7 +41,14 @@ CommandLine ReadCommandLine(int argc, char** argv) {
     } else if (!options_ended && IsOption(argument)) {
       if (argument == "--help" || argument == "-h") line.action = CommandAction::Help;
       else if (argument == "--version") line.action = CommandAction::Version;
-      else {
+      else if (argument == kSettle || argument.starts_with("--settle=")) {
+        std::string_view value = argument.substr(kSettle.size());
+        if (value.empty() && i + 1 < argc) value = argv[++i];
+        else if (!value.empty()) value.remove_prefix(1);
+        if (ReadSettleSeconds(value, &line.settle_seconds)) continue;
+        line.action = CommandAction::BadValue;
+        line.unknown_option = value;
+      } else {
         line.action = CommandAction::UnknownOption;
         line.unknown_option = argument;
       }

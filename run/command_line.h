@@ -16,15 +16,27 @@ enum class CommandAction : std::uint8_t {
   Help,           // --help, -h, or /? as the only word
   Version,        // --version
   UnknownOption,  // an argument that starts with '-' and is no option
+  BadValue,       // an option whose value is wrong (--settle=x)
 };
+
+// How long a file read must have stood unchanged, in whole seconds: the
+// default, and the range --settle accepts (0 reads at once).
+inline constexpr int kDefaultSettleSeconds = 2;
+inline constexpr int kMaxSettleSeconds = 60;
+
+// The seconds of a --settle value: a decimal number from 0 to
+// kMaxSettleSeconds; false for anything else.
+bool ReadSettleSeconds(std::string_view text, int* seconds);
 
 struct CommandLine {
   CommandAction action = CommandAction::Run;
   int word_count = 0;              // words among the operands
   std::string_view first_word;     // the first of them
-  std::string_view unknown_option; // the argument as given
+  std::string_view unknown_option; // the argument as given (also a bad value's)
+  int settle_seconds = kDefaultSettleSeconds;  // --settle=SECONDS
 };
 
 // Reads the options (anywhere before a "--") and the words among the other
-// arguments. The first of --help, --version and an unknown option decides.
+// arguments. The first of --help, --version, an unknown option and a bad
+// value decides. --settle takes its value as --settle=N or --settle N.
 CommandLine ReadCommandLine(int argc, char** argv);

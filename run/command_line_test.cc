@@ -79,6 +79,43 @@ TEST(ReadCommandLineTest, OptionsAndWords) {
   }
 }
 
+TEST(ReadCommandLineTest, SettleTakesWholeSecondsUpToAMinute) {
+  struct Case {
+    std::vector<std::string> arguments;
+    CommandAction action;
+    int seconds;          // the settle time of a run
+    std::string refused;  // the value of a refused one
+  } cases[] = {
+      {{"BBS"}, CommandAction::Run, kDefaultSettleSeconds, ""},
+      {{"--settle=0", "BBS"}, CommandAction::Run, 0, ""},
+      {{"BBS", "--settle", "60"}, CommandAction::Run, 60, ""},
+      {{"--settle=07", "BBS"}, CommandAction::Run, 7, ""},
+      {{"--settle=1", "--settle=3", "BBS"}, CommandAction::Run, 3, ""},
+      {{"--settle=61", "BBS"}, CommandAction::BadValue, 0, "61"},
+      {{"--settle=-1", "BBS"}, CommandAction::BadValue, 0, "-1"},
+      {{"--settle=1.5", "BBS"}, CommandAction::BadValue, 0, "1.5"},
+      {{"--settle=", "BBS"}, CommandAction::BadValue, 0, ""},
+      {{"--settle=100", "BBS"}, CommandAction::BadValue, 0, "100"},
+      {{"BBS", "--settle"}, CommandAction::BadValue, 0, ""},
+      {{"--settle", "BBS"}, CommandAction::BadValue, 0, "BBS"},
+      {{"--settle=0", "--help"}, CommandAction::Help, 0, ""},
+  };
+  for (const Case& c : cases) {
+    std::string what;
+    for (const std::string& argument : c.arguments) what += "[" + argument + "]";
+    SCOPED_TRACE(what);
+    CommandLine line = Read(c.arguments);
+    EXPECT_EQ(line.action, c.action);
+    if (c.action == CommandAction::Run) {
+      EXPECT_EQ(line.settle_seconds, c.seconds);
+      EXPECT_EQ(line.word_count, 1);
+    }
+    if (c.action == CommandAction::BadValue) {
+      EXPECT_EQ(line.unknown_option, c.refused);
+    }
+  }
+}
+
 TEST(ReadCommandLineTest, ALineCanBeReadAgain) {
   EXPECT_EQ(Read({"--bogus"}).action, CommandAction::UnknownOption);
   CommandLine line = Read({"BBS"});

@@ -29,15 +29,22 @@ void PrintVersion() {
               ReleaseDate.data());
 }
 
-// What a wrong option gets: two lines on stderr, no screen, no file opened.
-// The option is shown visibly: a script may pass any bytes.
-int RefuseOption(std::string_view option) {
+// What a wrong option or value gets: two lines on stderr, no screen, no
+// file opened. The argument is shown visibly: a script may pass any bytes.
+int RefuseOption(CommandAction action, std::string_view argument) {
   static char shown[1024];
   std::size_t used = 0;
-  if (!AppendVisible(option, shown, sizeof shown - 3, &used, HostTextTakesUnicode(stderr)))
+  if (!AppendVisible(argument, shown, sizeof shown - 3, &used, HostTextTakesUnicode(stderr)))
     std::strcat(shown, "...");
   static char lines[1100];
-  std::snprintf(lines, sizeof lines, "qorvin: unknown option '%s'\nTry 'qorvin --help'.\n", shown);
+  if (action == CommandAction::BadValue)
+    std::snprintf(lines, sizeof lines,
+                  "qorvin: --settle takes whole seconds from 0 to %d, not '%s'\n"
+                  "Try 'qorvin --help'.\n",
+                  kMaxSettleSeconds, shown);
+  else
+    std::snprintf(lines, sizeof lines, "qorvin: unknown option '%s'\nTry 'qorvin --help'.\n",
+                  shown);
   HostWriteText(stderr, lines);
   return kExitUsage;
 }
@@ -51,7 +58,8 @@ int main(int argc, char** argv) {
   switch (line.action) {
     case CommandAction::Help: PrintHelp(); return kExitSuccess;
     case CommandAction::Version: PrintVersion(); return kExitSuccess;
-    case CommandAction::UnknownOption: return RefuseOption(line.unknown_option);
+    case CommandAction::UnknownOption:
+    case CommandAction::BadValue: return RefuseOption(line.action, line.unknown_option);
     case CommandAction::Run: break;
   }
 

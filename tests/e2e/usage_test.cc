@@ -92,6 +92,25 @@ TEST(E2eOptions, AnUnknownOptionIsRefusedAtOnce) {
   }
 }
 
+// A settle time that is no whole number of seconds up to a minute is
+// refused in the same way, naming the value.
+TEST(E2eOptions, AWrongSettleTimeIsRefusedAtOnce) {
+  for (const char* value : {"61", "soon", ""}) {
+    SCOPED_TRACE(value);
+    ScopedTempDir dir;
+    WriteTree(dir.path, StandardTree(dir.path));
+    auto before = SnapshotTree(dir.path);
+
+    QorvinRun run = RunQorvin(dir.path, {std::string("--settle=") + value, "BBS"});
+
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, std::string("qorvin: --settle takes whole seconds from 0 to 60, not '") +
+                           value + "'\nTry 'qorvin --help'.\n");
+    EXPECT_EQ(SnapshotTree(dir.path), before);
+  }
+}
+
 // After "--" every argument is a directory, dashes and all.
 TEST(E2eOptions, DoubleDashEndsTheOptions) {
   ScopedTempDir dir;
