@@ -22,6 +22,17 @@ namespace fs = std::filesystem;
 
 bool Root() { return geteuid() == 0; }
 
+// A run of either program as nobody, when the tests run as root.
+QorvinRun AsNobody(const std::string& binary, const std::string& dir,
+                   const std::vector<std::string>& args) {
+  ProgramStart start;
+  start.binary = binary;
+  start.args = args;
+  start.dir = dir;
+  start.user = RunAsUser::Nobody;
+  return HostRunProgram(start);
+}
+
 // Copies of both programs that any user may run, and a tree of its own.
 struct AgreementTree {
   ScopedTempDir base;
@@ -218,11 +229,11 @@ TEST(Agreement, InspectForetellsWhatQorvinThenDoes) {
     if (c.after_handover) c.after_handover(tree);
     std::vector<std::string> inspect_args = {"--json"};
     inspect_args.insert(inspect_args.end(), c.args.begin(), c.args.end());
-    Forecast forecast = ForecastOf(HostRunProgramAsNobody(tree.inspect, tree.root, inspect_args));
+    Forecast forecast = ForecastOf(AsNobody(tree.inspect, tree.root, inspect_args));
     std::vector<std::string> check_args = {"--check"};
     check_args.insert(check_args.end(), c.args.begin(), c.args.end());
-    int check = HostRunProgramAsNobody(tree.inspect, tree.root, check_args).exit_code;
-    QorvinRun run = HostRunProgramAsNobody(tree.qorvin, tree.root, c.args);
+    int check = AsNobody(tree.inspect, tree.root, check_args).exit_code;
+    QorvinRun run = AsNobody(tree.qorvin, tree.root, c.args);
 
     std::string step = c.step;
     int expected_status = step.empty() ? 0 : step == "usage" ? 2 : 1;

@@ -16,12 +16,9 @@ namespace {
 QorvinRun RunInspectInShell(const std::string& dir, const std::string& env,
                             const std::vector<std::string>& args,
                             const std::string& redirect = "") {
-  std::string line = "exec env " + env + " \"$0\"";
-  for (std::size_t i = 0; i < args.size(); ++i) line += " \"$" + std::to_string(i + 1) + "\"";
-  line += " " + redirect;
-  std::vector<std::string> words = {"-c", line, QORVIN_INSPECT_BINARY};
-  words.insert(words.end(), args.begin(), args.end());
-  return HostRunProgram("/bin/sh", dir, words);
+  std::string line = "exec env " + env + " " + ShellCommandOf(InspectStart(dir, args)) + " " +
+                     redirect;
+  return HostRunTool("/bin/sh", dir, {"-c", line});
 }
 
 TEST(InspectOutput, AFailedWriteIsAnErrorNotSuccess) {

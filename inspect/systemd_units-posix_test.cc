@@ -132,7 +132,7 @@ TEST(SystemdUnits, NameTheTreesExactFilesAndTheDosArgument) {
     GTEST_SKIP() << "no systemd-analyze (package systemd) to verify the units";
   WriteFileBytes(tree.dir.path + "/qorvin.path", path.out);
   WriteFileBytes(tree.dir.path + "/qorvin.service", service.out);
-  QorvinRun verify = HostRunProgram(
+  QorvinRun verify = HostRunTool(
       "/bin/sh", tree.dir.path,
       {"-c", "MANPATH=\"$0\" exec systemd-analyze verify qorvin.path qorvin.service 2>&1",
        QORVIN_BUILT_MAN_DIR});
@@ -171,7 +171,7 @@ TEST(SystemdUnits, AreRefusedForATreeQorvinWouldNotConvert) {
 TEST(SystemdUnits, ServiceRoundsLogTheChangesAndConvert) {
   DosboxTree tree;
   auto rounds = [&] {
-    return HostRunProgram("/bin/sh", tree.dir.path,
+    return HostRunTool("/bin/sh", tree.dir.path,
                       {"-c", SystemdRoundsScript(), "qorvin-units", QORVIN_INSPECT_BINARY,
                        QORVIN_BINARY, "C:\\BBS"});
   };

@@ -155,8 +155,8 @@ TEST(E2eWindows, TheDiagnosticFollowsTheTranscriptInOneFile) {
   char shell[4 * MAX_PATH];
   ASSERT_GT(WideCharToMultiByte(CP_UTF8, 0, system, -1, shell, sizeof shell, nullptr, nullptr), 0);
 
-  QorvinRun run = HostRunProgram(std::string(shell) + "\\cmd.exe", dir.path,
-                             {"/c", std::string(QORVIN_BINARY) + " BBS 2>&1"});
+  QorvinRun run = HostRunTool(std::string(shell) + "\\cmd.exe", dir.path,
+                              {"/c", std::string(QORVIN_BINARY) + " --settle=0 BBS 2>&1"});
 
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.out_bytes, kProgress + "Unable to read MBOARDS.DAT!\r\nqorvin: " + dir.path +

@@ -105,8 +105,8 @@ TEST(E2eDiagnostic, FollowsTheTranscript) {
   files[kBoardsPath] = BoardImage(NetOneBoard()) + "partial";
   WriteTree(dir.path, files);
 
-  QorvinRun run =
-      HostRunProgram("/bin/sh", dir.path, {"-c", std::string("exec ") + QORVIN_BINARY + " BBS 2>&1"});
+  QorvinRun run = HostRunTool(
+      "/bin/sh", dir.path, {"-c", "exec " + ShellCommandOf(QorvinStart(dir.path, {"BBS"})) + " 2>&1"});
 
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.out, kProgress + "Unable to read MBOARDS.DAT!\nqorvin: " + dir.path +
@@ -124,9 +124,9 @@ TEST(E2eDiagnostic, ComesAfterTheTerminalIsGivenBack) {
   std::filesystem::create_directories(std::filesystem::path(dir.path) / "FD");
 
   // script(1) gives the run a terminal; both outputs reach it.
-  QorvinRun run = HostRunProgram(
-      "/usr/bin/script",
-      dir.path, {"-qec", std::string("TERM=xterm exec ") + QORVIN_BINARY + " BBS", "/dev/null"});
+  QorvinRun run = HostRunTool(
+      "/usr/bin/script", dir.path,
+      {"-qec", "TERM=xterm exec " + ShellCommandOf(QorvinStart(dir.path, {"BBS"})), "/dev/null"});
   if (run.out.find("\x1b[") == std::string::npos) GTEST_SKIP() << "no terminal: " << run.out;
 
   EXPECT_EQ(run.exit_code, 1);

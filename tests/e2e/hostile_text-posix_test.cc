@@ -55,9 +55,9 @@ TEST_P(HostileTextTest, ReachesStderrVisiblyOnOneLine) {
   for (std::size_t at; (at = expected_err.find("ROOT")) != std::string::npos;)
     expected_err.replace(at, 4, dir.path);
 
-  std::vector<std::string> command = {"LC_ALL=" + c.locale, QORVIN_BINARY};
-  command.insert(command.end(), c.args.begin(), c.args.end());
-  QorvinRun run = HostRunProgram("/usr/bin/env", dir.path, command);
+  ProgramStart start = QorvinStart(dir.path, c.args);
+  start.env = {"LC_ALL=" + c.locale};
+  QorvinRun run = HostRunProgram(start);
 
   EXPECT_EQ(run.exit_code, c.expected_out.empty() ? 2 : 1);
   EXPECT_EQ(run.out, c.expected_out);

@@ -37,6 +37,14 @@ std::string FileText(const std::string& path) {
   return text.str();
 }
 
+// The tree's qorvin as the pane's shell starts it.
+std::string QorvinCommand(const FaultTree& tree) {
+  ProgramStart start;
+  start.binary = tree.binary;
+  start.args = {"BBS"};
+  return ShellCommandOf(start);
+}
+
 // A tmux server of the test's own, with one session that runs qorvin in the
 // tree from a shell that then records the status and the terminal modes.
 struct Terminal {
@@ -49,7 +57,7 @@ struct Terminal {
     WriteFileBytes(tree.base + "/logs/tmux.conf", "set -g status off\n");
     WriteFileBytes(tree.base + "/logs/run.sh",
                    "cd '" + tree.root + "' || exit 1\n" +
-                       "TERM=xterm-256color LANG=C.UTF-8 LC_ALL= '" + tree.binary + "' BBS\n" +
+                       "TERM=xterm-256color LANG=C.UTF-8 LC_ALL= " + QorvinCommand(t) + "\n" +
                        "echo $? >'" + status_path + "'\n" + "stty -a >'" + stty_path +
                        "'\n" + "exec sleep 600\n");
     Tmux("new-session -d -s run -x 80 -y 25 'sh " + tree.base + "/logs/run.sh'");

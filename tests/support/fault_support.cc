@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -53,35 +54,32 @@ std::string LogPath(const FaultTree& tree, pid_t pid, const char* stream) {
   return tree.base + "/logs/" + std::to_string(pid) + "." + stream;
 }
 
-[[noreturn]] void ExecChild(const FaultTree& tree, std::vector<char*>& argv,
-                            const RunOptions& options, const std::string& out,
-                            const std::string& err) {
-  int in_fd = open("/dev/null", O_RDONLY);
-  int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (in_fd < 0 || out_fd < 0 || err_fd < 0 || dup2(in_fd, 0) < 0 || dup2(out_fd, 1) < 0 ||
-      dup2(err_fd, 2) < 0)
-    _exit(126);
-  // The directory is entered first: a test may leave it closed to the user.
-  if (chdir(tree.root.c_str()) != 0) _exit(126);
-  umask(022);
-  if (options.file_size > 0) {
-    rlimit limit = {options.file_size, options.file_size};
-    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+ProgramStart StartOf(const FaultTree& tree, const std::vector<std::string>& args,
+                     const RunOptions& options) {
+  ProgramStart start;
+  start.binary = tree.binary;
+  start.args = args;
+  start.dir = tree.root;
+  start.settle_at_once = options.settle_at_once;
+  start.file_size_limit = options.file_size;
+  start.prefix = options.prefix;
+  start.env = options.env;
+  start.closed_fds = options.closed_fds;
+  if (options.uid >= 0) {
+    start.user = RunAsUser::Ids;
+    start.uid = static_cast<std::uint32_t>(options.uid);
+    start.gid = static_cast<std::uint32_t>(options.gid);
+    start.groups.assign(options.groups.begin(), options.groups.end());
+  } else if (options.as_nobody) {
+    start.user = RunAsUser::Nobody;
   }
-  if (options.uid >= 0 && geteuid() == 0) {
-    if (setgroups(options.groups.size(), options.groups.data()) != 0 ||
-        setgid(static_cast<gid_t>(options.gid)) != 0 ||
-        setuid(static_cast<uid_t>(options.uid)) != 0)
-      _exit(126);
-  } else if (options.as_nobody && geteuid() == 0) {
-    if (setgroups(0, nullptr) != 0 || setgid(NobodyGid()) != 0 || setuid(NobodyUid()) != 0)
-      _exit(126);
-  }
-  for (int fd : options.closed_fds) close(fd);
-  for (const std::string& setting : options.env) putenv(const_cast<char*>(setting.c_str()));
-  execvp(argv[0], argv.data());
-  _exit(127);
+  return start;
+}
+
+int OpenLog(const std::string& path) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) throw std::runtime_error("cannot open " + path);
+  return fd;
 }
 
 }  // namespace
@@ -207,18 +205,18 @@ std::string ReferenceFolder(const std::string& boards) {
 
 pid_t StartQorvin(const FaultTree& tree, const std::vector<std::string>& args,
                   const RunOptions& options) {
-  std::vector<std::string> words = options.prefix;
-  words.push_back(tree.binary);
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  // The log names need the pid, which only the parent knows before exec:
-  // the child writes to names of its own pid.
-  pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0)
-    ExecChild(tree, argv, options, LogPath(tree, getpid(), "out"), LogPath(tree, getpid(), "err"));
+  // The logs are named by the run's pid, known only after the start: they
+  // are opened under a name of their own and renamed then.
+  static int starts = 0;
+  std::string out = tree.base + "/logs/start-" + std::to_string(++starts) + ".out";
+  std::string err = tree.base + "/logs/start-" + std::to_string(starts) + ".err";
+  int out_fd = OpenLog(out), err_fd = OpenLog(err);
+  pid_t pid = StartProgram(StartOf(tree, args, options), out_fd, err_fd);
+  close(out_fd);
+  close(err_fd);
+  if (std::rename(out.c_str(), LogPath(tree, pid, "out").c_str()) != 0 ||
+      std::rename(err.c_str(), LogPath(tree, pid, "err").c_str()) != 0)
+    throw std::runtime_error("cannot name the logs of " + std::to_string(pid));
   return pid;
 }
 

@@ -50,6 +50,7 @@ std::string ReferenceFolder(const std::string& boards);
 
 struct RunOptions {
   bool as_nobody = true;     // drop root privileges for the run
+  bool settle_at_once = true;  // --settle=0 (see ProgramStart)
   rlim_t file_size = 0;      // RLIMIT_FSIZE; 0 leaves it open
   int deadline_ms = 60000;   // the run is killed past it
   std::vector<std::string> prefix;  // e.g. strace and its options

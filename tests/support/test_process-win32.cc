@@ -77,13 +77,14 @@ std::string HostMakeTempDir(const char* prefix) {
 
 bool HostCanLimitFileSize() { return false; }
 
-HostProgramRun HostRunProgram(const std::string& binary, const std::string& dir,
-                              const std::vector<std::string>& args,
-                              std::uint64_t file_size_limit) {
-  if (file_size_limit != 0) throw std::runtime_error("file sizes cannot be limited here");
+HostProgramRun HostRunProgram(const ProgramStart& start) {
+  if (start.file_size_limit != 0) throw std::runtime_error("file sizes cannot be limited here");
+  if (!start.prefix.empty() || !start.env.empty() || !start.closed_fds.empty() ||
+      start.user != RunAsUser::Self)
+    throw std::runtime_error("a start that only POSIX can make");
+  std::vector<std::string> words = ProgramWords(start);
   std::wstring line;
-  AppendQuoted(line, Wide(binary));
-  for (const std::string& arg : args) AppendQuoted(line, Wide(arg));
+  for (const std::string& word : words) AppendQuoted(line, Wide(word));
 
   SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
   HANDLE out_read, out_write, err_read, err_write;
@@ -102,8 +103,8 @@ HostProgramRun HostRunProgram(const std::string& binary, const std::string& dir,
   startup.hStdOutput = out_write;
   startup.hStdError = err_write;
   PROCESS_INFORMATION process = {};
-  std::wstring wide_dir = Wide(dir);
-  BOOL started = CreateProcessW(Wide(binary).c_str(), line.data(), nullptr, nullptr, TRUE, 0,
+  std::wstring wide_dir = Wide(start.dir);
+  BOOL started = CreateProcessW(Wide(words[0]).c_str(), line.data(), nullptr, nullptr, TRUE, 0,
                                 nullptr, wide_dir.c_str(), &startup, &process);
   CloseHandle(out_write);
   CloseHandle(err_write);
@@ -111,7 +112,7 @@ HostProgramRun HostRunProgram(const std::string& binary, const std::string& dir,
   if (!started) {
     CloseHandle(out_read);
     CloseHandle(err_read);
-    throw std::runtime_error("cannot start " + binary);
+    throw std::runtime_error("cannot start " + words[0]);
   }
 
   HostProgramRun run;

@@ -1,6 +1,6 @@
-// For tests only: a fresh temporary directory, and a built
-// program run as a script would run it (standard input empty, standard
-// output and error caught, in a given directory).
+// For tests only: a fresh temporary directory, and a program run as a
+// script would run it (standard input empty, standard output and error
+// caught, in a given directory).
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,48 @@
 // A new, empty directory under the system's place for temporary files.
 // Throws std::runtime_error when none can be made.
 std::string HostMakeTempDir(const char* prefix);
+
+// Who a program started as root runs as (POSIX).
+enum class RunAsUser : std::uint8_t {
+  Self,    // the tests' own user
+  Nobody,  // nobody and nogroup, when the tests run as root
+  Ids,     // uid, gid and groups below, when the tests run as root
+};
+
+// How a test starts a program. Every start goes through ProgramWords, so
+// that each one:
+// - runs a program of this build under the build's emulator, when the
+//   build is for another processor;
+// - gives qorvin and qorvin-inspect --settle=0 unless settle_at_once is
+//   off: the tests make their trees just before the run, and only the
+//   tests of the settle rule want it to wait;
+// - (POSIX) starts with every signal at its default and none blocked: a
+//   shell may have started the tests with INT and QUIT ignored.
+struct ProgramStart {
+  std::string binary;
+  std::vector<std::string> args;
+  std::string dir;  // the program's current directory
+  // qorvin, qorvin-inspect or another program of this build; off for a
+  // tool of the host (sh, env), which runs as it is and gets no option.
+  bool of_this_build = true;
+  bool settle_at_once = true;
+  std::uint64_t file_size_limit = 0;  // the largest file it may write; 0: no limit
+  // POSIX only:
+  std::vector<std::string> prefix;  // a tool the program runs under (strace and its options)
+  std::vector<std::string> env;     // NAME=value, added to the environment
+  std::vector<int> closed_fds;      // standard descriptors closed when it starts
+  RunAsUser user = RunAsUser::Self;
+  std::uint32_t uid = 0;
+  std::uint32_t gid = 0;
+  std::vector<std::uint32_t> groups;
+};
+
+// The words the start runs: the prefix, the emulator, the binary, the
+// settle option and the arguments.
+std::vector<std::string> ProgramWords(const ProgramStart& start);
+// The same as one line for a POSIX shell, each word quoted, for a test
+// that runs a program through sh or script(1).
+std::string ShellCommandOf(const ProgramStart& start);
 
 struct HostProgramRun {
   std::string out;        // standard output, each line ending in \n
@@ -21,11 +63,11 @@ struct HostProgramRun {
 // Whether a run can be limited in the size of the files it writes.
 bool HostCanLimitFileSize();
 
-// Runs `binary` with `args` in `dir`; `file_size_limit`, when not 0, is the
-// largest file the program may write.
-HostProgramRun HostRunProgram(const std::string& binary, const std::string& dir,
-                              const std::vector<std::string>& args,
-                              std::uint64_t file_size_limit = 0);
+// Runs the program to its end, both outputs to pipes.
+HostProgramRun HostRunProgram(const ProgramStart& start);
+// A tool of the host (sh, env, cmd) run in `dir`.
+HostProgramRun HostRunTool(const std::string& tool, const std::string& dir,
+                           const std::vector<std::string>& args);
 
 // A file at `name` that no process may open for writing while this lives:
 // on POSIX a link to the running test program (which even root may not
