@@ -95,7 +95,7 @@ void OpenBoardFile(const ConverterSettings& settings, RecordFile& boards) {
 // The create of a run, foreseen: fails where the create would.
 void CheckFolderCreate(const PathText& folder_path, DosCharset charset) {
   if (DosCheckCreate(folder_path, charset) != 0) {
-    NoteStepFailure(kStep, folder_path, DosLastHostPath(), DosLastFailureReason());
+    NoteStepFailureOfDos(kStep, folder_path, DosLastHostPath());
     AbortRun(kCannotCreateFolders);
   }
 }

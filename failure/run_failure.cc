@@ -22,13 +22,19 @@ std::string_view FailedStepName(FailedStep step) {
   return "";
 }
 
-void NoteStepFailure(FailedStep step, std::string_view dos_path,
-                     std::string_view host_path, std::string_view reason) {
+void NoteStepFailure(FailedStep step, std::string_view dos_path, std::string_view host_path,
+                     std::string_view reason, DosFailureKind kind) {
   if (TheStepFailure.step != FailedStep::None) return;
   TheStepFailure.step = step;
   TheStepFailure.dos_path.assign(dos_path);
   TheStepFailure.host_path.assign(host_path);
   TheStepFailure.reason.assign(reason);
+  TheStepFailure.kind = kind;
+}
+
+void NoteStepFailureOfDos(FailedStep step, std::string_view dos_path,
+                          std::string_view host_path) {
+  NoteStepFailure(step, dos_path, host_path, DosLastFailureReason(), DosLastFailureKind());
 }
 
 void ClearStepFailure() {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "host/dos_files.h"
 #include "text/str.h"
 
 enum class FailedStep : std::uint8_t {
@@ -24,14 +25,18 @@ struct StepFailure {
   Str<4095> dos_path;   // the path as the step handed it to the host layer
   Str<4095> host_path;  // empty when the DOS path names no host file
   Str<255> reason;      // "No such file or directory", "ambiguous: bbs, Bbs", ...
+  DosFailureKind kind = DosFailureKind::None;  // what the reason tells, for code
 };
 
 extern StepFailure TheStepFailure;
 
 // Records a failure of `step`. The first one of a run is kept: a close that
 // fails after a failed read must not hide why the read failed.
-void NoteStepFailure(FailedStep step, std::string_view dos_path,
-                     std::string_view host_path, std::string_view reason);
+void NoteStepFailure(FailedStep step, std::string_view dos_path, std::string_view host_path,
+                     std::string_view reason, DosFailureKind kind = DosFailureKind::Plain);
+// The same with the DOS layer's last failure, its reason and its kind.
+void NoteStepFailureOfDos(FailedStep step, std::string_view dos_path,
+                          std::string_view host_path);
 // Empties the record, and the line is plain ASCII again.
 void ClearStepFailure();
 

@@ -116,8 +116,7 @@ std::string TriedConfigPath() { return HostAbsolutePath(DosLastHostPath()); }
 
 // Notes that reading QORVIN.CFG failed, with the host's path and reason.
 void NoteConfigFailure() {
-  NoteStepFailure(FailedStep::ReadConfiguration, kConfigFileName, TriedConfigPath(),
-                  DosLastFailureReason());
+  NoteStepFailureOfDos(FailedStep::ReadConfiguration, kConfigFileName, TriedConfigPath());
 }
 
 void NoteCutLine(int line_number) {

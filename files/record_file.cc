@@ -194,7 +194,8 @@ std::uint16_t ReadWholeRecord(RecordFile& file, void* record) {
 }
 
 void NoteRecordFileFailure(FailedStep step, const RecordFile& file) {
-  std::string_view reason =
-      !file.own_reason.empty() ? file.own_reason.view() : DosLastFailureReason();
-  NoteStepFailure(step, file.dos_path, file.host_path, reason);
+  if (!file.own_reason.empty())
+    NoteStepFailure(step, file.dos_path, file.host_path, file.own_reason.view());
+  else
+    NoteStepFailureOfDos(step, file.dos_path, file.host_path);
 }

@@ -14,6 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "host/dos_files.h"
+
 // One directory's names in the order the host lists them, with an index
 // by the name's case-blind form.
 struct DirListing {
@@ -30,6 +32,7 @@ struct ParentAnswer {
   std::uint16_t status = 0;  // 0: the directory was reached
   std::string host_path;     // as built so far
   std::string reason;        // the failure's, as noted
+  DosFailureKind kind = DosFailureKind::None;
   int dir_fd = -1;           // held, when reached
   int links = 0;
 };

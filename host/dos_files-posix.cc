@@ -100,7 +100,10 @@ std::uint16_t HostNoteError(HostError error) {
   return FromErrno(number);
 }
 
-void HostNoteCodeReason(std::uint16_t code) { DosNoteFailure(ReasonOfDosCode(code)); }
+void HostNoteCodeReason(std::uint16_t code) {
+  DosNoteFailure(ReasonOfDosCode(code), code == kDosInvalidDrive ? DosFailureKind::DriveNotMapped
+                                                                 : DosFailureKind::Plain);
+}
 
 void HostNoteWriteRefused() { DosNoteFailure(std::strerror(EBADF)); }
 

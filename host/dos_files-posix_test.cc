@@ -378,13 +378,13 @@ TEST_F(PosixFilesTest, AReadThroughAnotherUsersLinkIsRefused) {
     DosHandle handle = kNoHandle;
     EXPECT_EQ(DosOpen(path, kOpenReadDenyNone, &handle), kDosAccessDenied) << path;
     EXPECT_STREQ(DosLastFailureReason(), kDosRefusedLink) << path;
-    EXPECT_TRUE(DosLastFailureIsRefusedLink());
+    EXPECT_EQ(DosLastFailureKind(), DosFailureKind::RefusedLink);
     EXPECT_TRUE(FileExists(path)) << path;
   }
   // A link of root's, or of its file's owner, is followed.
   ASSERT_EQ(lchown("linked", 0, 0), 0);
   EXPECT_TRUE(FileExists("LINKED\\MBOARDS.DAT"));
-  EXPECT_FALSE(DosLastFailureIsRefusedLink());
+  EXPECT_NE(DosLastFailureKind(), DosFailureKind::RefusedLink);
 }
 
 // ---- What a failure message says ------------------------------------------
@@ -395,16 +395,21 @@ TEST_F(DosFailureTest, FailedOpensNameTheHostPathAndTheReason) {
   MakeDirs("SUB");
   ASSERT_EQ(mkfifo("PIPE.DAT", 0644), 0);
   std::string too_long(5000, 'x');
+  DosMapDrive('E', "NOPE-ROOT");
   struct Case {
     std::string dos_path;
     std::string host_path;
     std::string reason;
+    DosFailureKind kind = DosFailureKind::Plain;
   } cases[] = {
       {"BBS\\NOPE.DAT", "Bbs/NOPE.DAT", "No such file or directory"},
       {"NOPE\\MBOARDS.DAT", "NOPE", "No such file or directory"},
       {"dup\\X", "dup", "ambiguous: Dup, DUP"},
       {"EXACT\\Name", "Exact/Name", "ambiguous: name, NAME"},
-      {"D:\\BBS\\STATUS.DAT", "D:\\BBS\\STATUS.DAT", "drive not mapped"},
+      {"D:\\BBS\\STATUS.DAT", "D:\\BBS\\STATUS.DAT", "drive not mapped",
+       DosFailureKind::DriveNotMapped},
+      {"E:\\BBS\\STATUS.DAT", "NOPE-ROOT",
+       "No such file or directory (the directory of DRIVE_E)", DosFailureKind::DriveRoot},
       {"SUB", "SUB", "Is a directory"},
       {"PIPE.DAT", "PIPE.DAT", "not a regular file"},
       {"BBS\\DFILES\\MBOARDS.DAT\\X", "Bbs/DFiles/MBOARDS.DAT/X", "Not a directory"},
@@ -414,6 +419,7 @@ TEST_F(DosFailureTest, FailedOpensNameTheHostPathAndTheReason) {
     DosHandle handle = kNoHandle;
     EXPECT_NE(DosOpen(c.dos_path, kOpenReadDenyNone, &handle), 0) << c.reason;
     EXPECT_STREQ(DosLastFailureReason(), c.reason.c_str());
+    EXPECT_EQ(DosLastFailureKind(), c.kind) << c.reason;
     if (!c.host_path.empty()) {
       EXPECT_STREQ(DosLastHostPath(), c.host_path.c_str());
     }
@@ -433,6 +439,7 @@ TEST_F(DosFailureTest, FailedOpensNameTheHostPathAndTheReason) {
   DosHandle handle = kNoHandle;
   ASSERT_EQ(DosOpen("FD\\FOLDER.FD", kOpenReadDenyNone, &handle), 0);
   EXPECT_STREQ(DosLastFailureReason(), "");
+  EXPECT_EQ(DosLastFailureKind(), DosFailureKind::None);
   EXPECT_EQ(DosClose(handle), 0);
 }
 

@@ -90,7 +90,7 @@ int ErrnoOf(DWORD error) {
 // violation), without the full stop and line end.
 void NoteSystemReason(DWORD error) {
   if (error == ERROR_SHARING_VIOLATION) {
-    DosNoteFailure(kDosHeldByAnother);
+    DosNoteFailure(kDosHeldByAnother, DosFailureKind::HeldByAnother);
     return;
   }
   if (error == kErrorFolderReplaced) {

@@ -39,6 +39,7 @@ char host_paths[kDosHandles][kDosHostPathMax];  // the path each was opened or c
 std::uint8_t buffers[kDosHandles][kBufferSize + kRecordSlack];
 char last_host_path[kDosHostPathMax];
 char last_failure[1024];
+DosFailureKind last_failure_kind = DosFailureKind::None;
 std::uint8_t reported_version = 7;
 
 int SlotOf(const HandleEntry& entry) { return static_cast<int>(&entry - handles); }
@@ -103,6 +104,7 @@ std::uint16_t ResolveDosText(std::uint16_t (*resolve)(std::string_view, bool, ch
 // finds the file once and keeps its place for the call that follows.
 std::uint16_t Locate(std::string_view path, DosCharset charset, bool for_create) {
   last_failure[0] = 0;
+  last_failure_kind = DosFailureKind::None;
   return ResolveDosText(HostLocate, path, charset, for_create, last_host_path,
                         sizeof last_host_path);
 }
@@ -116,7 +118,7 @@ std::uint16_t OpenLocated(int slot, std::uint8_t mode, std::string_view path,
     if (TheDosFaults.after_walk) TheDosFaults.after_walk();
     std::uint16_t status = HostOpenSlot(slot, mode);
     if (status == 0 || tries == kDosOpenTries ||
-        std::strcmp(last_failure, kDosReplacedWhileOpened) != 0)
+        last_failure_kind != DosFailureKind::ReplacedWhileOpened)
       return status;
     if ((status = Locate(path, charset, false)) != 0) return status;
   }
@@ -237,9 +239,10 @@ const char* DosLastHostPath() { return last_host_path; }
 
 const char* DosLastFailureReason() { return last_failure; }
 
-bool DosLastFailureIsRefusedLink() { return std::strcmp(last_failure, kDosRefusedLink) == 0; }
+DosFailureKind DosLastFailureKind() { return last_failure_kind; }
 
-void DosNoteFailure(const char* reason) {
+void DosNoteFailure(const char* reason, DosFailureKind kind) {
+  last_failure_kind = kind;
   // Noted for every lookup that fails, so copied plainly.
   std::size_t n = std::strlen(reason);
   if (n >= sizeof last_failure) n = sizeof last_failure - 1;

@@ -147,19 +147,27 @@ const char* DosLastHostPath();
 // only in case match (lower case first), "drive not mapped". Empty when
 // the last open or create succeeded and nothing failed since.
 const char* DosLastFailureReason();
+// What kind of failure that reason tells of, for the callers that decide
+// by it: the text is for people, the kind for the code.
+enum class DosFailureKind : std::uint8_t {
+  None,                 // nothing failed
+  Plain,                // a reason no caller decides by (the system's, a short read...)
+  DriveNotMapped,       // a drive letter with no DRIVE_ line
+  DriveRoot,            // the directory of a DRIVE_ line cannot be entered
+  RefusedLink,          // a symbolic link the link rule refuses
+  HeldByAnother,        // another program holds the file without sharing
+  ReplacedWhileOpened,  // another file took the name between the walk and the open
+};
+DosFailureKind DosLastFailureKind();
 // The reason given for a drive letter with no mapping (its start, when
 // more is known); the last host path is then the DOS path, which names no
 // host file.
 inline constexpr char kDosDriveNotMapped[] = "drive not mapped";
-// Whether the last failure was a lookup of a drive with no mapping.
-bool DosLastFailureIsUnmappedDrive();
 // The reason given for a symbolic link that the rule refuses to follow:
 // on POSIX a link is followed only when it belongs to the user running,
 // to root, or to the owner of what it finally names. Such a file is there
 // all the same; it is only not to be read or replaced through that link.
 inline constexpr char kDosRefusedLink[] = "symbolic link owned by another user";
-// Whether the last open or create failed at such a link.
-bool DosLastFailureIsRefusedLink();
 // The reason given for a file that another program holds open without
 // sharing what the step needs (Windows' sharing violation).
 inline constexpr char kDosHeldByAnother[] = "held open by another program";
@@ -170,7 +178,7 @@ inline constexpr char kDosReplacedWhileOpened[] = "replaced while it was opened"
 // renamed into place whole is read, a writer who never stops is bounded.
 inline constexpr int kDosOpenTries = 8;
 // Records the reason of a failure that the caller found itself.
-void DosNoteFailure(const char* reason);
+void DosNoteFailure(const char* reason, DosFailureKind kind = DosFailureKind::Plain);
 
 // Closes every handle still open, dropping created files never closed.
 void DosCloseAll();

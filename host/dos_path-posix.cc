@@ -125,11 +125,11 @@ std::uint16_t TooLong(PathBuilder& built) {
 // A drive's own directory that cannot be entered is the DRIVE_ line's
 // fault, not the BBS's: the reason says which line.
 void NoteDriveRootFailure(char letter) {
-  if (DosLastFailureIsRefusedLink()) return;
+  if (DosLastFailureKind() == DosFailureKind::RefusedLink) return;
   char reason[512];
   std::snprintf(reason, sizeof reason, "%s (the directory of DRIVE_%c)", DosLastFailureReason(),
                 letter >= 'a' && letter <= 'z' ? letter - 32 : letter);
-  DosNoteFailure(reason);
+  DosNoteFailure(reason, DosFailureKind::DriveRoot);
 }
 
 // The handle a DOS path starts from: a drive's root (itself walked by the
@@ -139,7 +139,7 @@ int StartOf(std::string_view& path, PathBuilder& built, int* links, std::uint16_
     char letter = path[0];
     std::string_view root = DosDriveRoot(letter);
     if (root.empty()) {
-      DosNoteFailure(DosUnmappedDriveReason());
+      DosNoteFailure(DosUnmappedDriveReason(), DosFailureKind::DriveNotMapped);
       *status = kDosInvalidDrive;
       return -1;
     }
@@ -313,7 +313,7 @@ bool WalkToParent(Walk& w, std::string_view parent, HostPlace* place, std::uint1
     std::memcpy(w.built.out, known->host_path.c_str(), known->host_path.size() + 1);
     w.built.len = known->host_path.size();
     if (known->status != 0) {
-      DosNoteFailure(known->reason.c_str());
+      DosNoteFailure(known->reason.c_str(), known->kind);
       *status = known->status;
       return true;
     }
@@ -327,6 +327,7 @@ bool WalkToParent(Walk& w, std::string_view parent, HostPlace* place, std::uint1
   if (over) {
     answer.status = *status;
     answer.reason = DosLastFailureReason();
+    answer.kind = DosLastFailureKind();
   } else {
     answer.dir_fd = w.after_file ? -1 : HeldDirectory(w.built.out);
     answer.links = w.links;

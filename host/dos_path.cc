@@ -76,11 +76,6 @@ void DosNoteDrivesUnread(std::string_view why) {
 
 const char* DosUnmappedDriveReason() { return unmapped_reason; }
 
-bool DosLastFailureIsUnmappedDrive() {
-  return std::strncmp(DosLastFailureReason(), kDosDriveNotMapped,
-                      sizeof kDosDriveNotMapped - 1) == 0;
-}
-
 std::string_view DosDriveRoot(char letter) {
   int index = DosDriveIndex(letter);
   return index < 0 ? std::string_view() : std::string_view(drive_roots[index]);

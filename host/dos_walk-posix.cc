@@ -145,7 +145,7 @@ int EnterPlace(HostPlace& place) {
 
 std::uint16_t NoteWalkFailure(int error, bool last) {
   if (error == kWalkRefused) {
-    DosNoteFailure(kDosRefusedLink);
+    DosNoteFailure(kDosRefusedLink, DosFailureKind::RefusedLink);
     return kDosAccessDenied;
   }
   DosNoteFailure(error == ENOENT ? MissingWords() : std::strerror(error));
@@ -191,7 +191,7 @@ int OpenPlace(const HostPlace& place, int flags, std::uint16_t* status) {
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != place.st.st_dev ||
       st.st_ino != place.st.st_ino) {
     close(fd);
-    DosNoteFailure(kDosReplacedWhileOpened);
+    DosNoteFailure(kDosReplacedWhileOpened, DosFailureKind::ReplacedWhileOpened);
     return -1;
   }
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);

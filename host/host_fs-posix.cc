@@ -23,7 +23,8 @@ namespace {
 // Opens the file of a walk for reading, as a DOS open of it would.
 bool OpenWalked(const HostPlace& place, HostReadFile* file, std::string* error) {
   if (place.exists && !S_ISREG(place.st.st_mode)) {
-    *error = "not a regular file";
+    DosNoteFailure("not a regular file");
+    *error = DosLastFailureReason();
     return false;
   }
   std::uint16_t status = 0;
@@ -52,7 +53,9 @@ bool HostOpenForReading(const std::string& path, HostReadFile* file, std::string
     }
     bool opened = OpenWalked(place, file, error);
     ClosePlace(place);
-    if (opened || tries == kDosOpenTries || *error != kDosReplacedWhileOpened) return opened;
+    if (opened || tries == kDosOpenTries ||
+        DosLastFailureKind() != DosFailureKind::ReplacedWhileOpened)
+      return opened;
   }
 }
 

@@ -216,7 +216,7 @@ void MatchOldFolderFile(TreeFacts& facts) {
 RunFailure FailureOfRun() {
   const StepFailure& failed = TheStepFailure;
   // For a drive with no DRIVE_ line the record holds the DOS path itself.
-  bool unmapped = failed.reason.view().starts_with(kDosDriveNotMapped);
+  bool unmapped = failed.kind == DosFailureKind::DriveNotMapped;
   std::string host_path(unmapped ? "" : failed.host_path.view());
   return RunFailure{failed.step, TheMemoryConsole.messages,
                     host_path.empty() ? "" : HostAbsolutePath(host_path),

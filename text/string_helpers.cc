@@ -76,6 +76,6 @@ bool FileExists(std::string_view path, DosCharset charset) {
   // A link that may not be followed names a file all the same: the caller
   // then fails at its open, rather than going quietly somewhere else.
   if (DosOpen(path, kOpenReadDenyNone, &handle, charset) != 0)
-    return DosLastFailureIsRefusedLink();
+    return DosLastFailureKind() == DosFailureKind::RefusedLink;
   return DosClose(handle) == 0;
 }
