@@ -3,6 +3,9 @@
 # - its first code block is exactly the demo and the test command that CI
 #   runs, and the install line comes before it, naming jq (the examples use
 #   it) and no GoogleTest mock library unless the build uses one;
+# - its sections come in a sysop's order: the reference (QORVIN.CFG before
+#   permissions and links, troubleshooting last of it), then Windows, then
+#   the developers' part;
 # - every build line of the README and of the scripts bounds its jobs;
 # - the DOSBox section tells of `rescan` and of a killed run's temporary;
 # - each `qorvin-inspect --json BBS | jq` example, run on the sample tree
@@ -23,6 +26,19 @@ expected=$(printf './demo\n%s' "$ci_command")
 $first_block
 expected:
 $expected"
+
+# The headings that must come in this order (others may stand between).
+order='QORVIN.CFG|What it prints, and exit statuses|Before and after a run: qorvin-inspect|FOLDER.FD, permissions and links|Troubleshooting|Windows|The code'
+headings=$(sed -n 's/^## //p' "$readme")
+previous=0
+printf '%s\n' "$order" | tr '|' '\n' | while IFS= read -r heading; do
+  at=$(printf '%s\n' "$headings" | grep -n -x -F -- "$heading" | cut -d: -f1)
+  [ -n "$at" ] || fail "the README has no section \"$heading\""
+  [ "$at" -gt "$previous" ] || fail "the README's section \"$heading\" comes too early"
+  previous=$at
+done
+[ "$(printf '%s\n' "$headings" | tail -n 1)" = "The code" ] ||
+  fail "the developers' part (\"The code\") is not the README's last section"
 
 # A bare --parallel under Make starts a compiler for every file at once,
 # more than a small machine's memory holds: every build line names a number.
