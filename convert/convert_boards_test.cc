@@ -365,7 +365,7 @@ TEST_F(ConvertBoardsTest, AForecastsFailedCloseNamesTheFileAndTheReason) {
   EXPECT_EQ(TheMemoryConsole.messages, "Unable to close MBOARDS.DAT!\n");
   EXPECT_EQ(TheStepFailure.step, FailedStep::ConvertBoards);
   EXPECT_EQ(TheStepFailure.dos_path.view(), "BBS\\MBOARDS.DAT");
-  EXPECT_NE(TheStepFailure.host_path.view().find("MBOARDS.DAT"), std::string_view::npos);
+  EXPECT_TRUE(HasText(TheStepFailure.host_path.view(), "MBOARDS.DAT"));
   EXPECT_FALSE(TheStepFailure.reason.empty());
 }
 
@@ -509,7 +509,7 @@ TEST_P(BoardListChangeCases, ReadsAChangedListAgainOrKeepsTheEarlierFolderFile) 
     EXPECT_EQ(exit_code, 1);
     EXPECT_EQ(TheMemoryConsole.messages, kProgress + "Unable to read MBOARDS.DAT!\n");
     EXPECT_EQ(TheStepFailure.reason.view(), "changed while it was read");
-    EXPECT_NE(TheStepFailure.host_path.view().find("MBOARDS.DAT"), std::string_view::npos);
+    EXPECT_TRUE(HasText(TheStepFailure.host_path.view(), "MBOARDS.DAT"));
     EXPECT_EQ(ReadFileBytes("FD/FOLDER.FD"), kEarlierFolder);
     return;
   }

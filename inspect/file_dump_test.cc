@@ -103,8 +103,8 @@ TEST(FileDump, ShowsEveryFieldOfEachFile) {
   for (const auto& [path, line] : text_cases) {
     QorvinRun run = RunInspect(root, {"--file", path});
     EXPECT_EQ(run.exit_code, 0) << path;
-    EXPECT_NE(run.out.find(line), std::string::npos) << path << ":\n" << run.out;
-    EXPECT_EQ(run.out.find("Sesame42"), std::string::npos) << path;
+    EXPECT_TRUE(HasText(run.out, line)) << path << ":\n" << run.out;
+    EXPECT_FALSE(HasText(run.out, "Sesame42")) << path;
   }
 }
 
@@ -126,7 +126,7 @@ TEST(FileDump, TakesTheTypeFromTheNameInAnyCaseOrFromType) {
 
   QorvinRun unknown = RunInspect(root, {"--file", "boards.bin"});
   EXPECT_EQ(unknown.exit_code, 2);
-  EXPECT_NE(unknown.err.find("give --type"), std::string::npos);
+  EXPECT_TRUE(HasText(unknown.err, "give --type"));
 }
 
 TEST(FileDump, SaysWhenQorvinWouldRefuseTheFile) {
@@ -158,15 +158,14 @@ TEST(FileDump, SaysWhenQorvinWouldRefuseTheFile) {
     QorvinRun text = RunInspect(dir.path, {"--file", c.name});
     EXPECT_EQ(text.exit_code, c.exit_code) << what;
     if (!c.problem.empty()) {
-      EXPECT_NE(text.out.find("qorvin would stop with: " + c.problem), std::string::npos)
+      EXPECT_TRUE(HasText(text.out, "qorvin would stop with: " + c.problem))
           << what;
     }
   }
 
   QorvinRun missing = RunInspect(dir.path, {"--file", "nowhere/FOLDER.FD"});
   EXPECT_EQ(missing.exit_code, 1);
-  EXPECT_NE(missing.err.find("nowhere/FOLDER.FD: No such file or directory"),
-            std::string::npos);
+  EXPECT_TRUE(HasText(missing.err, "nowhere/FOLDER.FD: No such file or directory"));
   fs::create_directory(dir.path + "/MBOARDS.DAT.d");
   JsonValue not_file =
       DumpJsonOf(dir.path, {"--file", "MBOARDS.DAT.d", "--type", "boards"}, 1);

@@ -99,8 +99,8 @@ TEST(HostileText, ComesOutHarmlessInEveryForm) {
 
   // The visible form of the raw name shows the colour code as ^C.
   QorvinRun text = RunInspect(root, {"BBS"});
-  EXPECT_NE(text.out.find("\"^C^[[8mColour code eats ESC\""), std::string::npos) << text.out;
-  EXPECT_NE(text.out.find("^[[2J^[]0;owned^G Clear"), std::string::npos);
+  EXPECT_TRUE(HasText(text.out, "\"^C^[[8mColour code eats ESC\"")) << text.out;
+  EXPECT_TRUE(HasText(text.out, "^[[2J^[]0;owned^G Clear"));
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ TEST(InspectOutput, FollowsTheLocalesCharacterSetUnlessTold) {
     QorvinRun run = RunInspectInShell(dir.path, c.env, c.args);
     std::string what = c.env + " " + c.args[0];
     ASSERT_EQ(run.exit_code, 0) << what << ": " << run.err;
-    EXPECT_EQ(run.out.find(c.utf8 ? utf8_title : ascii_title) != std::string::npos, true)
+    EXPECT_TRUE(HasText(run.out, c.utf8 ? utf8_title : ascii_title))
         << what;
     bool all_ascii = true;
     for (char ch : run.out) all_ascii &= static_cast<unsigned char>(ch) < 0x80;
@@ -76,7 +76,7 @@ TEST(InspectOutput, FollowsTheLocalesCharacterSetUnlessTold) {
   }
   // JSON is UTF-8 whatever the locale.
   QorvinRun json = RunInspectInShell(dir.path, "LC_ALL=C", {"--json", "BBS"});
-  EXPECT_NE(json.out.find(utf8_title), std::string::npos);
+  EXPECT_TRUE(HasText(json.out, utf8_title));
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ TEST(InspectOutput, EveryLineFitsSeventyNineColumnsAndNothingIsLost) {
       if (DisplayWidth(line) <= 79) continue;
       // Only a host path may be wider, and then alone on its line.
       EXPECT_EQ(line.rfind(root, 0), 0u) << args.back() << ": " << line;
-      EXPECT_EQ(line.find("  "), std::string::npos) << args.back() << ": " << line;
+      EXPECT_FALSE(HasText(line, "  ")) << args.back() << ": " << line;
       EXPECT_EQ(line.find(" (", root.size()), std::string::npos) << args.back() << ": " << line;
     }
   }
@@ -64,20 +64,17 @@ TEST(InspectOutput, EveryLineFitsSeventyNineColumnsAndNothingIsLost) {
   std::string unbroken;
   for (char c : report.out)
     if (c != ' ' && c != '\n') unbroken.push_back(c);
-  EXPECT_NE(unbroken.find("\"" + VisibleCp437(controls.name, OutputCharset::Utf8) + "\""),
-            std::string::npos);
-  EXPECT_NE(flat.find("the board's: \"" + long_origin.origin_line + "\")"), std::string::npos);
-  EXPECT_NE(flat.find("Programmers' Corner: C, Pascal and Assem"), std::string::npos);
-  EXPECT_NE(flat.find("left out base type 7 is not converted (only 1 path, 2 number)"),
-            std::string::npos);
-  EXPECT_NE(flat.find("title: \"Programmers' Corner: C, Pascal and Assem\" -> \"Renamed " +
-                      std::string(32, 'r') + "\""),
-            std::string::npos)
+  EXPECT_TRUE(HasText(unbroken, "\"" + VisibleCp437(controls.name, OutputCharset::Utf8) + "\""));
+  EXPECT_TRUE(HasText(flat, "the board's: \"" + long_origin.origin_line + "\")"));
+  EXPECT_TRUE(HasText(flat, "Programmers' Corner: C, Pascal and Assem"));
+  EXPECT_TRUE(HasText(flat, "left out base type 7 is not converted (only 1 path, 2 number)"));
+  EXPECT_TRUE(HasText(flat, "title: \"Programmers' Corner: C, Pascal and Assem\" -> \"Renamed " +
+                      std::string(32, 'r') + "\""))
       << report.out;
   // A host path is never broken, even where it holds blanks.
   for (const std::string& line : ReportLines(report.out)) {
     if (line.find(deep) != std::string::npos) {
-      EXPECT_NE(line.find(root), std::string::npos) << line;
+      EXPECT_TRUE(HasText(line, root)) << line;
     }
   }
 }
@@ -179,14 +176,12 @@ TEST(InspectReport, WhatDoesNotMatterDoesNotLookLikeAFailure) {
   QorvinRun report = RunInspect(dir.path, {"BBS"});
   ASSERT_EQ(report.exit_code, 0) << report.err;
   // The alternate board directory is not asked for.
-  EXPECT_NE(Flattened(report.out).find(" " + HostPath(dir.path + "/BBS/ALT") + " (not used) "),
-            std::string::npos)
+  EXPECT_TRUE(HasText(Flattened(report.out), " " + HostPath(dir.path + "/BBS/ALT") + " (not used) "))
       << report.out;
   // The missing message directory, said once, as what it is.
-  EXPECT_NE(Flattened(report.out).find("not there yet: " + HostPath(dir.path + "/NOWHERE") + " is missing"),
-            std::string::npos)
+  EXPECT_TRUE(HasText(Flattened(report.out), "not there yet: " + HostPath(dir.path + "/NOWHERE") + " is missing"))
       << report.out;
-  EXPECT_EQ(report.out.find("not found"), std::string::npos) << report.out;
+  EXPECT_FALSE(HasText(report.out, "not found")) << report.out;
 
   // Asked for and taken, the alternate is a path like any other.
   ScopedTempDir alt;
@@ -198,8 +193,7 @@ TEST(InspectReport, WhatDoesNotMatterDoesNotLookLikeAFailure) {
   files.erase(kBoardsPath);
   WriteTree(alt.path, files);
   report = RunInspect(alt.path, {"BBS"});
-  EXPECT_NE(Flattened(report.out).find(HostPath(alt.path + "/BBS/ALT/MBOARDS.DAT") + " (found)"),
-            std::string::npos)
+  EXPECT_TRUE(HasText(Flattened(report.out), HostPath(alt.path + "/BBS/ALT/MBOARDS.DAT") + " (found)"))
       << report.out;
 }
 
@@ -232,10 +226,9 @@ TEST(InspectReport, ShowsEachDosPathInTheCharacterSetOfItsOrigin) {
   QorvinRun report = RunInspect(dir.path, {"--utf8", "B\xC3\xA4" "bs"});
   ASSERT_EQ(report.exit_code, 0) << report.err;
   std::string flat = Flattened(report.out);
-  EXPECT_NE(flat.find("StatusDir \"B\xC3\xA4" "bs\""), std::string::npos) << report.out;
-  EXPECT_NE(flat.find("MBOARDS.DAT in MessageDataDir \"C:\\P5\\\xE2\x94\x9C\xE2\x8C\x90\\\" "
-                      "(the one qorvin reads) " + boards_host + " (found)"),
-            std::string::npos)
+  EXPECT_TRUE(HasText(flat, "StatusDir \"B\xC3\xA4" "bs\"")) << report.out;
+  EXPECT_TRUE(HasText(flat, "MBOARDS.DAT in MessageDataDir \"C:\\P5\\\xE2\x94\x9C\xE2\x8C\x90\\\" "
+                      "(the one qorvin reads) " + boards_host + " (found)"))
       << report.out;
 
   QorvinRun json = RunInspect(dir.path, {"--json", "B\xC3\xA4" "bs"});

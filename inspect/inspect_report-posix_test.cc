@@ -15,12 +15,11 @@ TEST(InspectReport, AStatusDirOfTheHostIsShownAsGivenBesideStatusDat) {
   const std::string status_dir = dir.path + "/BBS";
   QorvinRun report = RunInspect(dir.path, {status_dir});
   ASSERT_EQ(report.exit_code, 0) << report.out << report.err;
-  EXPECT_NE(Flattened(report.out)
-                .find(" STATUS.DAT in StatusDir \"" + status_dir + "\" " + status_dir +
-                      "/STATUS.DAT (found) "),
-            std::string::npos)
+  EXPECT_TRUE(HasText(Flattened(report.out)
+                , " STATUS.DAT in StatusDir \"" + status_dir + "\" " + status_dir +
+                      "/STATUS.DAT (found) "))
       << report.out;
-  EXPECT_EQ(report.out.find(status_dir + "\\"), std::string::npos) << report.out;
+  EXPECT_FALSE(HasText(report.out, status_dir + "\\")) << report.out;
 }
 
 // A drive that no DRIVE_ line maps: the last line sends the sysop to the

@@ -76,30 +76,26 @@ TEST(InspectReport, FlagsAndCountsTheOriginLinesSetupFdLacks) {
   QorvinRun text = RunInspect(dir.path, {"BBS"});
   ASSERT_EQ(text.exit_code, 0) << text.err;
   std::string flat = Flattened(text.out);
-  EXPECT_NE(flat.find("origin 0 \"Alpha Origin\" (origin not in SETUP.FD; the board's: "
-                      "\"Delta Origin\")"),
-            std::string::npos)
+  EXPECT_TRUE(HasText(flat, "origin 0 \"Alpha Origin\" (origin not in SETUP.FD; the board's: "
+                      "\"Delta Origin\")"))
       << text.out;
-  EXPECT_NE(flat.find("origin 0 \"Alpha Origin\" (origin not in SETUP.FD; the board's: "
-                      "\"Alpha Origi\")"),
-            std::string::npos)
+  EXPECT_TRUE(HasText(flat, "origin 0 \"Alpha Origin\" (origin not in SETUP.FD; the board's: "
+                      "\"Alpha Origi\")"))
       << text.out;
-  EXPECT_NE(flat.find("origin 0 \"Alpha Origin\" (the board's: \"ALPHA origin\")"),
-            std::string::npos)
+  EXPECT_TRUE(HasText(flat, "origin 0 \"Alpha Origin\" (the board's: \"ALPHA origin\")"))
       << text.out;
-  EXPECT_NE(flat.find("origin 0 \"Alpha Origin\" (the board has no origin line)"),
-            std::string::npos)
+  EXPECT_TRUE(HasText(flat, "origin 0 \"Alpha Origin\" (the board has no origin line)"))
       << text.out;
   // The mark stands on one line, to be found: twice, and once in the count.
   EXPECT_EQ(Count(text.out, "origin not in SETUP.FD"), 3u) << text.out;
-  EXPECT_NE(text.out.find("\n  origin not in SETUP.FD: 2 folders\n"), std::string::npos)
+  EXPECT_TRUE(HasText(text.out, "\n  origin not in SETUP.FD: 2 folders\n"))
       << text.out;
   // Of origins the report now knows; only an address index keeps the doubt.
   EXPECT_EQ(Count(flat, "0 is also \"no match\""), 0u) << text.out;
 
   WriteTree(dir.path, {{kBoardsPath, Boards({boards[0]})}});
   text = RunInspect(dir.path, {"BBS"});
-  EXPECT_NE(text.out.find("\n  origin not in SETUP.FD: 0 folders\n"), std::string::npos)
+  EXPECT_TRUE(HasText(text.out, "\n  origin not in SETUP.FD: 0 folders\n"))
       << text.out;
 }
 
@@ -142,10 +138,9 @@ TEST(InspectReport, AFailureIsNamedByWhatTheRunWasDoingAndEndsWithWhereToLook) {
     WriteTree(dir.path, files);
     QorvinRun text = RunInspect(dir.path, {"BBS"});
     EXPECT_EQ(text.exit_code, 1) << c.what;
-    EXPECT_NE(text.out.find(std::string("\nqorvin would stop while ") + c.doing + " with:\n"),
-              std::string::npos)
+    EXPECT_TRUE(HasText(text.out, std::string("\nqorvin would stop while ") + c.doing + " with:\n"))
         << c.what << ": " << text.out;
-    EXPECT_EQ(text.out.find(c.step), std::string::npos) << c.what << ": " << text.out;
+    EXPECT_FALSE(HasText(text.out, c.step)) << c.what << ": " << text.out;
     EXPECT_EQ(LastLine(text.out), c.last_line) << c.what << ": " << text.out;
 
     QorvinRun json = RunInspect(dir.path, {"--json", "BBS"});
@@ -192,16 +187,15 @@ TEST(InspectReport, ShowsEachDirectoryTextAsWrittenBesideTheHostPath) {
     QorvinRun report = RunInspect(dir.path, {"BBS"});
     ASSERT_EQ(report.exit_code, 0) << c.what << ": " << report.out << report.err;
     std::string flat = Flattened(report.out);
-    EXPECT_NE(flat.find(" STATUS.DAT in StatusDir \"BBS\" " +
-                        HostPath(dir.path + "/BBS/STATUS.DAT") + " (found) "),
-              std::string::npos)
+    EXPECT_TRUE(HasText(flat, " STATUS.DAT in StatusDir \"BBS\" " +
+                        HostPath(dir.path + "/BBS/STATUS.DAT") + " (found) "))
         << c.what << ": " << report.out;
-    EXPECT_EQ(report.out.find("\"BBS\\STATUS.DAT\""), std::string::npos)
+    EXPECT_FALSE(HasText(report.out, "\"BBS\\STATUS.DAT\""))
         << c.what << ": " << report.out;
-    EXPECT_NE(flat.find(c.shown), std::string::npos) << c.what << ": " << report.out;
+    EXPECT_TRUE(HasText(flat, c.shown)) << c.what << ": " << report.out;
     if (c.boards_in_list_dir) {
       // No path in the current directory where none is looked at.
-      EXPECT_EQ(report.out.find(HostPath(dir.path + "/MBOARDS.DAT")), std::string::npos)
+      EXPECT_FALSE(HasText(report.out, HostPath(dir.path + "/MBOARDS.DAT")))
           << c.what << ": " << report.out;
     }
   }

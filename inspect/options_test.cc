@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/test_support.h"
+
 namespace {
 
 // The parse as one line: mode, operand, type, switches; or the error.
@@ -99,7 +101,7 @@ TEST(ParseOptions, RefusesWhatItCannotDo) {
   };
   for (const auto& [arguments, expected] : cases) {
     ParsedOptions p = ParseOptions(arguments);
-    EXPECT_NE(p.error.find(expected), std::string::npos) << expected << " / " << p.error;
+    EXPECT_TRUE(HasText(p.error, expected)) << expected << " / " << p.error;
   }
 }
 

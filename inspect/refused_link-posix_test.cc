@@ -53,11 +53,10 @@ TEST(RefusedLink, InspectShowsNoneOfItsBytesAndStopsWhereQorvinStops) {
 
     EXPECT_EQ(text.exit_code, 1) << text.out << text.err;
     EXPECT_EQ(json.exit_code, 1) << json.err;
-    EXPECT_EQ(text.out.find("Secret"), std::string::npos) << text.out;
-    EXPECT_EQ(json.out.find("Secret"), std::string::npos) << json.out;
+    EXPECT_FALSE(HasText(text.out, "Secret")) << text.out;
+    EXPECT_FALSE(HasText(json.out, "Secret")) << json.out;
     // The paths section names the link and why, wherever its line wraps.
-    EXPECT_NE(Flattened(text.out).find("(access denied: symbolic link owned by another user)"),
-              std::string::npos)
+    EXPECT_TRUE(HasText(Flattened(text.out), "(access denied: symbolic link owned by another user)"))
         << text.out;
     JsonValue j = ReadJson(json.out);
     EXPECT_EQ(j["failure"]["step"].text, "ConvertBoards");
@@ -73,8 +72,8 @@ TEST(RefusedLink, InspectShowsNoneOfItsBytesAndStopsWhereQorvinStops) {
 
     QorvinRun dump = RunInspect(tree.root, {"--file", tree.link});
     EXPECT_EQ(dump.exit_code, 1);
-    EXPECT_EQ(dump.out.find("Secret"), std::string::npos) << dump.out;
-    EXPECT_NE(dump.err.find(kDosRefusedLink), std::string::npos) << dump.err;
+    EXPECT_FALSE(HasText(dump.out, "Secret")) << dump.out;
+    EXPECT_TRUE(HasText(dump.err, kDosRefusedLink)) << dump.err;
   }
 }
 

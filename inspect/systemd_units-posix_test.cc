@@ -153,7 +153,7 @@ TEST(SystemdUnits, ExamplesAreWhatTheProgramPrints) {
     ASSERT_TRUE(EndsWith(example, unit)) << name << " is not what qorvin-inspect prints:\n"
                                          << unit;
     std::string header = example.substr(0, example.size() - unit.size());
-    EXPECT_NE(header.find("qorvin-inspect --systemd="), std::string::npos) << header;
+    EXPECT_TRUE(HasText(header, "qorvin-inspect --systemd=")) << header;
   }
 }
 
@@ -163,7 +163,7 @@ TEST(SystemdUnits, AreRefusedForATreeQorvinWouldNotConvert) {
   QorvinRun run = RunInspect(tree.dir.path, {"--systemd=path", "C:\\BBS"});
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.out, "");
-  EXPECT_NE(run.err.find("qorvin would fail"), std::string::npos) << run.err;
+  EXPECT_TRUE(HasText(run.err, "qorvin would fail")) << run.err;
 }
 
 // The rounds of the service, in the tree's directory as WorkingDirectory=
@@ -177,18 +177,17 @@ TEST(SystemdUnits, ServiceRoundsLogTheChangesAndConvert) {
   };
   QorvinRun first = rounds();
   EXPECT_EQ(first.exit_code, 0) << first.err;
-  EXPECT_NE(first.out.find("2 added, 0 removed, 0 changed, 0 moved, 0 unchanged"),
-            std::string::npos)
+  EXPECT_TRUE(HasText(first.out, "2 added, 0 removed, 0 changed, 0 moved, 0 unchanged"))
       << first.out;
-  EXPECT_NE(first.out.find(kDone), std::string::npos) << first.out;
+  EXPECT_TRUE(HasText(first.out, kDone)) << first.out;
   EXPECT_EQ(ReadFileBytes(tree.dir.path + "/" + kFolderPath), TreeFolderImage());
 
   WriteFileBytes(tree.dir.path + "/" + kBoardsPath, Boards({NetTwoBoard(), NetOneBoard()}));
   QorvinRun changed = rounds();
   EXPECT_EQ(changed.exit_code, 0) << changed.err;
-  EXPECT_NE(changed.out.find("0 added, 0 removed, 0 changed, 2 moved"), std::string::npos)
+  EXPECT_TRUE(HasText(changed.out, "0 added, 0 removed, 0 changed, 2 moved"))
       << changed.out;
-  EXPECT_NE(changed.out.find(kDone), std::string::npos) << changed.out;
+  EXPECT_TRUE(HasText(changed.out, kDone)) << changed.out;
 
   QorvinRun same = rounds();
   EXPECT_EQ(same.exit_code, 0) << same.err;
@@ -198,7 +197,7 @@ TEST(SystemdUnits, ServiceRoundsLogTheChangesAndConvert) {
   std::remove((tree.dir.path + "/" + kSetupPath).c_str());
   QorvinRun failing = rounds();
   EXPECT_EQ(failing.exit_code, 1);
-  EXPECT_NE(failing.out.find("Unable to access SETUP.FD!"), std::string::npos) << failing.out;
+  EXPECT_TRUE(HasText(failing.out, "Unable to access SETUP.FD!")) << failing.out;
 }
 
 }  // namespace

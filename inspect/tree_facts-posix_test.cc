@@ -28,7 +28,7 @@ TEST(InspectTree, AnUnmappedDriveFailsWithNoHostPath) {
   EXPECT_TRUE(EndsWith(qorvin.out, "Unable to access SETUP.FD!\n")) << qorvin.out;
   QorvinRun inspect = RunInspect(dir.path, {"BBS"});
   EXPECT_EQ(inspect.exit_code, 1);
-  EXPECT_NE(inspect.out.find("host path: none"), std::string::npos) << inspect.out;
+  EXPECT_TRUE(HasText(inspect.out, "host path: none")) << inspect.out;
 }
 
 }  // namespace

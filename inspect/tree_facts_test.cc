@@ -176,9 +176,8 @@ TEST(InspectTree, FailsWhereQorvinFailsInItsWordsWithTheHostPath) {
 
     QorvinRun inspect = RunInspect(dir.path, {"BBS"});
     EXPECT_EQ(inspect.exit_code, 1) << c.what;
-    EXPECT_NE(inspect.out.find("  " + c.messages), std::string::npos) << c.what;
-    EXPECT_NE(inspect.out.find("host path: " + (host.empty() ? "none" : host)),
-              std::string::npos)
+    EXPECT_TRUE(HasText(inspect.out, "  " + c.messages)) << c.what;
+    EXPECT_TRUE(HasText(inspect.out, "host path: " + (host.empty() ? "none" : host)))
         << c.what << ": " << inspect.out;
   }
 }

@@ -59,7 +59,7 @@ TEST_F(ExitScreenTest, BoxRowsOverTheShadeAndTheirColours) {
     EXPECT_EQ(text.substr(73), kSide) << "row " << row;
     if (row != 4) contact += text;
   }
-  EXPECT_NE(contact.find("QORVIN"), std::string::npos);
+  EXPECT_TRUE(HasText(contact, "QORVIN"));
   EXPECT_EQ(BoxRow(s, 21), Glyphs(200) + Glyphs(205, 72) + Glyphs(188));
   EXPECT_EQ(RowText(s, 22, 3, 75), Spaces(10) + kPrompt + Spaces(9));
   EXPECT_EQ(RowText(s, 22, 76, 76), " ");
@@ -112,9 +112,9 @@ TEST_F(ExitScreenTest, TheDocumentRowsAreThePlatformsOwn) {
                                   "what changes"));
   EXPECT_EQ(BoxRow(s, 14), row_of(kFailedRunRows[0]));
   EXPECT_EQ(BoxRow(s, 15), row_of(kFailedRunRows[1]));
-  EXPECT_NE(kDocumentsRow.find("README"), std::string_view::npos);
-  EXPECT_NE(kFailedRunRows[0].find("Troubleshooting"), std::string_view::npos);
-  EXPECT_NE(kFailedRunRows[1].find("qorvin-inspect DIR"), std::string_view::npos);
+  EXPECT_TRUE(HasText(kDocumentsRow, "README"));
+  EXPECT_TRUE(HasText(kFailedRunRows[0], "Troubleshooting"));
+  EXPECT_TRUE(HasText(kFailedRunRows[1], "qorvin-inspect DIR"));
 }
 
 TEST_F(ExitScreenTest, ProgramNameIsShownAsPassed) {

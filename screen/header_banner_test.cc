@@ -45,7 +45,7 @@ void ExpectMakerLine(const Console& screen, const std::string& date_as_shown) {
   std::size_t front = first, back = 77 - last;
   EXPECT_TRUE(front == back || front == back + 1) << "front " << front << ", back " << back;
   EXPECT_GE(front, 1u);
-  EXPECT_NE(inner.find(date_as_shown), std::string::npos) << inner;
+  EXPECT_TRUE(HasText(inner, date_as_shown)) << inner;
 }
 
 TEST_F(HeaderBannerTest, RowsAndColoursForBothTitles) {

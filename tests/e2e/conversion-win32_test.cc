@@ -138,8 +138,8 @@ TEST(E2eWindows, AFolderFileHeldWithoutDeleteSharingFailsTheCreate) {
   EXPECT_EQ(ListDirectory("FD"), "FOLDER.FD SETUP.FD");
   EXPECT_EQ(check.exit_code, 1);
   EXPECT_EQ(report.exit_code, 1);
-  EXPECT_NE(report.out.find("Unable to create FOLDER.FD!"), std::string::npos) << report.out;
-  EXPECT_NE(report.out.find("held open by another program"), std::string::npos) << report.out;
+  EXPECT_TRUE(HasText(report.out, "Unable to create FOLDER.FD!")) << report.out;
+  EXPECT_TRUE(HasText(report.out, "held open by another program")) << report.out;
 }
 
 // Where standard output and standard error are one file (the scheduled

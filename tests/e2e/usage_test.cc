@@ -136,7 +136,7 @@ TEST(E2eVersion, PrintsNameVersionAndDateOnOneLine) {
   ASSERT_FALSE(run.out.empty());
   EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << run.out;
   for (const char* part : {"QORVIN", "1.0", "29 September 93"})
-    EXPECT_NE(run.out.find(part), std::string::npos) << part;
+    EXPECT_TRUE(HasText(run.out, part)) << part;
   EXPECT_EQ(ListDirectory(dir.path), "");
 }
 

@@ -22,7 +22,7 @@ TEST(FaultsLongPath, AnArgumentLongerThanTheHostCanHoldFailsCleanly) {
   EXPECT_EQ(run.exit_code, 1) << "signal " << run.signal;
   EXPECT_EQ(run.out, "Unable to access STATUS.DAT!\n");
   EXPECT_EQ(run.err.rfind("qorvin: ././", 0), 0u) << run.err;
-  EXPECT_NE(run.err.find(": File name too long\n"), std::string::npos) << run.err;
+  EXPECT_TRUE(HasText(run.err, ": File name too long\n")) << run.err;
   EXPECT_EQ(SnapshotOf(tree), before);
 }
 

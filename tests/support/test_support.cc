@@ -61,6 +61,14 @@ std::string ListDirectory(const std::string& path) {
   return list;
 }
 
+testing::AssertionResult HasText(std::string_view text, std::string_view part) {
+  bool held = text.find(part) != std::string_view::npos;
+  testing::AssertionResult result =
+      held ? testing::AssertionSuccess() : testing::AssertionFailure();
+  return result << "\"" << part << "\" " << (held ? "is in" : "is not in") << " \"" << text
+                << "\"";
+}
+
 int ExitCodeOf(const std::function<void()>& step) {
   try {
     step();

@@ -34,6 +34,11 @@ std::string ListDirectory(const std::string& path);
 inline const std::string kProgress = "Converting MBOARDS.DAT to FOLDER.FD ... ";
 inline const std::string kDone = kProgress + "Done!\n";
 
+// Whether `text` holds `part`, for EXPECT_TRUE and EXPECT_FALSE: a failure
+// shows both texts, where a comparison of find() with npos shows two
+// numbers.
+testing::AssertionResult HasText(std::string_view text, std::string_view part);
+
 // Runs `step`; returns the exit code it ended the program with, or -1 when
 // it returned normally.
 int ExitCodeOf(const std::function<void()>& step);
