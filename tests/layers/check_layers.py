@@ -85,4 +85,6 @@ def main(root):
 
 
 if __name__ == "__main__":
+    if len(sys.argv) != 2 or not os.path.isdir(sys.argv[1]):
+        sys.exit("usage: check_layers.py SOURCE_DIR (the top of the source tree)")
     sys.exit(main(sys.argv[1]))
