@@ -1,4 +1,4 @@
-// The failure exit.
+// The failure exits.
 #include "failure/abort_run.h"
 
 #include "failure/run_failure.h"

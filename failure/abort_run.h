@@ -1,4 +1,6 @@
-// The one failure exit of the program.
+// How a step ends the run as failed: AbortRun with its message, or
+// EndFailedRun once the step has written its lines itself. Both end through
+// EndFailedRun, the one place that ends a failed run.
 #pragma once
 
 #include <string_view>
