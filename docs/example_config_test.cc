@@ -42,6 +42,7 @@ TEST(ExampleConfig, ReadsAsItsCommentsSay) {
     ScopedTempDir dir;
     WriteFileBytes("QORVIN.CFG", c.config);
     ResetProgramForSteps();
+    TakeConfigFile();
     ReadDriveMappings();
     for (char letter = 'A'; letter <= 'Z'; ++letter)
       EXPECT_EQ(std::string(DosDriveRoot(letter)), letter == 'C' ? c.drive_c : "") << letter;

@@ -88,15 +88,15 @@ Text WithoutByteOrderMark(const Text& line, int line_number, bool* marked) {
 }
 
 // Once the whole text has been read: the file's character set.
-DosCharset CharsetOf(const SharedTextFile& file, bool marked) {
-  bool utf8 = marked || (file.scan.beyond_ascii && Utf8ScanWellFormed(file.scan));
+DosCharset CharsetOf(const TextLines& lines, bool marked) {
+  bool utf8 = marked || (lines.scan.beyond_ascii && Utf8ScanWellFormed(lines.scan));
   return utf8 ? DosCharset::Host : DosCharset::Cp437;
 }
 
 // A path cut at the line's limit names another directory, where the run
 // would replace another FOLDER.FD: such a line is refused, not used cut.
-bool IsCutPathLine(const SharedTextFile& file, std::string_view line) {
-  if (!file.line_cut) return false;
+bool IsCutPathLine(const TextLines& lines, std::string_view line) {
+  if (!lines.line_cut) return false;
   Text normalised = Normalise(line);
   return BeginsWith(normalised, kFolderPath) || IsDriveLine(normalised);
 }
@@ -110,35 +110,78 @@ void ApplyLine(std::string_view line, ConverterSettings& settings, DriveLines& d
   else TakeDriveLine(normalised, line, drives);
 }
 
+// The image of QORVIN.CFG; TheConfigFile says how it was read.
+std::uint8_t config_bytes[kConfigFileCapacity];
+
 // The file that was tried, whole: run from cron or a unit, the current
 // directory is not what the user has in mind.
-std::string TriedConfigPath() { return HostAbsolutePath(DosLastHostPath()); }
+void NoteTriedPath() {
+  TheConfigFile.host_path.assign(HostAbsolutePath(DosLastHostPath()));
+}
 
-// Notes that reading QORVIN.CFG failed, with the host's path and reason.
+void NoteReadFailure(std::string_view reason, DosFailureKind kind) {
+  TheConfigFile.read_failed = true;
+  TheConfigFile.reason.assign(reason);
+  TheConfigFile.kind = kind;
+}
+
+// Notes that QORVIN.CFG failed, with the host's path and the reason kept
+// when it was read.
 void NoteConfigFailure() {
-  NoteStepFailureOfDos(FailedStep::ReadConfiguration, kConfigFileName, TriedConfigPath());
+  NoteStepFailure(FailedStep::ReadConfiguration, kConfigFileName,
+                  TheConfigFile.host_path.view(), TheConfigFile.reason.view(),
+                  TheConfigFile.kind);
 }
 
 void NoteCutLine(int line_number) {
   char reason[64];
   std::snprintf(reason, sizeof reason, "line %d longer than %zu characters", line_number,
                 kMaxLine);
-  NoteStepFailure(FailedStep::ReadConfiguration, kConfigFileName, TriedConfigPath(), reason);
+  NoteStepFailure(FailedStep::ReadConfiguration, kConfigFileName,
+                  TheConfigFile.host_path.view(), reason);
 }
 
-// Writes the read message, closes the file and ends the run.
-[[noreturn]] void EndAfterReadFailure(SharedTextFile& file) {
+// Writes the read message and ends the run; the file was closed when it
+// was taken, so only a failed close then adds its line.
+[[noreturn]] void EndAfterReadFailure() {
   ConsoleWriteLine(kCannotReadConfig);
-  if (Close(file) != 0) AbortRun(kCannotCloseConfigAfterRead);
+  if (TheConfigFile.close_status != 0) AbortRun(kCannotCloseConfigAfterRead);
   EndFailedRun();
 }
 
+bool ImageRead() { return TheConfigFile.open_status == 0 && !TheConfigFile.read_failed; }
+
 }  // namespace
 
-void ReadConfiguration(ConverterSettings& settings) {
+ConfigFileTaken TheConfigFile;
+
+void TakeConfigFile() {
+  ConfigFileTaken& taken = TheConfigFile;
+  taken = ConfigFileTaken();
+  taken.taken = true;
   SharedTextFile file;
   InitSharedTextFile(file, kConfigFileName);
-  if (OpenForReading(file) != 0) {
+  taken.open_status = OpenForReading(file);
+  NoteTriedPath();
+  if (taken.open_status != 0) {
+    taken.reason.assign(DosLastFailureReason());
+    taken.kind = DosLastFailureKind();
+    return;
+  }
+  bool too_large = false;
+  if (ReadWholeText(file, config_bytes, sizeof config_bytes, &taken.size, &too_large) != 0)
+    NoteReadFailure(DosLastFailureReason(), DosLastFailureKind());
+  else if (too_large)
+    NoteReadFailure("longer than 1 MiB, more than any QORVIN.CFG holds", DosFailureKind::Plain);
+  taken.close_status = Close(file);
+}
+
+void ForgetConfigFile() {
+  TheConfigFile = ConfigFileTaken();
+}
+
+void ReadConfiguration(ConverterSettings& settings) {
+  if (TheConfigFile.open_status != 0) {
     NoteConfigFailure();
     AbortRun(kCannotLocateConfig);
   }
@@ -149,50 +192,49 @@ void ReadConfiguration(ConverterSettings& settings) {
   ConsoleClear();
 
   SetDefaults(settings);
+  if (TheConfigFile.read_failed) {
+    NoteConfigFailure();
+    EndAfterReadFailure();
+  }
   static DriveLines drives;
   drives = DriveLines();
+  TextLines lines;
+  BeginTextLines(lines, config_bytes, TheConfigFile.size);
   bool marked = false;
-  for (int line_number = 1; !AtEnd(file); ++line_number) {
-    Text line;
-    if (ReadLine(file, kMaxLine, &line) != 0) {
-      NoteConfigFailure();
-      EndAfterReadFailure(file);
-    }
-    line = WithoutByteOrderMark(line, line_number, &marked);
-    if (IsCutPathLine(file, line)) {
+  for (int line_number = 1; !AtEnd(lines); ++line_number) {
+    Text line = WithoutByteOrderMark(ReadLine(lines, kMaxLine), line_number, &marked);
+    if (IsCutPathLine(lines, line)) {
       NoteCutLine(line_number);
-      EndAfterReadFailure(file);
+      EndAfterReadFailure();
     }
     ApplyLine(line, settings, drives);
   }
-  settings.ConfigCharset = CharsetOf(file, marked);
+  settings.ConfigCharset = CharsetOf(lines, marked);
   MapDrives(drives, settings.ConfigCharset);
-  if (Close(file) != 0) {
+  if (TheConfigFile.close_status != 0) {
     NoteConfigFailure();
     AbortRun(kCannotCloseConfig);
   }
 }
 
 void ReadDriveMappings() {
-  SharedTextFile file;
-  InitSharedTextFile(file, kConfigFileName);
-  if (std::uint16_t status = OpenForReading(file)) {
+  if (!ImageRead()) {
     // Reported at its own step; a DOS path on the command line fails first,
     // and must not send the user to the DRIVE_ lines of a file never read.
     std::string dir = HostAbsolutePath(".");
-    DosNoteDrivesUnread(status == kDosFileNotFound ? "no QORVIN.CFG in " + dir
-                                                   : "QORVIN.CFG in " + dir + " not read");
+    DosNoteDrivesUnread(TheConfigFile.open_status == kDosFileNotFound
+                            ? "no QORVIN.CFG in " + dir
+                            : "QORVIN.CFG in " + dir + " not read");
     return;
   }
   static DriveLines drives;
   drives = DriveLines();
+  TextLines lines;
+  BeginTextLines(lines, config_bytes, TheConfigFile.size);
   bool marked = false;
-  for (int line_number = 1; !AtEnd(file); ++line_number) {
-    Text line;
-    if (ReadLine(file, kMaxLine, &line) != 0) break;
-    line = WithoutByteOrderMark(line, line_number, &marked);
-    if (!file.line_cut) TakeDriveLine(Normalise(line), line, drives);
+  for (int line_number = 1; !AtEnd(lines); ++line_number) {
+    Text line = WithoutByteOrderMark(ReadLine(lines, kMaxLine), line_number, &marked);
+    if (!lines.line_cut) TakeDriveLine(Normalise(line), line, drives);
   }
-  MapDrives(drives, CharsetOf(file, marked));
-  Close(file);
+  MapDrives(drives, CharsetOf(lines, marked));
 }

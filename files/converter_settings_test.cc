@@ -42,7 +42,7 @@ struct Outcome {
 Outcome ReadConfig(const std::string& bytes) {
   WriteFileBytes("QORVIN.CFG", bytes);
   Outcome outcome{0, Scribbled()};
-  outcome.exit_code = ExitCodeOf([&] { ReadConfiguration(outcome.settings); });
+  outcome.exit_code = ExitCodeOf([&] { TakeConfigFile(); ReadConfiguration(outcome.settings); });
   return outcome;
 }
 
@@ -160,10 +160,63 @@ TEST_F(ConfigurationTest, APathLineLongerThanTheLimitIsRefused) {
   // The early pass maps no drive from such a line, and says nothing.
   ResetProgramForSteps();
   WriteFileBytes("QORVIN.CFG", "DRIVE_C /srv" + pad + "/bbs\nDRIVE_D /d\n");
-  EXPECT_EQ(ExitCodeOf([] { ReadDriveMappings(); }), -1);
+  EXPECT_EQ(ExitCodeOf([] { TakeConfigFile(); ReadDriveMappings(); }), -1);
   EXPECT_EQ(S(DosDriveRoot('C')), "");
   EXPECT_EQ(S(DosDriveRoot('D')), "/d");
   EXPECT_EQ(TheMemoryConsole.messages, "");
+}
+
+// The file is read whole into a room of its own: one longer than that is
+// refused as a failed read, unless a Ctrl-Z has ended its text within it.
+TEST_F(ConfigurationTest, AFileLongerThanItsRoomIsRefused) {
+  const std::string pad(kConfigFileCapacity, ' ');
+  struct Case {
+    const char* what;
+    std::string cfg;
+    bool refused;
+  } cases[] = {
+      {"one byte over", "INCLUDE_LOCAL\r\n" + pad.substr(15) + "\r", true},
+      {"filling the room exactly", "INCLUDE_LOCAL\r\n" + pad.substr(15), false},
+      {"over, but a Ctrl-Z within the room", "INCLUDE_LOCAL\r\n\x1A" + pad, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetProgramForSteps();
+    Outcome outcome = ReadConfig(c.cfg);
+    if (!c.refused) {
+      EXPECT_EQ(outcome.exit_code, -1);
+      EXPECT_TRUE(outcome.settings.IncludeLocal);
+      continue;
+    }
+    EXPECT_EQ(outcome.exit_code, kExitFailure);
+    EXPECT_EQ(TheMemoryConsole.messages, "Unable to read QORVIN.CFG!\n");
+    EXPECT_TRUE(HasText(TheStepFailure.reason.view(), "longer than 1 MiB"));
+    // The early pass maps nothing from a file not read, and says why.
+    DosClearDrives();
+    ReadDriveMappings();
+    EXPECT_TRUE(HasText(DosUnmappedDriveReason(), "not read"));
+  }
+}
+
+// A read that fails is kept for the configuration step, which reports it
+// with the file's path and the system's reason after the window is set up.
+TEST_F(ConfigurationTest, AFailedReadIsReportedAtTheStep) {
+  WriteFileBytes("QORVIN.CFG", "INCLUDE_LOCAL\r\n");
+  TheDosFaults.read_fails_at = 1;
+  TheDosFaults.error = kDosReadFault;
+  TakeConfigFile();
+  TheDosFaults.read_fails_at = 0;
+  EXPECT_EQ(TheMemoryConsole.messages, "");
+  ConverterSettings settings;
+  EXPECT_EQ(ExitCodeOf([&] { ReadConfiguration(settings); }), kExitFailure);
+  EXPECT_EQ(TheMemoryConsole.messages, "Unable to read QORVIN.CFG!\n");
+  EXPECT_EQ(TheConsole.window.y1, 8);
+  EXPECT_EQ(TheStepFailure.step, FailedStep::ReadConfiguration);
+  EXPECT_EQ(TheStepFailure.host_path.view(),
+            std::filesystem::absolute("QORVIN.CFG").make_preferred().string());
+  EXPECT_FALSE(TheStepFailure.reason.empty());
+  EXPECT_FALSE(settings.IncludeLocal);
+  EXPECT_EQ(TheDosFaults.closes, 1);
 }
 
 TEST_F(ConfigurationTest, EveryOtherFieldGetsItsDefault) {
@@ -203,7 +256,7 @@ TEST_F(ConfigurationTest, MissingFileIsReportedWhereTheBannerLeftTheWindow) {
   ConsoleSetWindow(1, 25, 80, 25);
 
   ConverterSettings settings = Scribbled();
-  int exit_code = ExitCodeOf([&] { ReadConfiguration(settings); });
+  int exit_code = ExitCodeOf([&] { TakeConfigFile(); ReadConfiguration(settings); });
   EXPECT_EQ(exit_code, kExitFailure);
   EXPECT_EQ(TheMemoryConsole.messages, "Unable to locate QORVIN.CFG!\n");
   EXPECT_EQ(TheMemoryConsole.bells, 3);
@@ -222,7 +275,7 @@ TEST_F(ConfigurationTest, MissingFileIsReportedWhereTheBannerLeftTheWindow) {
 TEST_F(ConfigurationTest, ADirectoryNamedQorvinCfgCannotBeLocated) {
   std::filesystem::create_directory("QORVIN.CFG");
   ConverterSettings settings;
-  EXPECT_EQ(ExitCodeOf([&] { ReadConfiguration(settings); }), kExitFailure);
+  EXPECT_EQ(ExitCodeOf([&] { TakeConfigFile(); ReadConfiguration(settings); }), kExitFailure);
   EXPECT_EQ(TheMemoryConsole.messages, "Unable to locate QORVIN.CFG!\n");
 }
 
@@ -230,14 +283,14 @@ TEST_F(ConfigurationTest, AFileHeldAgainstWritersIsRead) {
   HeldFile held;
   HoldAgainstWriters("QORVIN.CFG", held);
   ConverterSettings settings;
-  EXPECT_EQ(ExitCodeOf([&] { ReadConfiguration(settings); }), -1);
+  EXPECT_EQ(ExitCodeOf([&] { TakeConfigFile(); ReadConfiguration(settings); }), -1);
   EXPECT_EQ(TheMemoryConsole.messages, "");
 }
 
 TEST_F(ConfigurationTest, ALowerCaseFileNameIsFound) {
   WriteFileBytes("qorvin.cfg", "INCLUDE_LOCAL\r\n");
   ConverterSettings settings;
-  EXPECT_EQ(ExitCodeOf([&] { ReadConfiguration(settings); }), -1);
+  EXPECT_EQ(ExitCodeOf([&] { TakeConfigFile(); ReadConfiguration(settings); }), -1);
   EXPECT_TRUE(settings.IncludeLocal);
 }
 
@@ -300,6 +353,7 @@ TEST_F(ConfigurationTest, TheWholeFileDecidesItsCharacterSet) {
       DosClearDrives();
       if (alone) {
         WriteFileBytes("QORVIN.CFG", c.cfg);
+        TakeConfigFile();
         ReadDriveMappings();
       } else {
         Outcome outcome = ReadConfig(c.cfg);
@@ -331,6 +385,7 @@ TEST_F(ConfigurationTest, DriveLinesThatNameNoLetterAreIgnored) {
 TEST_F(ConfigurationTest, DriveMappingsAreTakenSilentlyAndAloneBeforehand) {
   WriteFileBytes("QORVIN.CFG", "FOLDER_PATH D:\\FD\r\nDRIVE_C  /Bbs/Root \r\n");
   ConsoleSetWindow(1, 1, 80, 24);
+  TakeConfigFile();
   ReadDriveMappings();
   EXPECT_EQ(S(DosDriveRoot('C')), "/Bbs/Root");
   EXPECT_EQ(TheConsole.window.y1, 1);
@@ -341,12 +396,13 @@ TEST_F(ConfigurationTest, DriveMappingsAreTakenSilentlyAndAloneBeforehand) {
 
 TEST_F(ConfigurationTest, DriveMappingsSkipAByteOrderMark) {
   WriteFileBytes("QORVIN.CFG", "\xEF\xBB\xBF" "DRIVE_C /Bbs/Root\r\n");
+  TakeConfigFile();
   ReadDriveMappings();
   EXPECT_EQ(S(DosDriveRoot('C')), "/Bbs/Root");
 }
 
 TEST_F(ConfigurationTest, DriveMappingsWithoutAFileSayNothing) {
-  EXPECT_EQ(ExitCodeOf([] { ReadDriveMappings(); }), -1);
+  EXPECT_EQ(ExitCodeOf([] { TakeConfigFile(); ReadDriveMappings(); }), -1);
   EXPECT_EQ(TheMemoryConsole.messages, "");
   EXPECT_EQ(S(DosDriveRoot('C')), "");
 }
@@ -354,7 +410,7 @@ TEST_F(ConfigurationTest, DriveMappingsWithoutAFileSayNothing) {
 TEST_F(ConfigurationTest, TheFileIsClosedAndTheOpenModeRestored) {
   WriteFileBytes("QORVIN.CFG", "INCLUDE_LOCAL\r\n");
   ConverterSettings settings;
-  ASSERT_EQ(ExitCodeOf([&] { ReadConfiguration(settings); }), -1);
+  ASSERT_EQ(ExitCodeOf([&] { TakeConfigFile(); ReadConfiguration(settings); }), -1);
   EXPECT_EQ(TheDosFaults.opens, 1);
   EXPECT_EQ(TheDosFaults.closes, 1);
   EXPECT_EQ(OpenMode, 2);

@@ -1,5 +1,7 @@
-// The share-aware text file.
+// The share-aware text file and the lines of a text.
 #include "files/shared_text_file.h"
+
+#include <cstring>
 
 #include "files/share_mode.h"
 
@@ -7,32 +9,13 @@ namespace {
 
 constexpr char kCtrlZ = 26;
 
-// The next character without taking it; Ctrl-Z once the data has ended.
-char Peek(SharedTextFile& file) {
-  if (file.data_ended) return kCtrlZ;
-  if (file.position >= file.end) {
-    std::size_t got = 0;
-    // A failed read ends the data, as a fill has no way to report it.
-    if (file.state != TextFileState::Reading ||
-        DosRead(file.handle, file.buffer, sizeof file.buffer, &got) != 0)
-      got = 0;
-    file.end = static_cast<std::uint8_t>(got);
-    file.position = 0;
-    if (got == 0) {
-      file.data_ended = true;
-      return kCtrlZ;
-    }
-  }
-  return static_cast<char>(file.buffer[file.position]);
+// The next character without taking it; Ctrl-Z once the text has ended.
+char Peek(const TextLines& lines) {
+  if (lines.position >= lines.size) return kCtrlZ;
+  return static_cast<char>(lines.text[lines.position]);
 }
 
-void Take(SharedTextFile& file) { ScanUtf8(file.scan, file.buffer[file.position++]); }
-
-void EmptyBuffer(SharedTextFile& file) {
-  file.end = 0;
-  file.position = 0;
-  file.data_ended = false;
-}
+void Take(TextLines& lines) { ScanUtf8(lines.scan, lines.text[lines.position++]); }
 
 }  // namespace
 
@@ -48,41 +31,58 @@ std::uint16_t OpenForReading(SharedTextFile& file) {
   std::uint16_t error = DosOpen(file.name, OpenMode, &handle);
   if (error != 0) LastDosError = error;
   file.handle = handle;
-  EmptyBuffer(file);
-  file.scan = Utf8Scan();
   std::uint16_t status = file.handle != kNoHandle ? 0 : LastDosError;
   file.state = status == 0 ? TextFileState::Reading : TextFileState::Closed;
   SetShareMode(ReadWriteCompatible);
   return status;
 }
 
-std::uint16_t ReadLine(SharedTextFile& file, std::size_t max_length, Text* line) {
-  line->clear();
-  file.line_cut = false;
+std::uint16_t ReadWholeText(SharedTextFile& file, std::uint8_t* bytes, std::size_t capacity,
+                            std::size_t* size, bool* too_large) {
+  *size = 0;
+  *too_large = false;
   if (file.state != TextFileState::Reading) return kDosInvalidHandle;
-  char c = Peek(file);
-  for (; c != '\r' && c != '\n' && c != kCtrlZ; c = Peek(file)) {
-    if (line->size() < max_length) line->push_back(c);
-    else if (c != ' ') file.line_cut = true;
-    Take(file);
-  }
-  // CR, LF or CR LF end a line: DOS editors write CR LF, others LF alone.
-  if (c == '\r') {
-    Take(file);
-    if (Peek(file) == '\n') Take(file);
-  } else if (c == '\n') {
-    Take(file);
-  }
+  if (std::uint16_t status = DosRead(file.handle, bytes, capacity, size)) return status;
+  if (*size < capacity) return 0;
+  // Full: one byte more tells whether the file goes on.
+  std::uint8_t more = 0;
+  std::size_t got = 0;
+  if (std::uint16_t status = DosRead(file.handle, &more, 1, &got)) return status;
+  *too_large = got != 0 && std::memchr(bytes, kCtrlZ, *size) == nullptr;
   return 0;
 }
-
-bool AtEnd(SharedTextFile& file) { return Peek(file) == kCtrlZ; }
 
 std::uint16_t Close(SharedTextFile& file) {
   if (file.handle != kNoHandle) DosClose(file.handle);
   file.handle = kNoHandle;
-  EmptyBuffer(file);
   SetShareMode(ReadWriteCompatible);
   file.state = TextFileState::Closed;
   return 0;
 }
+
+void BeginTextLines(TextLines& lines, const std::uint8_t* text, std::size_t size) {
+  lines = TextLines();
+  lines.text = text;
+  lines.size = size;
+}
+
+Text ReadLine(TextLines& lines, std::size_t max_length) {
+  Text line;
+  lines.line_cut = false;
+  char c = Peek(lines);
+  for (; c != '\r' && c != '\n' && c != kCtrlZ; c = Peek(lines)) {
+    if (line.size() < max_length) line.push_back(c);
+    else if (c != ' ') lines.line_cut = true;
+    Take(lines);
+  }
+  // CR, LF or CR LF end a line: DOS editors write CR LF, others LF alone.
+  if (c == '\r') {
+    Take(lines);
+    if (Peek(lines) == '\n') Take(lines);
+  } else if (c == '\n') {
+    Take(lines);
+  }
+  return line;
+}
+
+bool AtEnd(const TextLines& lines) { return Peek(lines) == kCtrlZ; }

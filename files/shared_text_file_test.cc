@@ -1,4 +1,5 @@
-// Tests of the share-aware text file: line rules, end of text, open modes.
+// Tests of the share-aware text file and the lines of a text: line rules,
+// end of text, the whole read, open modes.
 #include "files/shared_text_file.h"
 
 #include <gtest/gtest.h>
@@ -23,14 +24,20 @@ std::vector<std::string> ReadAllLines(const std::string& bytes, std::size_t max_
   WriteFileBytes("T.TXT", bytes);
   SharedTextFile file;
   InitSharedTextFile(file, "T.TXT");
-  std::vector<std::string> lines;
   if (OpenForReading(file) != 0) return {"<not opened>"};
-  while (!AtEnd(file) && lines.size() < 100) {
-    Text line;
-    if (ReadLine(file, max_length, &line) != 0) lines.push_back("<read failed>");
-    else lines.push_back(std::string(line.view()) + (mark_cut && file.line_cut ? "+" : ""));
-  }
+  static std::uint8_t image[4096];
+  std::size_t size = 0;
+  bool too_large = false;
+  std::uint16_t status = ReadWholeText(file, image, sizeof image, &size, &too_large);
   Close(file);
+  if (status != 0 || too_large) return {"<not read whole>"};
+  TextLines text;
+  BeginTextLines(text, image, size);
+  std::vector<std::string> lines;
+  while (!AtEnd(text) && lines.size() < 100) {
+    Text line = ReadLine(text, max_length);
+    lines.push_back(std::string(line.view()) + (mark_cut && text.line_cut ? "+" : ""));
+  }
   return lines;
 }
 
@@ -57,11 +64,8 @@ TEST_F(SharedTextFileTest, LinesEndAtCarriageReturnsOrLineFeedsAndTheTextAtCtrlZ
       {"LF CR is two line ends", "one\n\rtwo", {"one", "", "two"}},
       {"mixed line ends", "a\rb\nc\r\nd", {"a", "b", "c", "d"}},
       {"LF lines end at a Ctrl-Z", "one\ntw\x1Ao\nthree\n", {"one", "tw"}},
-      {"LF at a buffer's end", std::string(127, 'a') + "\nb", {std::string(127, 'a'), "b"}},
       {"LF line over the maximum", long_line + "\nnext", {long_line.substr(0, 255), "next"}},
-      {"line across buffer fills", two_buffers + "\r\nz", {two_buffers, "z"}},
-      {"CR LF split by a buffer fill", std::string(127, 'a') + "\r\nb",
-       {std::string(127, 'a'), "b"}},
+      {"a long line", two_buffers + "\r\nz", {two_buffers, "z"}},
       {"line over the maximum", long_line + "\r\nnext", {long_line.substr(0, 255), "next"}},
       {"tabs and spaces kept", " \tx \r\n", {" \tx "}},
   };
@@ -79,13 +83,56 @@ TEST_F(SharedTextFileTest, ASmallMaximumSkipsTheRestOfTheLine) {
             (Lines{"abc", "abc+", "abc+"}));
 }
 
-TEST_F(SharedTextFileTest, EmptyFileIsAtEndBeforeAnyRead) {
-  WriteFileBytes("T.TXT", "");
+TEST_F(SharedTextFileTest, AnEmptyTextIsAtEndBeforeAnyRead) {
+  TextLines lines;
+  BeginTextLines(lines, nullptr, 0);
+  EXPECT_TRUE(AtEnd(lines));
+}
+
+// The whole read holds what fits; a file that goes on past it is too large,
+// unless a Ctrl-Z within what is held has ended its text already.
+TEST_F(SharedTextFileTest, AWholeReadTellsAFileTooLargeForItsRoom) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::size_t size;
+    bool too_large;
+  } cases[] = {
+      {"shorter than the room", "abc", 3, false},
+      {"exactly the room", "abcdefgh", 8, false},
+      {"one byte more", "abcdefghi", 8, true},
+      {"more, but a Ctrl-Z in the room ends the text", "abc\x1A" "efghijk", 8, false},
+      {"a Ctrl-Z only past the room", "abcdefgh\x1A", 8, true},
+  };
+  for (const Case& c : cases) {
+    WriteFileBytes("T.TXT", c.bytes);
+    SharedTextFile file;
+    InitSharedTextFile(file, "T.TXT");
+    ASSERT_EQ(OpenForReading(file), 0) << c.what;
+    std::uint8_t room[8];
+    std::size_t size = 99;
+    bool too_large = !c.too_large;
+    EXPECT_EQ(ReadWholeText(file, room, sizeof room, &size, &too_large), 0) << c.what;
+    EXPECT_EQ(size, c.size) << c.what;
+    EXPECT_EQ(too_large, c.too_large) << c.what;
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(room), size), c.bytes.substr(0, size))
+        << c.what;
+    Close(file);
+  }
+}
+
+TEST_F(SharedTextFileTest, AFailedReadGivesItsStatus) {
+  WriteFileBytes("T.TXT", "abc");
   SharedTextFile file;
   InitSharedTextFile(file, "T.TXT");
   ASSERT_EQ(OpenForReading(file), 0);
-  EXPECT_TRUE(AtEnd(file));
-  EXPECT_EQ(Close(file), 0);
+  TheDosFaults.read_fails_at = 1;
+  TheDosFaults.error = kDosReadFault;
+  std::uint8_t room[8];
+  std::size_t size = 0;
+  bool too_large = false;
+  EXPECT_EQ(ReadWholeText(file, room, sizeof room, &size, &too_large), kDosReadFault);
+  Close(file);
 }
 
 TEST_F(SharedTextFileTest, ANewFileIsClosedWithNoHandle) {
@@ -94,8 +141,6 @@ TEST_F(SharedTextFileTest, ANewFileIsClosedWithNoHandle) {
   EXPECT_EQ(file.name, std::string_view("QORVIN.CFG"));
   EXPECT_EQ(file.state, TextFileState::Closed);
   EXPECT_EQ(file.handle, kNoHandle);
-  EXPECT_EQ(file.end, 0);
-  EXPECT_EQ(file.position, 0);
 }
 
 TEST_F(SharedTextFileTest, NameIsCutTo64Characters) {
@@ -114,9 +159,12 @@ TEST_F(SharedTextFileTest, AMissingFileStaysClosedWithItsError) {
   EXPECT_EQ(file.state, TextFileState::Closed);
   EXPECT_EQ(file.handle, kNoHandle);
   EXPECT_EQ(OpenMode, 2);
-  Text line("left over");
-  EXPECT_NE(ReadLine(file, 255, &line), 0);
-  EXPECT_TRUE(line.empty());
+  std::uint8_t room[8];
+  std::size_t size = 5;
+  bool too_large = true;
+  EXPECT_NE(ReadWholeText(file, room, sizeof room, &size, &too_large), 0);
+  EXPECT_EQ(size, 0u);
+  EXPECT_FALSE(too_large);
 }
 
 TEST_F(SharedTextFileTest, OpenAndCloseLeaveTheDefaultOpenMode) {
@@ -134,8 +182,10 @@ TEST_F(SharedTextFileTest, OpenAndCloseLeaveTheDefaultOpenMode) {
   EXPECT_EQ(OpenMode, 2);
   EXPECT_EQ(file.state, TextFileState::Closed);
   EXPECT_EQ(file.handle, kNoHandle);
-  Text line;
-  EXPECT_NE(ReadLine(file, 255, &line), 0);
+  std::uint8_t room[8];
+  std::size_t size = 0;
+  bool too_large = false;
+  EXPECT_NE(ReadWholeText(file, room, sizeof room, &size, &too_large), 0);
 }
 
 TEST_F(SharedTextFileTest, AReadOnlyFileOpens) {
@@ -160,13 +210,15 @@ TEST_F(SharedTextFileTest, TheFileCanBeOpenedAgainAfterAClose) {
   WriteFileBytes("T.TXT", "first\r\nsecond");
   SharedTextFile file;
   InitSharedTextFile(file, "T.TXT");
-  Text line;
+  std::uint8_t room[64];
+  std::size_t size = 0;
+  bool too_large = false;
   ASSERT_EQ(OpenForReading(file), 0);
-  ReadLine(file, 255, &line);
+  ASSERT_EQ(ReadWholeText(file, room, sizeof room, &size, &too_large), 0);
   Close(file);
   ASSERT_EQ(OpenForReading(file), 0);
-  ASSERT_EQ(ReadLine(file, 255, &line), 0);
-  EXPECT_EQ(line, std::string_view("first"));
+  ASSERT_EQ(ReadWholeText(file, room, sizeof room, &size, &too_large), 0);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(room), size), "first\r\nsecond");
   Close(file);
 }
 

@@ -143,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ModelSettings model = Model(data, size, false);
 
   ConverterSettings settings;
-  int code = RunProgramStep([&] { ReadConfiguration(settings); });
+  int code = RunProgramStep([&] { TakeConfigFile(); ReadConfiguration(settings); });
   if (model.refused) {
     FuzzCheck(code == 1, "ReadConfiguration took a path line longer than 255", StepMessages());
     FuzzCheck(StepMessages() == "Unable to read QORVIN.CFG!\n",
@@ -154,7 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The silent early pass takes the same drive lines and nothing else.
   ModelSettings early = Model(data, size, true);
-  code = RunProgramStep([] { ReadDriveMappings(); });
+  code = RunProgramStep([] { TakeConfigFile(); ReadDriveMappings(); });
   FuzzCheck(code == -1 && StepMessages().empty(), "ReadDriveMappings ended or spoke",
             StepMessages());
   CheckDrives(early, "DRIVE_ lines taken by ReadDriveMappings");

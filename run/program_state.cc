@@ -3,6 +3,7 @@
 
 #include "failure/run_failure.h"
 #include "convert/convert_boards.h"
+#include "files/converter_settings.h"
 #include "files/share_mode.h"
 #include "host/console_memory.h"
 #include "host/dos_files.h"
@@ -19,6 +20,7 @@ void ResetProgramForSteps() {
   TheRun = RunRecord();
   ResetRunPass();
   ClearStepFailure();
+  ForgetConfigFile();
   MemoryConsoleReset();
   SetEndByThrow(true);
   SetEndDiagnostic("");

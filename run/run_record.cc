@@ -8,6 +8,7 @@
 RunRecord TheRun;
 
 void ReadRunInputs(RunRecord& run) {
+  TakeConfigFile();
   ReadDriveMappings();
   ReadSystemStatus(run.StatusDir, run.status);
   run.reached = RunStage::StatusRead;

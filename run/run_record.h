@@ -26,8 +26,9 @@ struct RunRecord {
 extern RunRecord TheRun;
 
 // Reads the run's inputs in the run's order into `run`, whose StatusDir is
-// set: the drive mappings (so that a DOS path such as C:\BBS can be
-// followed), STATUS.DAT, the banner, QORVIN.CFG, the choice of
+// set: QORVIN.CFG read whole, before anything of the tree is opened; its
+// drive mappings (so that a DOS path such as C:\BBS can be followed);
+// STATUS.DAT; the banner; the rest of QORVIN.CFG applied; the choice of
 // MessageDataDir and SETUP.FD. Ends the run on any failure, `reached`
 // saying how far it got.
 void ReadRunInputs(RunRecord& run);

@@ -11,6 +11,7 @@
 #include "host/console_memory.h"
 #include "host/dos_files.h"
 #include "host/process.h"
+#include "run/run_record.h"
 #include "screen/console.h"
 #include "tests/support/screen_support.h"
 #include "tests/support/test_support.h"
@@ -172,6 +173,49 @@ TEST_F(RunSequenceTest, TheFailingStepRecordsItsFileAndWhy) {
     EXPECT_EQ(TheStepFailure.host_path,
               std::filesystem::path(host_path).make_preferred().string());
     EXPECT_EQ(TheStepFailure.reason, std::string_view(c.reason));
+  }
+}
+
+// QORVIN.CFG is read whole before anything of the tree is opened, and once:
+// what the file says after that changes nothing, and a failure of its
+// reading waits for the configuration step, where it is reported as ever.
+TEST_F(RunSequenceTest, QorvinCfgIsReadOnceBeforeTheTree) {
+  WriteTree(kAll);
+  WriteFileBytes("QORVIN.CFG", "FOLDER_PATH .\r\nINCLUDE_LOCAL\r\n");
+  // Inside every open after the first: a second reading would find no file.
+  TheDosFaults.after_walk = [] {
+    if (TheDosFaults.opens > 1) std::filesystem::remove("QORVIN.CFG");
+  };
+  EXPECT_EQ(ExitCodeOfRun(1, "."), kExitSuccess);
+  EXPECT_TRUE(TheRun.settings.IncludeLocal);
+  EXPECT_EQ(TheStepFailure.step, FailedStep::None);
+
+  struct Case {
+    const char* what;
+    int open_fails_at, read_fails_at;
+    std::string line;
+    int window_top;  // the window the line was written in
+  } cases[] = {
+      {"the first open is QORVIN.CFG's", 1, 0, "Unable to locate QORVIN.CFG!", 25},
+      {"and so is the first read", 0, 1, "Unable to read QORVIN.CFG!", 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedTempDir tree;
+    ResetProgramForSteps();
+    WriteTree(kAll);
+    TheDosFaults.open_fails_at = c.open_fails_at;
+    TheDosFaults.read_fails_at = c.read_fails_at;
+    TheDosFaults.error = kDosAccessDenied;
+    EXPECT_EQ(ExitCodeOfRun(1, "."), kExitFailure);
+    EXPECT_EQ(TheStepFailure.step, FailedStep::ReadConfiguration);
+    EXPECT_EQ(TheStepFailure.host_path,
+              std::filesystem::path(tree.path + "/QORVIN.CFG").make_preferred().string());
+    EXPECT_EQ(TheMemoryConsole.messages, c.line + "\n");
+    EXPECT_EQ(TheConsole.window.y1, c.window_top);
+    // STATUS.DAT was read, and the banner drawn, before the step spoke.
+    EXPECT_EQ(RowText(TheConsole, 1), kTopRow);
+    EXPECT_EQ(TheRun.reached, RunStage::StatusRead);
   }
 }
 
