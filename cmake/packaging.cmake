@@ -94,20 +94,46 @@ in step with the BBS's message boards: it reads the BBS's MBOARDS.DAT and
 writes the mail processor's FOLDER.FD anew, one folder for every board that
 carries network mail. qorvin-inspect shows beforehand what a run would do
 and what would change, and dumps the BBS's and the mail processor's files.")
+# The package is for the processor the programs are built for: Debian's
+# name of the compiler's target (its multiarch triplet), never the build
+# machine's, which CPack would take and which a cross build is not for.
+find_program(QORVIN_DPKG_ARCHITECTURE dpkg-architecture)
+set(QORVIN_DEB_ARCHITECTURE "")
+if(QORVIN_DPKG_ARCHITECTURE AND CMAKE_CXX_LIBRARY_ARCHITECTURE)
+  execute_process(
+    COMMAND ${QORVIN_DPKG_ARCHITECTURE} -t${CMAKE_CXX_LIBRARY_ARCHITECTURE} -qDEB_HOST_ARCH
+    OUTPUT_VARIABLE QORVIN_DEB_ARCHITECTURE OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+endif()
+if(QORVIN_DEB_ARCHITECTURE)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${QORVIN_DEB_ARCHITECTURE})
+elseif(CMAKE_CROSSCOMPILING)
+  message(WARNING "no dpkg-architecture (dpkg-dev): the .deb would name the build machine's "
+                  "architecture, not the target's")
+endif()
 # The libraries the programs link decide the dependencies (libncursesw6 and
-# libtinfo6 among them); where dpkg-shlibdeps is missing, they are named.
+# libtinfo6 among them), those of the target's architecture; where
+# dpkg-shlibdeps is missing, they are named.
 find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  if(QORVIN_DEB_ARCHITECTURE)
+    # cpack reads this file when it runs: dpkg-shlibdeps then looks the
+    # libraries up in the target's multiarch directory.
+    file(WRITE ${CMAKE_BINARY_DIR}/CPackDebArchitecture.cmake
+         "set(ENV{DEB_HOST_ARCH} ${QORVIN_DEB_ARCHITECTURE})\n")
+    set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/CPackDebArchitecture.cmake)
+  endif()
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6, libncursesw6, libtinfo6")
 endif()
 include(CPack)
 
 if(QORVIN_TESTS)
+  # The unpacked programs run under the build's emulator, if any.
   add_test(NAME deb_package_installs_and_runs
     COMMAND sh ${CMAKE_SOURCE_DIR}/docs/check_deb_package.sh
             ${CMAKE_CPACK_COMMAND} ${CMAKE_BINARY_DIR}/CPackConfig.cmake
-            ${CMAKE_SOURCE_DIR}/docs/check_installed_docs.sh)
+            ${CMAKE_SOURCE_DIR}/docs/check_installed_docs.sh "${QORVIN_DEB_ARCHITECTURE}"
+            ${CMAKE_CROSSCOMPILING_EMULATOR})
   set_tests_properties(deb_package_installs_and_runs PROPERTIES TIMEOUT 600)
 endif()

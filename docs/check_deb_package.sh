@@ -1,13 +1,17 @@
 #!/bin/sh
 # Builds the .deb, unpacks it into a temporary directory, checks that it
-# holds the programs, and the pages and documents as check_installed_docs.sh
-# wants them for /usr, and runs the unpacked programs; the build's own
-# install manifest is left as it was.
-#     check_deb_package.sh CPACK CPACK_CONFIG CHECK_INSTALLED_DOCS
+# is for the build's architecture (its name, its Architecture field and the
+# programs it holds), that it holds the programs, and the pages and
+# documents as check_installed_docs.sh wants them for /usr, and runs the
+# unpacked programs (under the build's emulator, when one is given); the
+# build's own install manifest is left as it was.
+#     check_deb_package.sh CPACK CPACK_CONFIG CHECK_INSTALLED_DOCS ARCH [EMULATOR...]
 set -eu
 cpack=$1
 config=$2
 check_docs=$3
+arch=$4
+shift 4
 if ! command -v dpkg-deb >/dev/null 2>&1; then
   echo "no dpkg-deb: this test needs a Debian system (dpkg, and dpkg-dev for the dependencies)"
   exit 1
@@ -27,12 +31,14 @@ if [ "$manifest_before" != "$manifest_after" ]; then
   echo "building the package rewrote $manifest"
   exit 1
 fi
-set -- "$work"/out/*.deb
-if [ $# -ne 1 ] || [ ! -f "$1" ]; then
-  echo "expected one .deb, found: $*"
+found=$(ls "$work"/out/*.deb 2>/dev/null || true)
+deb=$work/out/qorvin_1.0_$arch.deb
+if [ "$found" != "$deb" ]; then
+  echo "expected one .deb, qorvin_1.0_$arch.deb; found: $found"
   exit 1
 fi
-deb=$1
+field=$(dpkg-deb -f "$deb" Architecture)
+[ "$field" = "$arch" ] || { echo "Architecture: $field, not $arch"; exit 1; }
 
 depends=$(dpkg-deb -f "$deb" Depends)
 for library in libncursesw6 libtinfo6; do
@@ -48,13 +54,26 @@ for file in usr/bin/qorvin usr/bin/qorvin-inspect; do
   [ -f "$work/root/$file" ] || { echo "missing from the package: $file"; exit 1; }
 done
 sh "$check_docs" "$work/root" /usr
+# The programs are built for the package's architecture (readelf's name of
+# the machine, for the architectures QORVIN is built for).
+case $arch in
+  amd64) machine='Advanced Micro Devices X86-64' ;;
+  arm64) machine=AArch64 ;;
+  armhf) machine=ARM ;;
+  *) machine= ;;
+esac
+for file in usr/bin/qorvin usr/bin/qorvin-inspect; do
+  [ -n "$machine" ] || break
+  built=$(LC_ALL=C readelf -h "$work/root/$file" | sed -n 's/^ *Machine: *//p')
+  [ "$built" = "$machine" ] || { echo "$file is for $built, the package for $arch"; exit 1; }
+done
 
-version=$("$work/root/usr/bin/qorvin" --version)
+version=$("$@" "$work/root/usr/bin/qorvin" --version)
 case "$version" in
   "QORVIN 1.0 "*) ;;
   *) echo "unexpected qorvin --version: $version"; exit 1 ;;
 esac
-help=$("$work/root/usr/bin/qorvin-inspect" --help)
+help=$("$@" "$work/root/usr/bin/qorvin-inspect" --help)
 case "$help" in
   "Usage: qorvin-inspect "*) ;;
   *) echo "unexpected qorvin-inspect --help: $help"; exit 1 ;;

@@ -1,6 +1,7 @@
 #!/bin/sh
-# The options a manual page lists are the options its program takes.
-#     check_page_options.sh MAN PAGE PROGRAM
+# The options a manual page lists are the options its program takes (run
+# under the build's emulator, when one is given).
+#     check_page_options.sh MAN PAGE PROGRAM [EMULATOR...]
 # For qorvin-inspect, the long options of --help and of the page's OPTIONS
 # section are the same set. For qorvin, whose --help is the usage screen,
 # each option of the page but `--` runs and exits 0, and an unknown option
@@ -9,6 +10,8 @@ set -u
 man=$1
 page=$2
 program=$3
+shift 3
+emulator="$*"
 fail() { echo "$page: $*"; exit 1; }
 text=$(MANWIDTH=200 "$man" -l "$page" 2>/dev/null)
 options=$(printf '%s\n' "$text" | awk '/^OPTIONS$/ { on = 1; next } /^[A-Z]/ { on = 0 } on' |
@@ -17,7 +20,7 @@ options=$(printf '%s\n' "$text" | awk '/^OPTIONS$/ { on = 1; next } /^[A-Z]/ { o
 
 case $(basename "$program") in
   qorvin-inspect)
-    help=$("$program" --help | grep -oE -- '--[a-z0-9]+' | sort -u)
+    help=$($emulator "$program" --help | grep -oE -- '--[a-z0-9]+' | sort -u)
     long=$(printf '%s\n' "$options" | grep -E -- '^--[a-z0-9]+$' | sort -u)
     [ "$help" = "$long" ] ||
       fail "options differ from --help:
@@ -26,10 +29,10 @@ $(printf 'page:\n%s\n--help:\n%s\n' "$long" "$help")"
   qorvin)
     for option in $options; do
       [ "$option" = -- ] && continue
-      "$program" "$option" </dev/null >/dev/null 2>&1 ||
+      $emulator "$program" "$option" </dev/null >/dev/null 2>&1 ||
         fail "the page lists $option, which qorvin does not take"
     done
-    refusal=$("$program" --no-such-option 2>&1 >/dev/null </dev/null)
+    refusal=$($emulator "$program" --no-such-option 2>&1 >/dev/null </dev/null)
     status=$?
     [ $status -eq 2 ] || fail "an unknown option exits $status, not 2"
     quoted=$(printf '%s\n' "$text" | grep -E "^ +(qorvin: unknown option|Try 'qorvin --help')" |

@@ -10,11 +10,14 @@
 # - the DOSBox section tells of `rescan` and of a killed run's temporary;
 # - each `qorvin-inspect --json BBS | jq` example, run on the sample tree
 #   with a board title full of terminal controls, sends none to the terminal.
-#     check_readme.sh SOURCE_DIR MAKE_SAMPLE_TREE QORVIN_INSPECT
+# The programs run under the build's emulator, when one is given.
+#     check_readme.sh SOURCE_DIR MAKE_SAMPLE_TREE QORVIN_INSPECT [EMULATOR...]
 set -eu
 source_dir=$1
 make_sample_tree=$2
 inspect=$(cd "$(dirname "$3")" && pwd)/$(basename "$3")
+shift 3
+emulator="$*"
 readme=$source_dir/README.md
 fail() { echo "$*"; exit 1; }
 
@@ -66,15 +69,15 @@ fi
 command -v jq >/dev/null 2>&1 || fail "no jq: install the jq package"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"$make_sample_tree" "$work" >/dev/null
+$emulator "$make_sample_tree" "$work" >/dev/null
 # A board title of the same length with escape sequences and a bell in it.
 perl -0777 -pi -e 's/Local Chatter/\e[31mCha\atter/' "$work/BBS/DFILES/MBOARDS.DAT"
 # The examples' pipes hide the status of qorvin-inspect: it must work here.
-(cd "$work" && "$inspect" --json BBS >/dev/null) || fail "qorvin-inspect --json fails on the sample tree"
+(cd "$work" && $emulator "$inspect" --json BBS >/dev/null) || fail "qorvin-inspect --json fails on the sample tree"
 examples=$(grep '^    qorvin-inspect --json BBS | jq' "$readme" | sed 's/^    qorvin-inspect//')
 [ -n "$examples" ] || fail "no qorvin-inspect --json examples in the README"
 printf '%s\n' "$examples" | while IFS= read -r example; do
-  output=$(cd "$work" && eval "\"\$inspect\"$example") || fail "failed: qorvin-inspect$example"
+  output=$(cd "$work" && eval "\$emulator \"\$inspect\"$example") || fail "failed: qorvin-inspect$example"
   [ -n "$output" ] || fail "qorvin-inspect$example prints nothing"
   if printf '%s' "$output" | LC_ALL=C grep -q '[[:cntrl:]]' ; then
     # Newlines were split off by grep; anything left is a control.

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/test_process.h"
 #include "tests/support/test_support.h"
 #include "text/string_helpers.h"
 
@@ -250,12 +251,11 @@ TEST_F(PosixFilesTest, ReadOnlyFilesOpenForReading) {
   EXPECT_EQ(DosClose(handle), 0);
 }
 
-// The running test program: even root may not open it for writing, so it
-// stands for a file that another program holds against writers.
-std::string RunningProgram() { return std::filesystem::read_symlink("/proc/self/exe"); }
-
+// A running program stands for a file that another program holds against
+// writers: even root may not open it for writing.
 TEST_F(PosixFilesTest, OpensAskForNoMoreAccessThanTheirModeSays) {
-  std::filesystem::create_symlink(RunningProgram(), "BUSY.DAT");
+  HeldFile held;
+  HoldAgainstWriters("BUSY.DAT", held);
   struct Case {
     std::uint8_t mode;
     bool opens;

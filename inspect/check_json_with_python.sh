@@ -1,21 +1,25 @@
 #!/bin/sh
 # Feeds every JSON form of qorvin-inspect on the sample tree to Python's
 # own JSON reader, which refuses NaN and other non-JSON constants here.
+# The programs run under the build's emulator, when one is given.
+#     check_json_with_python.sh MAKE_SAMPLE_TREE QORVIN QORVIN_INSPECT PYTHON [EMULATOR...]
 set -eu
 make_sample_tree=$1
 qorvin=$2
 inspect=$3
 python=$4
+shift 4
+emulator="$*"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"$make_sample_tree" "$work" >/dev/null
+$emulator "$make_sample_tree" "$work" >/dev/null
 cd "$work"
-"$qorvin" BBS >/dev/null
+$emulator "$qorvin" BBS >/dev/null
 
 check() {
   expect=$1
   shift
-  "$inspect" --json "$@" >"$work/out.json" || true
+  $emulator "$inspect" --json "$@" >"$work/out.json" || true
   "$python" -c '
 import json, sys
 def refuse(name):

@@ -85,7 +85,8 @@ struct Terminal {
     return false;
   }
 
-  // The pane's shell runs qorvin as its one child.
+  // The pane's shell runs qorvin as its one child, under its own name or,
+  // in a cross build, under the emulator's.
   pid_t ProgramPid() const {
     pid_t shell = static_cast<pid_t>(std::stol(std::string("0").append(Format("#{pane_pid}"))));
     DIR* proc = opendir("/proc");
@@ -97,7 +98,7 @@ struct Terminal {
       int ppid = 0;
       char state;
       if (std::sscanf(stat.c_str() + close_paren + 1, " %c %d", &state, &ppid) == 2 &&
-          ppid == shell && stat.find("(qorvin)") != std::string::npos)
+          ppid == shell)
         found = static_cast<pid_t>(std::stol(entry->d_name));
     }
     if (proc) closedir(proc);

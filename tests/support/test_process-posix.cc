@@ -191,5 +191,9 @@ gid_t NobodyGid() {
 HeldFile::~HeldFile() = default;
 
 void HoldAgainstWriters(const std::string& name, HeldFile&) {
-  std::filesystem::create_symlink(std::filesystem::read_symlink("/proc/self/exe"), name);
+  std::vector<std::string> emulator = EmulatorWords();
+  std::filesystem::create_symlink(
+      emulator.empty() ? std::filesystem::read_symlink("/proc/self/exe")
+                       : std::filesystem::path(emulator[0]),
+      name);
 }

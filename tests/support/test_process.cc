@@ -1,8 +1,6 @@
 // The words of a program's start, the same on every host.
 #include "tests/support/test_process.h"
 
-namespace {
-
 // The build's emulator (CMake's CMAKE_CROSSCOMPILING_EMULATOR, its words
 // joined by '|'), empty for a native build.
 #ifndef QORVIN_TEST_EMULATOR
@@ -21,8 +19,6 @@ std::vector<std::string> EmulatorWords() {
   }
   return words;
 }
-
-}  // namespace
 
 std::vector<std::string> ProgramWords(const ProgramStart& start) {
   std::vector<std::string> words = start.prefix;

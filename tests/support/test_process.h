@@ -46,6 +46,10 @@ struct ProgramStart {
   std::vector<std::uint32_t> groups;
 };
 
+// The build's emulator (qemu-user and its options for an ARM build), empty
+// for a native build.
+std::vector<std::string> EmulatorWords();
+
 // The words the start runs: the prefix, the emulator, the binary, the
 // settle option and the arguments.
 std::vector<std::string> ProgramWords(const ProgramStart& start);
@@ -70,8 +74,10 @@ HostProgramRun HostRunTool(const std::string& tool, const std::string& dir,
                            const std::vector<std::string>& args);
 
 // A file at `name` that no process may open for writing while this lives:
-// on POSIX a link to the running test program (which even root may not
-// write), on Windows a file held open without write sharing.
+// on POSIX a link to the program the kernel runs this process from (which
+// even root may not write): the test program, or under an emulator the
+// emulator, which only reads the test program; on Windows a file held open
+// without write sharing.
 struct HeldFile {
   void* handle = nullptr;
   HeldFile() = default;

@@ -1,12 +1,15 @@
 #!/bin/sh
 # End-to-end runs of qorvin in a real terminal under tmux: the screens while
 # they are up, keys, and the terminal and exit status after each end.
-# Usage: terminal_test.sh QORVIN MAKE_SAMPLE_TREE WORK_DIR
+# The programs run under the build's emulator, when one is given.
+# Usage: terminal_test.sh QORVIN MAKE_SAMPLE_TREE WORK_DIR [EMULATOR...]
 set -u
 absolute() { (cd "$(dirname "$1")" && printf '%s/%s' "$(pwd)" "$(basename "$1")"); }
 QORVIN=$(absolute "$1")  # the program runs from its own sample tree
 MAKE_TREE=$2
 WORK=$3
+shift 3
+EMULATOR="$*"
 
 if ! command -v tmux >/dev/null 2>&1; then
   echo "SKIP: tmux is not installed"
@@ -126,13 +129,13 @@ select_case() {
 ARGS=BBS
 start() {
   select_case "$1"
-  "$MAKE_TREE" "$DIR" >/dev/null || { fail "no sample tree"; return 1; }
+  $EMULATOR "$MAKE_TREE" "$DIR" >/dev/null || { fail "no sample tree"; return 1; }
   # The shell survives Ctrl-C (its trap is reset for the program) so that
   # it can record the status and the modes, then reads for 0.3 s what is
   # left on the terminal, as the next command would; then it stays, as
   # tmux drops the last output of a pane whose process has gone.
   tm new-session -d -s "$CASE" -x "$2" -y "$3" \
-    "cd '$DIR' && trap : INT; TERM=$4 LANG=$5 LC_ALL= NO_COLOR=${6-} '$QORVIN' $ARGS; echo \$? >status; stty -a >stty; stty -icanon min 0 time 3; dd bs=256 count=1 of=leaked 2>/dev/null; stty icanon; : >ended; exec sleep 100"
+    "cd '$DIR' && trap : INT; TERM=$4 LANG=$5 LC_ALL= NO_COLOR=${6-} $EMULATOR '$QORVIN' $ARGS; echo \$? >status; stty -a >stty; stty -icanon min 0 time 3; dd bs=256 count=1 of=leaked 2>/dev/null; stty icanon; : >ended; exec sleep 100"
 }
 
 TOP=$(printf '╔%s╗' "$(repeat ═ 78)")
