@@ -12,7 +12,7 @@
 
 namespace {
 
-void StatusJson(JsonWriter& w, const SystemStatusRecord& record, std::size_t index) {
+void StatusJson(JsonWriter& w, const SystemStatusRecord& record, std::uint64_t index) {
   JsonField(w, "record", static_cast<std::int64_t>(index + 1));
   for (StatusField field : kStatusFields) StatusFieldJson(w, field, record);
 }
@@ -24,13 +24,13 @@ void SetupJson(JsonWriter& w, const MailerSetupRecord& record) {
   SetupTablesJson(w, settings, &record);
 }
 
-void BoardJson(JsonWriter& w, const BoardRecord& board, std::size_t index) {
+void BoardJson(JsonWriter& w, const BoardRecord& board, std::uint64_t index) {
   JsonField(w, "record", static_cast<std::int64_t>(index + 1));
   JsonField(w, "offset", static_cast<std::int64_t>(index * kBoardRecordSize));
   for (BoardField field : kBoardFields) BoardFieldJson(w, field, board);
 }
 
-void FolderJson(JsonWriter& w, const FolderRecord& folder, std::size_t index) {
+void FolderJson(JsonWriter& w, const FolderRecord& folder, std::uint64_t index) {
   JsonField(w, "position", static_cast<std::int64_t>(index + 1));
   JsonField(w, "offset", static_cast<std::int64_t>(index * kFolderRecordSize));
   WriteFolderMembers(w, folder);

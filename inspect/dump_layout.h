@@ -28,14 +28,15 @@ struct FileTypeInfo {
 
 const FileTypeInfo& DumpTypeInfo(DumpType type);
 
-// The file as records; what qorvin would make of its length.
+// The file as records; what qorvin would make of its length. A file may
+// pass 4 GiB, also where a size_t holds 32 bits.
 struct FileLayout {
-  std::size_t records = 0;
-  std::size_t trailing = 0;  // bytes after the records shown
-  std::string problem;       // qorvin's words when it would refuse the file
+  std::uint64_t records = 0;
+  std::uint64_t trailing = 0;  // bytes after the records shown
+  std::string problem;         // qorvin's words when it would refuse the file
 };
 
-FileLayout LayOutFile(const FileTypeInfo& info, std::size_t size);
+FileLayout LayOutFile(const FileTypeInfo& info, std::uint64_t size);
 
 // The file's records read in order, a block at a time.
 struct RecordReader {

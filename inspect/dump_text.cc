@@ -25,7 +25,7 @@ void Field(Dump& t, std::string_view label, std::string_view value) {
   Line(t, "  " + PadToWidth(label, 20) + std::string(value), 22);
 }
 
-void StatusText(Dump& t, const SystemStatusRecord& record, std::size_t index) {
+void StatusText(Dump& t, const SystemStatusRecord& record, std::uint64_t index) {
   Line(t, "Record " + std::to_string(index + 1) +
               (index == 0 ? " (the one qorvin reads)" : " (not read by qorvin)"));
   for (StatusField field : kStatusFields)
@@ -60,14 +60,14 @@ void SetupText(Dump& t, const MailerSetupRecord& record) {
   }
 }
 
-void BoardText(Dump& t, const BoardRecord& board, std::size_t index) {
+void BoardText(Dump& t, const BoardRecord& board, std::uint64_t index) {
   Line(t, "Record " + std::to_string(index + 1) + " (offset " +
               std::to_string(index * kBoardRecordSize) + ")");
   for (BoardField field : kBoardFields)
     Field(t, BoardFieldLabel(field), BoardFieldText(field, board, t.charset));
 }
 
-void FolderText(Dump& t, const FolderRecord& folder, std::size_t index) {
+void FolderText(Dump& t, const FolderRecord& folder, std::uint64_t index) {
   Line(t, "Folder " + std::to_string(index + 1) + " (offset " +
               std::to_string(index * kFolderRecordSize) + ")");
   for (FolderField field : kFolderFields) {

@@ -38,7 +38,7 @@ const FileTypeInfo& DumpTypeInfo(DumpType type) {
   return kTypes[0];
 }
 
-FileLayout LayOutFile(const FileTypeInfo& info, std::size_t size) {
+FileLayout LayOutFile(const FileTypeInfo& info, std::uint64_t size) {
   FileLayout layout;
   switch (info.type) {
     case DumpType::Status:

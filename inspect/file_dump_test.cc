@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "inspect/dump_layout.h"
 #include "inspect/tree_facts.h"
 #include "tests/support/inspect_support.h"
 #include "tests/support/json_reader.h"
@@ -186,6 +187,28 @@ TEST(FileDump, RefusesAShortFileInTheWordsOfTheRun) {
     ASSERT_TRUE(facts.failure) << path;
     JsonValue j = DumpJsonOf(dir.path, {"--file", path}, 1);
     EXPECT_EQ(j["problem"].text + "\n", facts.failure->messages) << path;
+  }
+}
+
+// Files past 4 GiB, with more records than 2^32 / 505: a build whose size_t
+// holds 32 bits counts them as a 64-bit one does.
+TEST(FileDump, LaysOutFilesPastFourGiB) {
+  constexpr std::uint64_t kBoards = (std::uint64_t{1} << 32) / kBoardRecordSize + 2;
+  const struct {
+    DumpType type;
+    std::uint64_t size, records, trailing;
+  } cases[] = {
+      {DumpType::Boards, kBoards * kBoardRecordSize, kBoards, 0},
+      {DumpType::Boards, kBoards * kBoardRecordSize + 17, kBoards, 17},
+      {DumpType::Folders, (std::uint64_t{5} << 30) + 122, (std::uint64_t{5} << 30) / 122 + 1,
+       (std::uint64_t{5} << 30) % 122},
+      {DumpType::Setup, std::uint64_t{5} << 30, 1, (std::uint64_t{5} << 30) - 14699},
+      {DumpType::Status, (std::uint64_t{1} << 32) * 6253 + 1, std::uint64_t{1} << 32, 1},
+  };
+  for (const auto& c : cases) {
+    FileLayout layout = LayOutFile(DumpTypeInfo(c.type), c.size);
+    EXPECT_EQ(layout.records, c.records) << c.size;
+    EXPECT_EQ(layout.trailing, c.trailing) << c.size;
   }
 }
 
