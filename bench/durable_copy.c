@@ -1,10 +1,11 @@
-/* durable-copy [--no-sync | --writeback] IN DIR BYTES: the floor under a
- * qorvin run, one small static process that makes the same system calls and
+/* durable-copy [--no-sync] IN DIR BYTES: the floor under a qorvin run, one
+ * small static process that makes qorvin's system calls for its files and
  * does no user work: reads IN to its end in 64 KiB blocks, writes BYTES
- * bytes in 64 KiB blocks to a new temporary file in DIR, syncs it, renames
- * it to DIR/BASE.OUT and syncs DIR. --no-sync leaves both syncs out, to
- * compare with qorvin whose fsync is made a no-op. --writeback starts the
- * disk's writing of each 8 MiB as it is written, as qorvin does on Linux.
+ * bytes in 64 KiB blocks to a new temporary file in DIR, starting the
+ * disk's writing of each 8 MiB as it is written (sync_file_range, as
+ * qorvin does on Linux), syncs it, renames it to DIR/BASE.OUT and syncs
+ * DIR. --no-sync leaves both syncs out, to compare with qorvin whose fsync
+ * is made a no-op (which still starts the writing of each 8 MiB).
  * Exits 1 with a line on stderr when any call fails. */
 #define _GNU_SOURCE
 #include <fcntl.h>
@@ -23,18 +24,14 @@ static int Fail(const char* what) {
 }
 
 int main(int argc, char** argv) {
-  int sync_files = 1, writeback = 0;
+  int sync_files = 1;
   if (argc > 1 && strcmp(argv[1], "--no-sync") == 0) {
     sync_files = 0;
     ++argv;
     --argc;
-  } else if (argc > 1 && strcmp(argv[1], "--writeback") == 0) {
-    writeback = 1;
-    ++argv;
-    --argc;
   }
   if (argc != 4) {
-    fprintf(stderr, "usage: durable-copy [--no-sync | --writeback] IN DIR BYTES\n");
+    fprintf(stderr, "usage: durable-copy [--no-sync] IN DIR BYTES\n");
     return 2;
   }
   char temporary[4096], final_name[4096];
@@ -59,7 +56,8 @@ int main(int argc, char** argv) {
     if (write(out, block, n) != (ssize_t)n) return Fail("write");
     left -= (long long)n;
     written += (long long)n;
-    if (writeback && written - handed_to_disk >= kWritebackPiece) {
+    if (written - handed_to_disk >= kWritebackPiece) {
+      /* A hint, whose failure qorvin ignores too. */
       sync_file_range(out, handed_to_disk, written - handed_to_disk, SYNC_FILE_RANGE_WRITE);
       handed_to_disk = written;
     }

@@ -1,7 +1,8 @@
 // measure RUNS OUT CMD...: runs CMD RUNS times (stdin /dev/null, stdout to
 // OUT) and prints each run's wall time, peak resident memory and user and
-// system CPU time, then the medians. Exits non-zero when a run fails, so that a broken run
-// is never timed as a fast one.
+// system CPU time, then the medians; times in milliseconds to the
+// microsecond, for the runs of a few boards. Exits non-zero when a run
+// fails, so that a broken run is never timed as a fast one.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -83,17 +84,17 @@ int main(int argc, char** argv) {
     users.push_back(sample.user_ms);
     systems.push_back(sample.system_ms);
     rss.push_back(sample.rss_kib);
-    std::printf(" %.1f", sample.wall_ms);
+    std::printf(" %.3f", sample.wall_ms);
   }
   std::printf("  rss(KiB):");
   for (long r : rss) std::printf(" %ld", r);
   std::printf("  user(ms):");
-  for (double u : users) std::printf(" %.1f", u);
+  for (double u : users) std::printf(" %.3f", u);
   std::printf("  sys(ms):");
-  for (double s : systems) std::printf(" %.1f", s);
+  for (double s : systems) std::printf(" %.3f", s);
   std::printf(
-      "\nmedian_ms %.1f median_rss_kib %ld max_rss_kib %ld median_user_ms %.1f"
-      " median_sys_ms %.1f\n",
+      "\nmedian_ms %.3f median_rss_kib %ld max_rss_kib %ld median_user_ms %.3f"
+      " median_sys_ms %.3f\n",
       Median(walls), Median(rss), *std::max_element(rss.begin(), rss.end()), Median(users),
       Median(systems));
   return 0;
