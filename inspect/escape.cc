@@ -1,13 +1,10 @@
 // Making file and host texts safe for a terminal and for JSON.
 #include "inspect/escape.h"
 
-#include <bit>
 #include <charconv>
 #include <cstdint>
-#include <cstring>
 #include <iterator>
 
-#include "host/byte_vectors.h"
 #include "text/cp437.h"
 #include "text/visible_text.h"
 
@@ -25,20 +22,10 @@ void AppendUtf8(char32_t u, std::string& out) {
 
 bool PrintableByte(char c) { return static_cast<std::uint8_t>(c) - 0x20u < 0x5Fu; }
 
-// Bit i set where the byte at place i of sixteen is no printable ASCII:
-// below 32 or 127, or, as a signed byte, below 0.
-std::uint32_t UnprintableMask(const char* at) {
-  Signed16 v = (Signed16)LoadBytes16(at);
-  return MaskOf((Bytes16)((v < Signed16{} + 0x20) | (v == Signed16{} + 0x7F)));
-}
-
 // Printable ASCII, which every form shows as it is: most texts are.
 bool PrintableAscii(std::string_view bytes) {
-  std::size_t i = 0;
-  for (; i + 16 <= bytes.size(); i += 16)
-    if (UnprintableMask(bytes.data() + i) != 0) return false;
-  for (; i < bytes.size(); ++i)
-    if (!PrintableByte(bytes[i])) return false;
+  for (char c : bytes)
+    if (!PrintableByte(c)) return false;
   return true;
 }
 
@@ -53,22 +40,11 @@ bool PlainBytes(std::string_view bytes) {
 
 void AppendVisibleCp437(std::string& out, std::string_view bytes, OutputCharset charset) {
   std::size_t plain = 0;  // printable ASCII from here on is copied in one piece
-  for (std::size_t i = 0; i < bytes.size();) {
-    // The next byte to show otherwise, found sixteen at a time where there are.
-    if (i + 16 <= bytes.size()) {
-      std::uint32_t unprintable = UnprintableMask(bytes.data() + i);
-      if (unprintable == 0) {
-        i += 16;
-        continue;
-      }
-      i += static_cast<std::size_t>(std::countr_zero(unprintable));
-    } else if (PrintableByte(bytes[i])) {
-      ++i;
-      continue;
-    }
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (PrintableByte(bytes[i])) continue;
     auto code = static_cast<std::uint8_t>(bytes[i]);
     out.append(bytes.data() + plain, i - plain);
-    plain = ++i;
+    plain = i + 1;
     if (code < 0x20 || code == 0x7F) AppendCaret(code, out);
     else if (charset == OutputCharset::Ascii) out.push_back(Cp437ToAscii(code));
     else AppendUtf8(Cp437ToUnicode(code), out);
@@ -129,21 +105,10 @@ std::string HostToUtf8Text(std::string_view bytes) {
   return out;
 }
 
-// Every byte but a UTF-8 continuation byte (10xxxxxx) begins a character;
-// those are counted out eight at a time.
+// Every character is one column: the bytes that begin one are counted.
 std::size_t DisplayWidth(std::string_view utf8) {
-  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
-  std::size_t width = utf8.size();
-  std::size_t i = 0;
-  for (; i + 8 <= utf8.size(); i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, utf8.data() + i, sizeof w);
-    // A byte's top bit where it is set and the one below it clear.
-    std::uint64_t continuing = w & ~(w << 1) & kHigh;
-    // The top bits gathered into the top byte, counted there.
-    width -= static_cast<std::size_t>(((continuing >> 7) * 0x0101010101010101ull) >> 56);
-  }
-  for (; i < utf8.size(); ++i) width -= (static_cast<std::uint8_t>(utf8[i]) & 0xC0) == 0x80;
+  std::size_t width = 0;
+  for (char c : utf8) width += !IsUtf8Continuation(static_cast<std::uint8_t>(c));
   return width;
 }
 
@@ -160,9 +125,5 @@ std::string PadToWidth(std::string_view utf8, std::size_t width) {
 
 void AppendDecimal(std::string& out, long long value) {
   char digits[24];
-  // Most numbers of a report are small: the narrow form is the quicker.
-  char* end = value >= 0 && value <= 0xFFFFFFFF
-                  ? std::to_chars(digits, std::end(digits), static_cast<std::uint32_t>(value)).ptr
-                  : std::to_chars(digits, std::end(digits), value).ptr;
-  out.append(digits, end);
+  out.append(digits, std::to_chars(digits, std::end(digits), value).ptr);
 }

@@ -95,6 +95,10 @@ inline constexpr int EncodeUtf8(char32_t u, char* out) {
   return 4;
 }
 
+// A byte that goes on a UTF-8 sequence (10xxxxxx) rather than begins a
+// character.
+inline constexpr bool IsUtf8Continuation(std::uint8_t byte) { return (byte & 0xC0) == 0x80; }
+
 // The valid, shortest-form UTF-8 sequence at bytes[i] (no surrogate,
 // nothing above U+10FFFF): its length, with its character in `u`; 0 when
 // the bytes there are no such sequence.
@@ -109,7 +113,7 @@ inline constexpr std::size_t DecodeUtf8(std::string_view bytes, std::size_t i, c
   if (length == 0 || i + length > bytes.size()) return 0;
   char32_t value = length == 1 ? lead : lead & (0x7F >> length);
   for (std::size_t k = 1; k < length; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
+    if (!IsUtf8Continuation(byte(i + k))) return 0;
     value = value << 6 | (byte(i + k) & 0x3F);
   }
   constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
