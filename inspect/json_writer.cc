@@ -1,9 +1,7 @@
 // The JSON writer.
 #include "inspect/json_writer.h"
 
-#include <array>
 #include <cstdint>
-#include <cstring>
 
 #include "inspect/escape.h"
 
@@ -53,84 +51,40 @@ void Close(JsonWriter& w, char bracket) {
   }
 }
 
-constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
-
-// Sets the high bit of each zero byte (and perhaps of bytes after one).
-std::uint64_t ZeroBytes(std::uint64_t v) { return (v - kOnes) & ~v & kHigh; }
-
-// False when none of the eight bytes at `at` is a control character, a
-// quote, a backslash or DEL; true may be wrong, never false.
-bool MayNeedEscape(const char* at) {
-  std::uint64_t w;
-  std::memcpy(&w, at, sizeof w);
-  return (ZeroBytes(w ^ (kOnes * '"')) | ZeroBytes(w ^ (kOnes * '\\')) |
-          ZeroBytes(w ^ (kOnes * 0x7F)) | ((w - kOnes * 0x20) & ~w & kHigh)) != 0;
+// The bytes that a JSON string escapes: the controls, DEL, the quote and
+// the backslash.
+bool NeedsEscape(unsigned char code) {
+  return code < 0x20 || code == 0x7F || code == '"' || code == '\\';
 }
 
-// The bytes that a JSON string escapes.
-constexpr std::array<bool, 256> kNeedsEscape = [] {
-  std::array<bool, 256> escaped{};
-  for (int code = 0; code < 0x20; ++code) escaped[code] = true;
-  escaped['"'] = escaped['\\'] = escaped[0x7F] = true;
-  return escaped;
-}();
-
-// Appends the text quoted and escaped, then `after`: made in a buffer on
-// the stack a piece at a time and appended in one go, as most texts are
-// short (keys, names, numbers' neighbours).
-void AppendQuoted(std::string& out, std::string_view utf8, std::string_view after) {
-  constexpr std::size_t kPiece = 128;
-  char buffer[1 + 6 * kPiece + 8];  // a quote, six bytes an escaped byte, the end
-  std::size_t used = 0;
-  buffer[used++] = '"';
-  const char* at = utf8.data();
-  const char* end = at + utf8.size();
-  for (;;) {
-    const char* piece_end = end - at > static_cast<std::ptrdiff_t>(kPiece) ? at + kPiece : end;
-    for (; at != piece_end; ++at) {
-      while (piece_end - at >= 8 && !MayNeedEscape(at)) {
-        std::memcpy(buffer + used, at, 8);
-        used += 8;
-        at += 8;
-      }
-      if (at == piece_end) break;
-      auto code = static_cast<unsigned char>(*at);
-      if (!kNeedsEscape[code]) {
-        buffer[used++] = static_cast<char>(code);
-        continue;
-      }
-      buffer[used++] = '\\';
-      switch (code) {
-        case '"': buffer[used++] = '"'; break;
-        case '\\': buffer[used++] = '\\'; break;
-        case '\n': buffer[used++] = 'n'; break;
-        case '\r': buffer[used++] = 'r'; break;
-        case '\t': buffer[used++] = 't'; break;
-        default:
-          buffer[used++] = 'u';
-          buffer[used++] = '0';
-          buffer[used++] = '0';
-          buffer[used++] = "0123456789abcdef"[code >> 4];
-          buffer[used++] = "0123456789abcdef"[code & 0xF];
-      }
-    }
-    if (at == end) break;
-    out.append(buffer, used);
-    used = 0;
+void AppendEscape(std::string& out, unsigned char code) {
+  out.push_back('\\');
+  switch (code) {
+    case '"': out.push_back('"'); return;
+    case '\\': out.push_back('\\'); return;
+    case '\n': out.push_back('n'); return;
+    case '\r': out.push_back('r'); return;
+    case '\t': out.push_back('t'); return;
   }
-  buffer[used++] = '"';
-  if (after.size() <= sizeof buffer - used) {
-    std::memcpy(buffer + used, after.data(), after.size());
-    used += after.size();
-    after = {};
-  }
-  out.append(buffer, used);
-  out.append(after);
+  char hex[5] = {'u', '0', '0', "0123456789abcdef"[code >> 4], "0123456789abcdef"[code & 0xF]};
+  out.append(hex, sizeof hex);
 }
 
 }  // namespace
 
-void AppendJsonQuoted(std::string& out, std::string_view utf8) { AppendQuoted(out, utf8, ""); }
+void AppendJsonQuoted(std::string& out, std::string_view utf8) {
+  out.push_back('"');
+  std::size_t plain = 0;  // the bytes from here on that need no escape go in one piece
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    auto code = static_cast<unsigned char>(utf8[i]);
+    if (!NeedsEscape(code)) continue;
+    out.append(utf8.data() + plain, i - plain);
+    plain = i + 1;
+    AppendEscape(out, code);
+  }
+  out.append(utf8.data() + plain, utf8.size() - plain);
+  out.push_back('"');
+}
 
 std::string JsonQuote(std::string_view utf8) {
   std::string out;
@@ -145,7 +99,8 @@ void JsonEndArray(JsonWriter& w) { Close(w, ']'); }
 
 void JsonKey(JsonWriter& w, std::string_view key) {
   BeforeValue(w);
-  AppendQuoted(w.out, key, ": ");
+  AppendJsonQuoted(w.out, key);
+  w.out.append(": ");
   w.after_key = true;
 }
 
