@@ -50,21 +50,10 @@ bool FolderFieldEqual(FolderField field, const FolderRecord& a, const FolderReco
 
 namespace {
 
-// "0x000003FF (bits 1,2,3,4,5,6,7,8,9,10)"; a report writes one for nearly
-// every folder, most of them alike: the last few are kept.
-const std::string& FlagsText(std::uint32_t value) {
-  struct Made {
-    std::uint32_t value;
-    std::string text;
-  };
-  static Made made[4];
-  static unsigned next = 0;
-  for (const Made& m : made)
-    if (!m.text.empty() && m.value == value) return m.text;
-  Made& m = made[next++ % 4];
-  m.value = value;
-  m.text = HexText(value) + " (bits " + BitNumbersText(value) + ")";
-  return m.text;
+// "0x000003FF (bits 1,2,3,4,5,6,7,8,9,10)".
+void AppendFlagsText(std::string& out, std::uint32_t value) {
+  AppendHexText(out, value);
+  out.append(" (bits ").append(BitNumbersText(value)).push_back(')');
 }
 
 }  // namespace
@@ -80,7 +69,7 @@ void AppendFolderFieldText(std::string& out, FolderField field, const FolderReco
       out.push_back('"');
       return;
     case FolderField::BehaviourFlags:
-    case FolderField::UserBits: out.append(FlagsText(static_cast<std::uint32_t>(number))); return;
+    case FolderField::UserBits: AppendFlagsText(out, static_cast<std::uint32_t>(number)); return;
     case FolderField::PasswordChecksum: {
       auto value = static_cast<std::uint32_t>(number);
       AppendHexText(out, value);
