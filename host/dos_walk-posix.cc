@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <string>
 
 #include "host/dos_files.h"
 #include "host/dos_handles.h"
@@ -43,13 +42,6 @@ int PlaceOf(int dir_fd, const char* name, int entry_fd, HostPlace* out) {
 bool TrustedLink(uid_t link_owner, const HostPlace& target) {
   return link_owner == geteuid() || link_owner == 0 ||
          (target.exists && target.st.st_uid == link_owner);
-}
-
-// The system's words for a missing name, asked once: a forecast meets one
-// for nearly every folder whose messages are not there yet.
-const char* MissingWords() {
-  static const std::string words = std::strerror(ENOENT);
-  return words.c_str();
 }
 
 }  // namespace
@@ -148,7 +140,7 @@ std::uint16_t NoteWalkFailure(int error, bool last) {
     DosNoteFailure(kDosRefusedLink, DosFailureKind::RefusedLink);
     return kDosAccessDenied;
   }
-  DosNoteFailure(error == ENOENT ? MissingWords() : std::strerror(error));
+  DosNoteFailure(std::strerror(error));
   if (error == ENOENT) return last ? kDosFileNotFound : kDosPathNotFound;
   if (error == ENOTDIR || error == ENAMETOOLONG || error == ELOOP) return kDosPathNotFound;
   if (error == EACCES || error == EPERM) return kDosAccessDenied;
