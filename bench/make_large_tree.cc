@@ -3,6 +3,11 @@
 // default) is a realistic mix in which most boards become folders; "mixed"
 // leaves about a third out (kinds and base types that are not converted
 // among the network and local boards), so that less is written per board.
+// "texts" is for comparing builds rather than timing them: names with a
+// colour code at every place of every length, then two codes in a row at
+// every place, then codes at random; code page 437 and control characters
+// in every text, passwords of any byte, and length bytes past a field's
+// room.
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -139,10 +144,97 @@ FixtureBoard BoardFor(Random& random, std::uint32_t index, const Shape& shape) {
   return board;
 }
 
-bool Converted(const FixtureBoard& board) {
+// Any byte but the colour code's: code page 437's letters and lines, and
+// now and then a control character.
+char TextByte(Random& random) {
+  std::uint32_t byte = random.Percent(10) ? 1 + random.Below(31) : 32 + random.Below(224);
+  return static_cast<char>(byte == 3 ? 4 : byte);
+}
+
+std::string TextOf(Random& random, std::size_t length) {
+  std::string text;
+  for (std::size_t i = 0; i < length; ++i) text += TextByte(random);
+  return text;
+}
+
+// The name of board `index` of the texts shape: the first 2080 have one
+// code at each place of each length from 1 to 64, the next 2016 two codes
+// in a row at each place of each length from 2 to 64, the rest codes at
+// random, as often as one character in six up to every character.
+std::string TextsNameFor(Random& random, std::uint32_t index) {
+  std::uint32_t at = index;
+  for (std::uint32_t codes = 1; codes <= 2; ++codes) {
+    for (std::uint32_t length = codes; length <= 64; ++length) {
+      std::uint32_t places = length - codes + 1;
+      if (at < places) {
+        std::string name = TextOf(random, length);
+        for (std::uint32_t c = 0; c < codes; ++c) name[at + c] = '\x03';
+        return name;
+      }
+      at -= places;
+    }
+  }
+  std::string name = TextOf(random, random.Below(65));
+  std::uint32_t density = 1 + random.Below(6);
+  for (char& c : name)
+    if (random.Below(density) == 0) c = '\x03';
+  return name;
+}
+
+std::string TextsOrigin(int n) {
+  // Mixed case, letters of code page 437 beyond ASCII, some 61 long.
+  std::string origin = "Origin " + std::to_string(n) + " \x8e\x99\x9a * Kyr \xe1oard \x81" "ber";
+  if (n % 3 == 0) origin.resize(61, static_cast<char>(0xb0 + n));
+  return origin;
+}
+
+FixtureSetup TextsSetup() {
+  FixtureSetup setup = FullSetup();
+  for (int n = 1; n <= 20; ++n) setup.origins[n - 1] = n % 7 == 0 ? "" : TextsOrigin(n);
+  setup.users[3] = setup.users[8] = false;
+  setup.addresses[4] = {65535, 65535, 65535, 65535};
+  return setup;
+}
+
+// One board of the texts shape as its record image.
+std::string TextsBoardImage(Random& random, std::uint32_t index) {
+  FixtureBoard board;
+  board.name = TextsNameFor(random, index);
+  board.kind = static_cast<std::uint8_t>(random.Percent(90) ? 1 + random.Below(2) : random.Below(4));
+  board.base_type =
+      static_cast<std::uint8_t>(random.Percent(90) ? 1 + random.Below(2) : random.Below(4));
+  board.number = static_cast<std::uint8_t>(random.Below(256));
+  board.message_path = TextOf(random, random.Below(65));
+  if (random.Percent(60)) {
+    std::string origin = MangleCase(random, TextsOrigin(1 + static_cast<int>(random.Below(20))));
+    if (random.Percent(40)) origin += TextOf(random, random.Below(76 - origin.size()));
+    board.origin_line = origin;
+  } else {
+    board.origin_line = TextOf(random, random.Below(76));
+  }
+  std::string password;
+  for (std::uint32_t n = random.Below(17); n > 0; --n)
+    password += static_cast<char>(1 + random.Below(255));
+  board.password = password;
+  board.has_address = random.Percent(70);
+  board.address = random.Percent(50) ? SetupAddress(static_cast<int>(random.Below(11)))
+                                     : FixtureAddress{static_cast<std::uint16_t>(random.Next()),
+                                                      static_cast<std::uint16_t>(random.Next()),
+                                                      static_cast<std::uint16_t>(random.Next()),
+                                                      static_cast<std::uint16_t>(random.Next())};
+  std::string image = BoardImage(board, random.Percent(50) ? FixtureFill::Noise : FixtureFill::Zeros);
+  // Now and then a length byte past the field's room: the name's, the
+  // path's, the origin's or the password's.
+  if (random.Percent(3)) {
+    static constexpr std::size_t kTexts[] = {0, 68, 133, 209};
+    image[kTexts[random.Below(4)]] = static_cast<char>(65 + random.Below(191));
+  }
+  return image;
+}
+
+bool Converted(std::uint8_t kind, std::uint8_t base_type) {
   // The tree's QORVIN.CFG has INCLUDE_LOCAL on.
-  return (board.base_type == 1 || board.base_type == 2) &&
-         (board.kind == 1 || board.kind == 2);
+  return (base_type == 1 || base_type == 2) && (kind == 1 || kind == 2);
 }
 
 void WriteWhole(const fs::path& path, const std::string& bytes) {
@@ -154,8 +246,9 @@ void WriteWhole(const fs::path& path, const std::string& bytes) {
   }
 }
 
-// Boards go out in large blocks: one write per few thousand records.
-std::uint64_t WriteBoards(const fs::path& path, std::uint64_t count, const Shape& shape) {
+// Boards go out in large blocks: one write per few thousand records. No
+// shape (texts) is the boards of TextsBoardImage.
+std::uint64_t WriteBoards(const fs::path& path, std::uint64_t count, const Shape* shape) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) {
     std::fprintf(stderr, "make-large-tree: cannot create %s\n", path.c_str());
@@ -167,9 +260,12 @@ std::uint64_t WriteBoards(const fs::path& path, std::uint64_t count, const Shape
   Random random{12345};
   std::uint64_t converted = 0;
   for (std::uint64_t i = 0; i < count; ++i) {
-    FixtureBoard board = BoardFor(random, static_cast<std::uint32_t>(i), shape);
-    converted += Converted(board) ? 1 : 0;
-    block += BoardImage(board);
+    std::uint32_t index = static_cast<std::uint32_t>(i);
+    std::string image = shape ? BoardImage(BoardFor(random, index, *shape))
+                              : TextsBoardImage(random, index);
+    converted += Converted(static_cast<std::uint8_t>(image[65]),
+                           static_cast<std::uint8_t>(image[66]));
+    block += image;
     if (block.size() >= kBlock || i + 1 == count) {
       if (std::fwrite(block.data(), 1, block.size(), file) != block.size()) {
         std::fprintf(stderr, "make-large-tree: %s: %s\n", path.c_str(), std::strerror(errno));
@@ -189,15 +285,17 @@ std::uint64_t WriteBoards(const fs::path& path, std::uint64_t count, const Shape
 
 int main(int argc, char** argv) {
   if (argc != 3 && argc != 4) {
-    std::fprintf(stderr, "Usage: make-large-tree DIR N [converting|mixed]\n");
+    std::fprintf(stderr, "Usage: make-large-tree DIR N [converting|mixed|texts]\n");
     return 2;
   }
   std::string shape_name = argc == 4 ? argv[3] : "converting";
-  if (shape_name != "converting" && shape_name != "mixed") {
-    std::fprintf(stderr, "make-large-tree: SHAPE is converting or mixed\n");
+  if (shape_name != "converting" && shape_name != "mixed" && shape_name != "texts") {
+    std::fprintf(stderr, "make-large-tree: SHAPE is converting, mixed or texts\n");
     return 2;
   }
-  const Shape& shape = shape_name == "mixed" ? kMixed : kConverting;
+  const Shape* shape = shape_name == "mixed"        ? &kMixed
+                       : shape_name == "converting" ? &kConverting
+                                                    : nullptr;
   char* end = nullptr;
   unsigned long long count = std::strtoull(argv[2], &end, 10);
   if (*end != 0 || count > 10'000'000ull) {
@@ -216,7 +314,7 @@ int main(int argc, char** argv) {
   FixtureStatus status;
   status.board_list_dir = "C:\\BBS\\DFILES\\";
   WriteWhole(root / "BBS" / "STATUS.DAT", StatusDatImage(status));
-  WriteWhole(root / "FD" / "SETUP.FD", SetupFdImage(FullSetup()));
+  WriteWhole(root / "FD" / "SETUP.FD", SetupFdImage(shape ? FullSetup() : TextsSetup()));
   std::uint64_t converted = WriteBoards(root / "BBS" / "DFILES" / "MBOARDS.DAT", count, shape);
   // The one line the benchmark script reads: how many folders to expect.
   std::printf("%llu\n", static_cast<unsigned long long>(converted));
