@@ -36,7 +36,7 @@ int RefuseOption(CommandAction action, std::string_view argument) {
   std::size_t used = 0;
   if (!AppendVisible(argument, shown, sizeof shown - 3, &used, HostTextTakesUnicode(stderr)))
     std::strcat(shown, "...");
-  static char lines[1100];
+  static char lines[sizeof shown + 100];  // room for either line around it
   if (action == CommandAction::BadValue)
     std::snprintf(lines, sizeof lines,
                   "qorvin: --settle takes whole seconds from 0 to %d, not '%s'\n"
