@@ -6,7 +6,8 @@
 # - its sections come in a sysop's order: the reference (QORVIN.CFG before
 #   permissions and links, troubleshooting last of it), then Windows, then
 #   the developers' part;
-# - every build line of the README and of the scripts bounds its jobs;
+# - every build and test line of the README and of the scripts bounds its
+#   jobs;
 # - the DOSBox section tells of `rescan` and of a killed run's temporary;
 # - each `qorvin-inspect --json BBS | jq` example, run on the sample tree
 #   with a board title full of terminal controls, sends none to the terminal.
@@ -45,10 +46,16 @@ done
 
 # A bare --parallel under Make starts a compiler for every file at once,
 # more than a small machine's memory holds: every build line names a number.
+# A ctest without --parallel runs one test at a time (the Windows tests
+# under Wine then take a quarter of an hour): every test line names one too.
+bounded() { grep -v -e '--parallel "\?\$' | grep -v -e '--parallel [0-9]' || true; }
 for script in "$readme" "$source_dir/demo" "$source_dir"/.ci/* "$source_dir/fuzz/smoke" \
               "$source_dir/bench/run"; do
-  unbounded=$(grep -n -e '--build' "$script" | grep -v -e '--parallel "\?\$' | grep -v -e '--parallel [0-9]' || true)
+  unbounded=$(grep -n -e '--build' "$script" | bounded)
   [ -z "$unbounded" ] || fail "$(basename "$script"): a build without a bounded number of jobs:
+$unbounded"
+  unbounded=$(grep -n -o -e 'ctest --test-dir[^&;|`]*' "$script" | bounded)
+  [ -z "$unbounded" ] || fail "$(basename "$script"): a test run without a number of jobs:
 $unbounded"
 done
 
