@@ -9,6 +9,8 @@
 # - every build and test line of the README and of the scripts bounds its
 #   jobs;
 # - the DOSBox section tells of `rescan` and of a killed run's temporary;
+# - the Troubleshooting rows of FOLDER.FD's create and replace tell of a
+#   file held open on Windows;
 # - each `qorvin-inspect --json BBS | jq` example, run on the sample tree
 #   with a board title full of terminal controls, sends none to the terminal.
 # The programs run under the build's emulator, when one is given.
@@ -63,6 +65,13 @@ done
 dosbox=$(awk '/^## Running it next to a BBS under DOSBox/ { on = 1; next } /^## / { on = 0 } on' "$readme")
 for needed in rescan 'FOLDER~1.QOR'; do
   case "$dosbox" in *"$needed"*) ;; *) fail "the README's DOSBox section does not mention $needed" ;; esac
+done
+
+# A FOLDER.FD held by another program on Windows fails the create, or,
+# taken during the conversion, the replace: both rows say so.
+for message in 'Unable to create FOLDER.FD!' 'Unable to close FOLDER.FD!'; do
+  grep -F -- "| $message |" "$readme" | grep -qF 'held open by another program' ||
+    fail "the Troubleshooting row of \"$message\" does not tell of a file held open on Windows"
 done
 
 before=$(awk '/^```/ { exit } { print }' "$readme")

@@ -206,31 +206,44 @@ TEST_F(Win32FilesTest, AReadOnlyFolderFileIsRefusedAndLeftAlone) {
   SetFileAttributesW(L"FOLDER.FD", FILE_ATTRIBUTE_NORMAL);
 }
 
-// The mail processor reading FOLDER.FD lets others read and write it only:
-// the create fails at once, before anything is converted, and says why.
-TEST_F(Win32FilesTest, AFolderFileHeldWithoutDeleteSharingFailsTheCreateAtOnce) {
-  WriteFileBytes("FOLDER.FD", "in use");
-  {
-    OtherHandle mailer("FOLDER.FD", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
-    ASSERT_NE(mailer.handle, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(DosCheckCreate("FOLDER.FD"), kDosSharingViolation);
-    EXPECT_STREQ(DosLastFailureReason(), kDosHeldByAnother);
-    DosHandle handle = kNoHandle;
-    EXPECT_EQ(DosCreate("FOLDER.FD", &handle), kDosSharingViolation);
-    EXPECT_STREQ(DosLastFailureReason(), kDosHeldByAnother);
-    EXPECT_EQ(handle, kNoHandle);
-    EXPECT_EQ(ListDirectory("."), "FOLDER.FD") << "no temporary is made";
+// How another program may hold FOLDER.FD: the mail processor reading it,
+// letting others read and write it only, or letting them delete it too
+// (a rename still cannot replace it), or writing it.
+struct Holding {
+  const char* what;
+  DWORD access;
+  DWORD share;
+};
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+constexpr Holding kHoldings[] = {
+    {"reading, sharing reading and writing", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE},
+    {"reading, sharing everything", GENERIC_READ, kShareAll},
+    {"writing, sharing everything", GENERIC_READ | GENERIC_WRITE, kShareAll},
+};
+
+// A FOLDER.FD held open by another program, however it shares it: the
+// create fails at once, before anything is converted, and says why.
+TEST_F(Win32FilesTest, AFolderFileHeldOpenFailsTheCreateAtOnce) {
+  for (const Holding& holding : kHoldings) {
+    SCOPED_TRACE(holding.what);
+    ResetProgramForSteps();
+    WriteFileBytes("FOLDER.FD", "in use");
+    {
+      OtherHandle mailer("FOLDER.FD", holding.access, holding.share);
+      ASSERT_NE(mailer.handle, INVALID_HANDLE_VALUE);
+      EXPECT_EQ(DosCheckCreate("FOLDER.FD"), kDosSharingViolation);
+      EXPECT_STREQ(DosLastFailureReason(), kDosHeldByAnother);
+      DosHandle handle = kNoHandle;
+      EXPECT_EQ(DosCreate("FOLDER.FD", &handle), kDosSharingViolation);
+      EXPECT_STREQ(DosLastFailureReason(), kDosHeldByAnother);
+      EXPECT_EQ(handle, kNoHandle);
+      EXPECT_EQ(ListDirectory("."), "FOLDER.FD") << "no temporary is made";
+    }
+    EXPECT_EQ(ReadFileBytes("FOLDER.FD"), "in use");
+    // Once the mail processor lets go, the next run replaces it.
+    EXPECT_EQ(CreateWithBytes("FOLDER.FD", "new"), 0);
+    EXPECT_EQ(ReadFileBytes("FOLDER.FD"), "new");
   }
-  // A reader that shares delete, as the BBS's own opens do, is no obstacle.
-  {
-    OtherHandle reader("FOLDER.FD", GENERIC_READ,
-                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
-    EXPECT_EQ(DosCheckCreate("FOLDER.FD"), 0);
-  }
-  EXPECT_EQ(ReadFileBytes("FOLDER.FD"), "in use");
-  // Once the mail processor lets go, the next run replaces it.
-  EXPECT_EQ(CreateWithBytes("FOLDER.FD", "new"), 0);
-  EXPECT_EQ(ReadFileBytes("FOLDER.FD"), "new");
 }
 
 // The pauses of the replace, on a clock of the test's own; the mail
@@ -250,43 +263,45 @@ struct MailerHoldingTheFile {
   }
 };
 
-// FOLDER.FD taken by the mail processor during the conversion: the move is
-// tried again for a few seconds, and succeeds once it lets go, or fails as
-// before, the old file whole and no temporary left.
+// FOLDER.FD taken by the mail processor during the conversion, however it
+// shares it: the move is tried again for a few seconds, and succeeds once
+// it lets go, or fails as before, the old file whole and no temporary left.
 TEST_F(Win32FilesTest, TheReplaceWaitsAFewSecondsForAHeldFolderFile) {
-  for (int release_after : {1, 3, -1}) {
-    SCOPED_TRACE(release_after);
-    ResetProgramForSteps();
-    WriteFileBytes("FOLDER.FD", "the old folders");
-    DosHandle handle = kNoHandle;
-    ASSERT_EQ(DosCreate("FOLDER.FD", &handle), 0);
-    std::size_t written = 0;
-    ASSERT_EQ(DosWrite(handle, "new", 3, &written), 0);
-    MailerHoldingTheFile::held = CreateFileW(L"FOLDER.FD", GENERIC_READ,
-                                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(MailerHoldingTheFile::held, INVALID_HANDLE_VALUE);
-    MailerHoldingTheFile::release_after = release_after;
-    MailerHoldingTheFile::pauses = 0;
-    MailerHoldingTheFile::waited_ms = 0;
-    DosReplacePause = MailerHoldingTheFile::Pause;
+  for (const Holding& holding : kHoldings) {
+    for (int release_after : {1, 3, -1}) {
+      SCOPED_TRACE(std::string(holding.what) + ", let go after " + std::to_string(release_after));
+      ResetProgramForSteps();
+      WriteFileBytes("FOLDER.FD", "the old folders");
+      DosHandle handle = kNoHandle;
+      ASSERT_EQ(DosCreate("FOLDER.FD", &handle), 0);
+      std::size_t written = 0;
+      ASSERT_EQ(DosWrite(handle, "new", 3, &written), 0);
+      MailerHoldingTheFile::held = CreateFileW(L"FOLDER.FD", holding.access, holding.share, nullptr,
+                                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+      ASSERT_NE(MailerHoldingTheFile::held, INVALID_HANDLE_VALUE);
+      MailerHoldingTheFile::release_after = release_after;
+      MailerHoldingTheFile::pauses = 0;
+      MailerHoldingTheFile::waited_ms = 0;
+      DosReplacePause = MailerHoldingTheFile::Pause;
 
-    std::uint16_t status = DosClose(handle);
-    if (MailerHoldingTheFile::held != INVALID_HANDLE_VALUE) CloseHandle(MailerHoldingTheFile::held);
-    MailerHoldingTheFile::held = INVALID_HANDLE_VALUE;
-    if (release_after > 0) {
-      EXPECT_EQ(status, 0);
-      EXPECT_EQ(ReadFileBytes("FOLDER.FD"), "new");
-      EXPECT_EQ(MailerHoldingTheFile::pauses, release_after);
-    } else {
-      EXPECT_NE(status, 0);
-      EXPECT_STREQ(DosLastFailureReason(), kDosHeldByAnother);
-      EXPECT_EQ(ReadFileBytes("FOLDER.FD"), "the old folders");
-      // A few seconds, not forever.
-      EXPECT_GE(MailerHoldingTheFile::waited_ms, 3000u);
-      EXPECT_LE(MailerHoldingTheFile::waited_ms, 10000u);
+      std::uint16_t status = DosClose(handle);
+      if (MailerHoldingTheFile::held != INVALID_HANDLE_VALUE)
+        CloseHandle(MailerHoldingTheFile::held);
+      MailerHoldingTheFile::held = INVALID_HANDLE_VALUE;
+      if (release_after > 0) {
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(ReadFileBytes("FOLDER.FD"), "new");
+        EXPECT_EQ(MailerHoldingTheFile::pauses, release_after);
+      } else {
+        EXPECT_NE(status, 0);
+        EXPECT_STREQ(DosLastFailureReason(), kDosHeldByAnother);
+        EXPECT_EQ(ReadFileBytes("FOLDER.FD"), "the old folders");
+        // A few seconds, not forever.
+        EXPECT_GE(MailerHoldingTheFile::waited_ms, 3000u);
+        EXPECT_LE(MailerHoldingTheFile::waited_ms, 10000u);
+      }
+      EXPECT_EQ(ListDirectory("."), "FOLDER.FD") << "no temporary is left";
     }
-    EXPECT_EQ(ListDirectory("."), "FOLDER.FD") << "no temporary is left";
   }
 }
 

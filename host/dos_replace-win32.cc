@@ -31,15 +31,25 @@ void SplitDir(const wchar_t* path, wchar_t* dir, const wchar_t** name) {
   *name = path + n;
 }
 
-// Opens `path` for delete, sharing everything, as the move at the end will:
-// 0, or why that cannot be (a sharing violation while another program
-// holds it without letting it be deleted).
-DWORD ProbeDelete(const wchar_t* path) {
-  HANDLE probe = CreateFileW(path, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                             nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+DWORD OpenForDelete(const wchar_t* path, DWORD share) {
+  HANDLE probe = CreateFileW(path, DELETE, share, nullptr, OPEN_EXISTING,
+                             FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (probe == INVALID_HANDLE_VALUE) return GetLastError();
   CloseHandle(probe);
   return 0;
+}
+
+// Whether the move at the end could replace `path`: 0, or why not. A
+// rename never replaces a file that another program has open, even one
+// that lets it be deleted, so the second open shares nothing: it fails
+// with a sharing violation while any program has the file open to read,
+// write or delete it. The first shares everything, so that a file this
+// user may not delete, or one held without delete sharing, is told
+// without denying anyone anything even for that moment.
+DWORD ProbeReplace(const wchar_t* path) {
+  constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+  if (DWORD error = OpenForDelete(path, kShareAll)) return error;
+  return OpenForDelete(path, 0);
 }
 
 // Temporary files of killed runs can be deleted; a live run's cannot, as it
@@ -134,7 +144,7 @@ DWORD CheckTarget(const wchar_t* final_path) {
   // A read-only file stays as it is, as a DOS create of one fails.
   if (old & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DEVICE)) return ERROR_ACCESS_DENIED;
   // Asked now, before anything is converted, rather than found at the end.
-  return ProbeDelete(final_path);
+  return ProbeReplace(final_path);
 }
 
 HANDLE MakeTemporary(const wchar_t* final_path, wchar_t* temp_path, HANDLE* dir_handle) {
@@ -184,7 +194,7 @@ DWORD MoveIntoPlace(const wchar_t* temp_path, const wchar_t* final_path, HANDLE 
   for (int attempt = 1;; ++attempt) {
     DWORD error = MoveOnce(temp_path, final_path);
     if (error == 0) return 0;
-    bool held = ProbeDelete(final_path) == ERROR_SHARING_VIOLATION;
+    bool held = ProbeReplace(final_path) == ERROR_SHARING_VIOLATION;
     if (!held) return error;
     if (attempt == kMoveTries) return ERROR_SHARING_VIOLATION;
     Pause(kMoveRetryMs);

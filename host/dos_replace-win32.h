@@ -10,7 +10,7 @@
 // Whether a file may be put at `final_path` (absolute, in the long form):
 // its directory is there, and the old file, if any, is a plain file, not
 // read-only, that this user may delete and that no other program holds
-// open without letting it be deleted (ERROR_SHARING_VIOLATION then).
+// open, whatever sharing it grants (ERROR_SHARING_VIOLATION then).
 DWORD CheckTarget(const wchar_t* final_path);
 
 // Makes the temporary beside `final_path` (after sweeping away those that

@@ -1,14 +1,16 @@
 // End to end on Windows: the transcript in Windows line ends, DOS paths
 // that are the host's own and their long form, names outside ASCII read by
-// their origin, and a FOLDER.FD that the mail processor holds open.
+// their origin, and a FOLDER.FD that another program holds open.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 #include "tests/support/bbs_tree.h"
 #include "tests/support/run_programs.h"
+#include "tests/support/test_process-win32.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -115,31 +117,83 @@ TEST(E2eWindows, QorvinCfgIsReadWholeInOneCharacterSet) {
   }
 }
 
-// The mail processor holds FOLDER.FD open without delete sharing while it
-// works: the run fails at once, before it converts anything, and says why;
-// qorvin-inspect and --check say the same. The old file stays as it was.
-TEST(E2eWindows, AFolderFileHeldWithoutDeleteSharingFailsTheCreate) {
-  ScopedTempDir dir;
-  TreeFiles files = StandardTree(dir.path);
-  files[kFolderPath] = "the mail processor's folders";
-  WriteTree(dir.path, files);
-  HANDLE mailer = CreateFileW(L"FD\\FOLDER.FD", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(mailer, INVALID_HANDLE_VALUE);
-  const std::string reason = dir.path + "\\FD\\FOLDER.FD: held open by another program";
-  QorvinRun run = RunQorvin(dir.path, {"BBS"});
-  QorvinRun check = RunInspect(dir.path, {"--check", "BBS"});
-  QorvinRun report = RunInspect(dir.path, {"BBS"});
-  CloseHandle(mailer);
-  EXPECT_EQ(run.exit_code, 1);
-  EXPECT_EQ(run.out, "Unable to create FOLDER.FD!\n");
-  EXPECT_EQ(run.err, "qorvin: " + reason + "\n");
-  EXPECT_EQ(ReadFileBytes(kFolderPath), "the mail processor's folders");
-  EXPECT_EQ(ListDirectory("FD"), "FOLDER.FD SETUP.FD");
-  EXPECT_EQ(check.exit_code, 1);
-  EXPECT_EQ(report.exit_code, 1);
-  EXPECT_TRUE(HasText(report.out, "Unable to create FOLDER.FD!")) << report.out;
-  EXPECT_TRUE(HasText(report.out, "held open by another program")) << report.out;
+// Another program, the tests' hold-file, holding a file open for reading
+// with the sharing given ("rw", "rwd") until the test lets it go.
+class ProgramHoldingFile {
+ public:
+  ProgramHoldingFile(const std::string& dir, const std::string& path, const std::string& sharing) {
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    HANDLE in_read, out_write;
+    if (!CreatePipe(&in_read, &input_, &inherit, 0) ||
+        !CreatePipe(&output_, &out_write, &inherit, 0))
+      throw std::runtime_error("pipe failed");
+    SetHandleInformation(input_, HANDLE_FLAG_INHERIT, 0);
+    SetHandleInformation(output_, HANDLE_FLAG_INHERIT, 0);
+    ProgramStart start;
+    start.binary = QORVIN_HOLD_FILE_BINARY;
+    start.args = {path, sharing};
+    start.dir = dir;
+    start.settle_at_once = false;
+    process_ = StartProgram(start, in_read, out_write, out_write);
+    CloseHandle(in_read);
+    CloseHandle(out_write);
+    // Its first line comes once it has the file, or it ends without one.
+    char bytes[64];
+    DWORD n = 0;
+    while (said_.find('\n') == std::string::npos &&
+           ReadFile(output_, bytes, sizeof bytes, &n, nullptr) && n > 0)
+      said_.append(bytes, n);
+  }
+  ~ProgramHoldingFile() {
+    CloseHandle(input_);  // its sign to let go and end
+    if (WaitForSingleObject(process_, 30000) != WAIT_OBJECT_0) TerminateProcess(process_, 1);
+    CloseHandle(process_);
+    CloseHandle(output_);
+  }
+  ProgramHoldingFile(const ProgramHoldingFile&) = delete;
+  ProgramHoldingFile& operator=(const ProgramHoldingFile&) = delete;
+  bool Holding() const { return said_.rfind("holding", 0) == 0; }
+  const std::string& Said() const { return said_; }
+
+ private:
+  HANDLE input_ = INVALID_HANDLE_VALUE, output_ = INVALID_HANDLE_VALUE;
+  HANDLE process_ = INVALID_HANDLE_VALUE;
+  std::string said_;
+};
+
+// Another program holds FOLDER.FD open while it works, letting others read
+// and write it, or delete it too: a rename cannot replace it either way.
+// The run fails at once, before it converts anything, and says why;
+// qorvin-inspect and --check say the same. The old file stays as it was,
+// and once the program lets go, the next run replaces it.
+TEST(E2eWindows, AFolderFileHeldOpenByAnotherProgramFailsTheCreate) {
+  for (const char* sharing : {"rw", "rwd"}) {
+    SCOPED_TRACE(sharing);
+    ScopedTempDir dir;
+    TreeFiles files = StandardTree(dir.path);
+    files[kFolderPath] = "the mail processor's folders";
+    WriteTree(dir.path, files);
+    const std::string reason = dir.path + "\\FD\\FOLDER.FD: held open by another program";
+    {
+      ProgramHoldingFile mailer(dir.path, "FD\\FOLDER.FD", sharing);
+      ASSERT_TRUE(mailer.Holding()) << mailer.Said();
+      QorvinRun run = RunQorvin(dir.path, {"BBS"});
+      EXPECT_EQ(run.exit_code, 1);
+      EXPECT_EQ(run.out, "Unable to create FOLDER.FD!\n");
+      EXPECT_EQ(run.err, "qorvin: " + reason + "\n");
+      EXPECT_EQ(ReadFileBytes(kFolderPath), "the mail processor's folders");
+      EXPECT_EQ(ListDirectory("FD"), "FOLDER.FD SETUP.FD");
+      QorvinRun check = RunInspect(dir.path, {"--check", "BBS"});
+      EXPECT_EQ(check.exit_code, 1);
+      QorvinRun report = RunInspect(dir.path, {"BBS"});
+      EXPECT_EQ(report.exit_code, 1);
+      EXPECT_TRUE(HasText(report.out, "Unable to create FOLDER.FD!")) << report.out;
+      EXPECT_TRUE(HasText(report.out, "held open by another program")) << report.out;
+    }
+    QorvinRun again = RunQorvin(dir.path, {"BBS"});
+    EXPECT_EQ(again.exit_code, 0) << again.err;
+    EXPECT_EQ(ReadFileBytes(kFolderPath), TreeFolderImage());
+  }
 }
 
 // Where standard output and standard error are one file (the scheduled

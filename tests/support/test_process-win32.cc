@@ -1,6 +1,6 @@
 // For tests only: temporary directories and program runs on
 // Windows (CreateProcessW, both outputs drained on their own threads).
-#include "tests/support/test_process.h"
+#include "tests/support/test_process-win32.h"
 
 #include <windows.h>
 
@@ -77,7 +77,7 @@ std::string HostMakeTempDir(const char* prefix) {
 
 bool HostCanLimitFileSize() { return false; }
 
-HostProgramRun HostRunProgram(const ProgramStart& start) {
+HANDLE StartProgram(const ProgramStart& start, HANDLE in, HANDLE out, HANDLE err) {
   if (start.file_size_limit != 0) throw std::runtime_error("file sizes cannot be limited here");
   if (!start.prefix.empty() || !start.env.empty() || !start.closed_fds.empty() ||
       start.user != RunAsUser::Self)
@@ -85,7 +85,22 @@ HostProgramRun HostRunProgram(const ProgramStart& start) {
   std::vector<std::string> words = ProgramWords(start);
   std::wstring line;
   for (const std::string& word : words) AppendQuoted(line, Wide(word));
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = in;
+  startup.hStdOutput = out;
+  startup.hStdError = err;
+  PROCESS_INFORMATION process = {};
+  std::wstring wide_dir = Wide(start.dir);
+  if (!CreateProcessW(Wide(words[0]).c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                      wide_dir.c_str(), &startup, &process))
+    throw std::runtime_error("cannot start " + words[0]);
+  CloseHandle(process.hThread);
+  return process.hProcess;
+}
 
+HostProgramRun HostRunProgram(const ProgramStart& start) {
   SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
   HANDLE out_read, out_write, err_read, err_write;
   if (!CreatePipe(&out_read, &out_write, &inherit, 0) ||
@@ -95,25 +110,16 @@ HostProgramRun HostRunProgram(const ProgramStart& start) {
   SetHandleInformation(err_read, HANDLE_FLAG_INHERIT, 0);
   HANDLE null_in = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                                OPEN_EXISTING, 0, nullptr);
-
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = null_in;
-  startup.hStdOutput = out_write;
-  startup.hStdError = err_write;
-  PROCESS_INFORMATION process = {};
-  std::wstring wide_dir = Wide(start.dir);
-  BOOL started = CreateProcessW(Wide(words[0]).c_str(), line.data(), nullptr, nullptr, TRUE, 0,
-                                nullptr, wide_dir.c_str(), &startup, &process);
+  HANDLE process = INVALID_HANDLE_VALUE;
+  try {
+    process = StartProgram(start, null_in, out_write, err_write);
+  } catch (...) {
+    for (HANDLE handle : {out_read, out_write, err_read, err_write, null_in}) CloseHandle(handle);
+    throw;
+  }
   CloseHandle(out_write);
   CloseHandle(err_write);
   CloseHandle(null_in);
-  if (!started) {
-    CloseHandle(out_read);
-    CloseHandle(err_read);
-    throw std::runtime_error("cannot start " + words[0]);
-  }
 
   HostProgramRun run;
   std::thread err_reader(Drain, err_read, &run.err);
@@ -121,11 +127,10 @@ HostProgramRun HostRunProgram(const ProgramStart& start) {
   err_reader.join();
   CloseHandle(out_read);
   CloseHandle(err_read);
-  WaitForSingleObject(process.hProcess, INFINITE);
+  WaitForSingleObject(process, INFINITE);
   DWORD code = 0;
-  if (GetExitCodeProcess(process.hProcess, &code)) run.exit_code = static_cast<int>(code);
-  CloseHandle(process.hProcess);
-  CloseHandle(process.hThread);
+  if (GetExitCodeProcess(process, &code)) run.exit_code = static_cast<int>(code);
+  CloseHandle(process);
   // The lines as a POSIX host writes them, for comparisons across both.
   run.out = WithNewlines(run.out_bytes);
   run.err = WithNewlines(run.err);
