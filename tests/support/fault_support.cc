@@ -65,6 +65,7 @@ ProgramStart StartOf(const FaultTree& tree, const std::vector<std::string>& args
   start.prefix = options.prefix;
   start.env = options.env;
   start.closed_fds = options.closed_fds;
+  start.ignored_signals = options.ignored_signals;
   if (options.uid >= 0) {
     start.user = RunAsUser::Ids;
     start.uid = static_cast<std::uint32_t>(options.uid);

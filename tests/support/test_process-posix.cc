@@ -124,6 +124,9 @@ ChildPlan PlanOf(const ProgramStart& start) {
   default_action.sa_handler = SIG_DFL;
   for (int signal_number = 1; signal_number < NSIG; ++signal_number)
     sigaction(signal_number, &default_action, nullptr);
+  struct sigaction ignore_action = {};
+  ignore_action.sa_handler = SIG_IGN;
+  for (int signal_number : start.ignored_signals) sigaction(signal_number, &ignore_action, nullptr);
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);

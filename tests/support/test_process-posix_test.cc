@@ -1,6 +1,7 @@
 // The tests' own starter: a program starts with every signal at its
 // default, whatever the test process (or the shell that ran it) ignores or
-// blocks, and a tool gets no option of ours.
+// blocks, but for those the start asks to leave ignored, and a tool gets
+// no option of ours.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -38,6 +39,22 @@ TEST(ProgramStartTest, SignalsStartAtTheirDefaults) {
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(MaskOf(run.out, "SigIgn") & (Bit(SIGINT) | Bit(SIGQUIT)), 0u) << run.out;
   EXPECT_EQ(MaskOf(run.out, "SigBlk") & Bit(SIGHUP), 0u) << run.out;
+}
+
+TEST(ProgramStartTest, StartsTheSignalsAskedForIgnored) {
+  ProgramStart start;
+  start.binary = "/bin/cat";
+  start.args = {"/proc/self/status"};
+  start.dir = "/";
+  start.of_this_build = false;
+  start.ignored_signals = {SIGHUP, SIGTERM};
+
+  HostProgramRun run = HostRunProgram(start);
+
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(MaskOf(run.out, "SigIgn") & (Bit(SIGHUP) | Bit(SIGTERM) | Bit(SIGINT)),
+            Bit(SIGHUP) | Bit(SIGTERM))
+      << run.out;
 }
 
 TEST(ProgramStartTest, OnlyOurProgramsAreGivenTheSettleOption) {

@@ -26,7 +26,9 @@ enum class RunAsUser : std::uint8_t {
 //   off: the tests make their trees just before the run, and only the
 //   tests of the settle rule want it to wait;
 // - (POSIX) starts with every signal at its default and none blocked: a
-//   shell may have started the tests with INT and QUIT ignored.
+//   shell may have started the tests with INT and QUIT ignored. Those in
+//   ignored_signals it starts ignored, as nohup or a shell's background
+//   job would.
 struct ProgramStart {
   std::string binary;
   std::vector<std::string> args;
@@ -40,6 +42,7 @@ struct ProgramStart {
   std::vector<std::string> prefix;  // a tool the program runs under (strace and its options)
   std::vector<std::string> env;     // NAME=value, added to the environment
   std::vector<int> closed_fds;      // standard descriptors closed when it starts
+  std::vector<int> ignored_signals; // ignored when it starts; the rest at their defaults
   RunAsUser user = RunAsUser::Self;
   std::uint32_t uid = 0;
   std::uint32_t gid = 0;
