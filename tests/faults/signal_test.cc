@@ -1,43 +1,19 @@
 // INT, TERM, HUP, QUIT and the other signals that end a process without a
-// crash, sent to a headless run held (under strace) at a chosen step:
-// before FOLDER.FD is replaced the run dies of the signal and leaves the
-// old file; once the new one is in place it ends at once with success.
-// Either way its last line of output is ended. A crash's signal is never
-// caught.
-#include <dirent.h>
+// crash, sent to a headless run at a chosen step (strace delivers the
+// signal as the run enters the step's call): before FOLDER.FD is replaced
+// the run dies of the signal and leaves the old file; once the new one is
+// in place it ends at once with success. Either way its last line of
+// output is ended. A crash's signal is never caught.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 
-#include <chrono>
-#include <fstream>
+#include <cstdint>
 #include <string>
 
 #include "tests/support/fault_support.h"
 
 namespace {
-
-template <typename Want>
-bool WaitFor(Want want, int deadline_ms) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadline_ms);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (want()) return true;
-    ShortSleep();
-  }
-  return false;
-}
-
-// Whether the run's temporary file has grown to `size` bytes.
-bool TemporaryHolds(const FaultTree& tree, std::size_t size) {
-  DIR* dir = opendir(tree.Path("FD").c_str());
-  bool full = false;
-  while (dirent* entry = dir ? readdir(dir) : nullptr) {
-    std::string name = entry->d_name;
-    if (name.rfind(kTemporaryPrefix, 0) == 0) full = tree.Read("FD/" + name).size() == size;
-  }
-  if (dir) closedir(dir);
-  return full;
-}
 
 // The sanitizer's runtime catches a segmentation fault to report it, in
 // the program built with it as much as in the tests.
@@ -55,10 +31,25 @@ constexpr bool BuiltWithAddressSanitizer() {
 #endif
 }
 
+// Where the run is when the signal comes: the call it is entering, which
+// still runs; the signal is taken as the call returns.
+enum class Step : std::uint8_t {
+  FileSync,       // every byte written, at the file's sync before the rename
+  DirectorySync,  // FOLDER.FD in place, at the directory's sync
+};
+
+const char* CallAt(Step step) {
+  switch (step) {
+    case Step::FileSync: return "fsync:when=1";
+    case Step::DirectorySync: return "fsync:when=2";
+  }
+  return "";
+}
+
 struct SignalCase {
   const char* name;
   int signal;
-  bool replaced;  // held after the rename (at the directory sync), else before it
+  Step step;
   bool crash = false;  // a crash's signal: never taken for an end on purpose
 };
 
@@ -77,25 +68,11 @@ TEST_P(HeadlessSignalTest, StatusTellsWhetherTheFolderWasReplaced) {
   std::string boards = FaultBoards(3000);
   std::string expected = ReferenceFolder(boards);
   FaultTree tree(boards);
-  // The first sync is the new file's, the second the directory's after the
-  // rename; the run is held there long enough for the signal to arrive.
-  RunOptions options = UnderStrace(std::string("inject=fsync:when=") + (c.replaced ? "2" : "1") +
-                                   ":delay_enter=3000000");
-  pid_t tracer = StartQorvin(tree, {"BBS"}, options);
-  pid_t program = 0;
-  bool reached = WaitFor(
-      [&] {
-        program = ChildOf(tracer);
-        if (c.replaced) return tree.Read(kFolder) == expected;
-        // Every byte written: the run is at or just before the file's sync.
-        return TemporaryHolds(tree, expected.size());
-      },
-      20000);
-  if (program > 0) kill(program, c.signal);
-  RunResult run = FinishQorvin(tree, tracer, options);
+  RunOptions options = UnderStrace(std::string("inject=") + CallAt(c.step) +
+                                   ":signal=" + std::to_string(c.signal));
 
-  ASSERT_TRUE(reached) << "the run never reached the step: " << run.out << run.err;
-  ASSERT_GT(program, 0);
+  RunResult run = RunQorvinIn(tree, {"BBS"}, options);
+
   if (c.crash) {
     // Not caught: the process dies of it, and no script sees success.
     EXPECT_EQ(run.signal, c.signal) << "status " << run.exit_code;
@@ -104,9 +81,9 @@ TEST_P(HeadlessSignalTest, StatusTellsWhetherTheFolderWasReplaced) {
   }
   EXPECT_EQ(run.out, kProgress + "\n") << "the last line is not ended";
   EXPECT_EQ(Listing(tree, "FD"), "FOLDER.FD SETUP.FD");
-  if (c.replaced) {
+  if (c.step == Step::DirectorySync) {
     EXPECT_EQ(run.signal, 0);
-    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
     EXPECT_TRUE(SameBytes(tree.Read(kFolder), expected));
   } else {
     // strace ends as its tracee did: by the signal, 128 + its number to a shell.
@@ -117,24 +94,25 @@ TEST_P(HeadlessSignalTest, StatusTellsWhetherTheFolderWasReplaced) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, HeadlessSignalTest,
-    testing::Values(SignalCase{"InterruptBeforeTheReplace", SIGINT, false},
-                    SignalCase{"TerminateBeforeTheReplace", SIGTERM, false},
-                    SignalCase{"HangUpBeforeTheReplace", SIGHUP, false},
-                    SignalCase{"QuitBeforeTheReplace", SIGQUIT, false},
-                    SignalCase{"InterruptAfterTheReplace", SIGINT, true},
-                    SignalCase{"TerminateAfterTheReplace", SIGTERM, true},
-                    SignalCase{"HangUpAfterTheReplace", SIGHUP, true},
-                    SignalCase{"QuitAfterTheReplace", SIGQUIT, true},
-                    // Signals nobody means as a crash end the run as TERM does.
-                    SignalCase{"UserSignalBeforeTheReplace", SIGUSR1, false},
-                    SignalCase{"UserSignalAfterTheReplace", SIGUSR1, true},
-                    SignalCase{"AlarmBeforeTheReplace", SIGALRM, false},
-                    SignalCase{"AlarmAfterTheReplace", SIGALRM, true},
-                    SignalCase{"CpuLimitBeforeTheReplace", SIGXCPU, false},
-                    SignalCase{"RealTimeBeforeTheReplace", SIGRTMIN + 1, false},
-                    SignalCase{"RealTimeAfterTheReplace", SIGRTMAX, true},
-                    SignalCase{"SegmentationFaultAfterTheReplace", SIGSEGV, true, true},
-                    SignalCase{"AbortAfterTheReplace", SIGABRT, true, true}),
+    testing::Values(
+        SignalCase{"InterruptBeforeTheReplace", SIGINT, Step::FileSync},
+        SignalCase{"TerminateBeforeTheReplace", SIGTERM, Step::FileSync},
+        SignalCase{"HangUpBeforeTheReplace", SIGHUP, Step::FileSync},
+        SignalCase{"QuitBeforeTheReplace", SIGQUIT, Step::FileSync},
+        SignalCase{"InterruptAfterTheReplace", SIGINT, Step::DirectorySync},
+        SignalCase{"TerminateAfterTheReplace", SIGTERM, Step::DirectorySync},
+        SignalCase{"HangUpAfterTheReplace", SIGHUP, Step::DirectorySync},
+        SignalCase{"QuitAfterTheReplace", SIGQUIT, Step::DirectorySync},
+        // Signals nobody means as a crash end the run as TERM does.
+        SignalCase{"UserSignalBeforeTheReplace", SIGUSR1, Step::FileSync},
+        SignalCase{"UserSignalAfterTheReplace", SIGUSR1, Step::DirectorySync},
+        SignalCase{"AlarmBeforeTheReplace", SIGALRM, Step::FileSync},
+        SignalCase{"AlarmAfterTheReplace", SIGALRM, Step::DirectorySync},
+        SignalCase{"CpuLimitBeforeTheReplace", SIGXCPU, Step::FileSync},
+        SignalCase{"RealTimeBeforeTheReplace", SIGRTMIN + 1, Step::FileSync},
+        SignalCase{"RealTimeAfterTheReplace", SIGRTMAX, Step::DirectorySync},
+        SignalCase{"SegmentationFaultAfterTheReplace", SIGSEGV, Step::DirectorySync, true},
+        SignalCase{"AbortAfterTheReplace", SIGABRT, Step::DirectorySync, true}),
     ByCaseName());
 
 }  // namespace
