@@ -79,6 +79,14 @@ bool FillDescriptor(int fd) {
   return placed;
 }
 
+// Whether whoever started the run has this signal ignored: nohup leaves
+// HUP so, a shell's background job INT and QUIT.
+bool IgnoredAtStart(int signal_number) {
+  struct sigaction was = {};
+  return sigaction(signal_number, nullptr, &was) == 0 && !(was.sa_flags & SA_SIGINFO) &&
+         was.sa_handler == SIG_IGN;
+}
+
 }  // namespace
 
 void HostSecureStandardDescriptors() {
@@ -96,7 +104,11 @@ void InstallEndSignals() {
   action.sa_handler = EndBySignal;
   // One end at a time: a second signal waits for the first to finish.
   action.sa_mask = EndSignalSet();
-  ForEachEndSignal([&](int signal_number) { sigaction(signal_number, &action, nullptr); });
+  // An ignored signal stays ignored, as in any long-running tool: the
+  // caller asked that it should not end the run.
+  ForEachEndSignal([&](int signal_number) {
+    if (!IgnoredAtStart(signal_number)) sigaction(signal_number, &action, nullptr);
+  });
   std::signal(SIGXFSZ, SIG_IGN);
   std::signal(SIGPIPE, SIG_IGN);
 }

@@ -3,13 +3,16 @@
 // signal as the run enters the step's call): before FOLDER.FD is replaced
 // the run dies of the signal and leaves the old file; once the new one is
 // in place it ends at once with success. Either way its last line of
-// output is ended. A crash's signal is never caught.
+// output is ended. A signal ignored when the run starts (nohup, a shell's
+// background job) stays ignored, and the run goes on; a crash's signal is
+// never caught.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tests/support/fault_support.h"
 
@@ -50,10 +53,17 @@ struct SignalCase {
   const char* name;
   int signal;
   Step step;
+  std::vector<int> ignored = {};  // ignored when the run starts
   bool crash = false;  // a crash's signal: never taken for an end on purpose
 };
 
 void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
+
+bool Ignored(const SignalCase& c) {
+  for (int signal_number : c.ignored)
+    if (signal_number == c.signal) return true;
+  return false;
+}
 
 class HeadlessSignalTest : public testing::TestWithParam<SignalCase> {};
 
@@ -70,6 +80,7 @@ TEST_P(HeadlessSignalTest, StatusTellsWhetherTheFolderWasReplaced) {
   FaultTree tree(boards);
   RunOptions options = UnderStrace(std::string("inject=") + CallAt(c.step) +
                                    ":signal=" + std::to_string(c.signal));
+  options.ignored_signals = c.ignored;
 
   RunResult run = RunQorvinIn(tree, {"BBS"}, options);
 
@@ -79,8 +90,15 @@ TEST_P(HeadlessSignalTest, StatusTellsWhetherTheFolderWasReplaced) {
     EXPECT_TRUE(SameBytes(tree.Read(kFolder), expected));
     return;
   }
-  EXPECT_EQ(run.out, kProgress + "\n") << "the last line is not ended";
   EXPECT_EQ(Listing(tree, "FD"), "FOLDER.FD SETUP.FD");
+  if (Ignored(c)) {
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.out, kDone);
+    EXPECT_TRUE(SameBytes(tree.Read(kFolder), expected));
+    return;
+  }
+  EXPECT_EQ(run.out, kProgress + "\n") << "the last line is not ended";
   if (c.step == Step::DirectorySync) {
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.exit_code, 0) << run.err;
@@ -111,8 +129,15 @@ INSTANTIATE_TEST_SUITE_P(
         SignalCase{"CpuLimitBeforeTheReplace", SIGXCPU, Step::FileSync},
         SignalCase{"RealTimeBeforeTheReplace", SIGRTMIN + 1, Step::FileSync},
         SignalCase{"RealTimeAfterTheReplace", SIGRTMAX, Step::DirectorySync},
-        SignalCase{"SegmentationFaultAfterTheReplace", SIGSEGV, Step::DirectorySync, true},
-        SignalCase{"AbortAfterTheReplace", SIGABRT, Step::DirectorySync, true}),
+        // What the caller ignored stays ignored; the rest still end the run.
+        SignalCase{"HangUpIgnoredAsUnderNohup", SIGHUP, Step::FileSync, {SIGHUP}},
+        SignalCase{"InterruptIgnoredAsInABackgroundJob", SIGINT, Step::FileSync,
+                   {SIGINT, SIGQUIT}},
+        SignalCase{"QuitIgnoredAsInABackgroundJob", SIGQUIT, Step::FileSync, {SIGINT, SIGQUIT}},
+        SignalCase{"RealTimeIgnored", SIGRTMIN + 2, Step::FileSync, {SIGRTMIN + 2}},
+        SignalCase{"TerminateWhileHangUpIsIgnored", SIGTERM, Step::FileSync, {SIGHUP}},
+        SignalCase{"SegmentationFaultAfterTheReplace", SIGSEGV, Step::DirectorySync, {}, true},
+        SignalCase{"AbortAfterTheReplace", SIGABRT, Step::DirectorySync, {}, true}),
     ByCaseName());
 
 }  // namespace
