@@ -10,6 +10,9 @@
 
 namespace {
 
+// Whether the last line written may lack its end. It is marked open before
+// a text's first byte is written, so that a signal during the write still
+// ends the line; at worst that adds an empty line, never loses an end.
 volatile std::sig_atomic_t line_open = 0;
 
 void WriteAll(const char* data, std::size_t size) {
@@ -27,8 +30,10 @@ void HeadlessMessageText(std::string_view text) {
   // Unbuffered, so that a message stands in the log even if the run dies.
   std::string plain;
   AppendPlainText(text, plain);
+  if (plain.empty()) return;
+  if (plain.find_first_not_of('\n') != std::string::npos) line_open = 1;
   WriteAll(plain.data(), plain.size());
-  if (!plain.empty()) line_open = plain.back() != '\n';
+  line_open = plain.back() != '\n';
 }
 
 void HeadlessFinishFromSignal() {

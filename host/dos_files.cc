@@ -9,6 +9,7 @@
 
 #include "host/dos_handles.h"
 #include "host/host_text.h"
+#include "host/process.h"
 
 DosFaultPlan TheDosFaults;
 
@@ -295,9 +296,14 @@ std::uint16_t DosCreate(std::string_view path, DosHandle* handle, DosCharset cha
     return kDosTooManyOpenFiles;
   }
   if (TheDosFaults.after_walk) TheDosFaults.after_walk();
-  if (std::uint16_t status = HostCreateSlot(slot)) return status;
-  *handle = Take(slot, true);
-  return 0;
+  // No end signal between the temporary's create and its handle, which is
+  // how a signal's end finds it to remove it. The checks and the sweep of
+  // stale temporaries before the create are held too; none of them waits.
+  HoldEndSignals();
+  std::uint16_t status = HostCreateSlot(slot);
+  if (status == 0) *handle = Take(slot, true);
+  ReleaseEndSignals();
+  return status;
 }
 
 std::uint16_t DosRead(DosHandle handle, void* buffer, std::size_t count,

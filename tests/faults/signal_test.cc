@@ -1,11 +1,11 @@
 // INT, TERM, HUP, QUIT and the other signals that end a process without a
 // crash, sent to a headless run at a chosen step (strace delivers the
 // signal as the run enters the step's call): before FOLDER.FD is replaced
-// the run dies of the signal and leaves the old file; once the new one is
-// in place it ends at once with success. Either way its last line of
-// output is ended. A signal ignored when the run starts (nohup, a shell's
-// background job) stays ignored, and the run goes on; a crash's signal is
-// never caught.
+// the run dies of the signal, leaves the old file and no temporary; once
+// the new one is in place it ends at once with success. Either way its
+// last line of output is ended. A signal ignored when the run starts
+// (nohup, a shell's background job) stays ignored, and the run goes on; a
+// crash's signal is never caught.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -37,12 +37,16 @@ constexpr bool BuiltWithAddressSanitizer() {
 // Where the run is when the signal comes: the call it is entering, which
 // still runs; the signal is taken as the call returns.
 enum class Step : std::uint8_t {
+  TemporaryMade,  // the temporary just created, at its lock
+  ProgressLine,   // at the write of "Converting ... "
   FileSync,       // every byte written, at the file's sync before the rename
   DirectorySync,  // FOLDER.FD in place, at the directory's sync
 };
 
 const char* CallAt(Step step) {
   switch (step) {
+    case Step::TemporaryMade: return "flock:when=1";
+    case Step::ProgressLine: return "write:when=1";
     case Step::FileSync: return "fsync:when=1";
     case Step::DirectorySync: return "fsync:when=2";
   }
@@ -90,7 +94,7 @@ TEST_P(HeadlessSignalTest, StatusTellsWhetherTheFolderWasReplaced) {
     EXPECT_TRUE(SameBytes(tree.Read(kFolder), expected));
     return;
   }
-  EXPECT_EQ(Listing(tree, "FD"), "FOLDER.FD SETUP.FD");
+  EXPECT_EQ(Listing(tree, "FD"), "FOLDER.FD SETUP.FD") << "a temporary is left";
   if (Ignored(c)) {
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.exit_code, 0) << run.err;
@@ -98,7 +102,8 @@ TEST_P(HeadlessSignalTest, StatusTellsWhetherTheFolderWasReplaced) {
     EXPECT_TRUE(SameBytes(tree.Read(kFolder), expected));
     return;
   }
-  EXPECT_EQ(run.out, kProgress + "\n") << "the last line is not ended";
+  EXPECT_EQ(run.out, c.step == Step::TemporaryMade ? "" : kProgress + "\n")
+      << "the last line is not ended";
   if (c.step == Step::DirectorySync) {
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.exit_code, 0) << run.err;
@@ -129,6 +134,11 @@ INSTANTIATE_TEST_SUITE_P(
         SignalCase{"CpuLimitBeforeTheReplace", SIGXCPU, Step::FileSync},
         SignalCase{"RealTimeBeforeTheReplace", SIGRTMIN + 1, Step::FileSync},
         SignalCase{"RealTimeAfterTheReplace", SIGRTMAX, Step::DirectorySync},
+        // The temporary exists before the run's end can find it: the end
+        // waits until it can.
+        SignalCase{"TerminateAsTheTemporaryIsMade", SIGTERM, Step::TemporaryMade},
+        // The line counts as open from its first byte.
+        SignalCase{"AlarmAsTheProgressLineIsWritten", SIGALRM, Step::ProgressLine},
         // What the caller ignored stays ignored; the rest still end the run.
         SignalCase{"HangUpIgnoredAsUnderNohup", SIGHUP, Step::FileSync, {SIGHUP}},
         SignalCase{"InterruptIgnoredAsInABackgroundJob", SIGINT, Step::FileSync,
