@@ -93,6 +93,8 @@ TEST_F(DosPathTest, DosPathsFindTheirHostFiles) {
       {"FD\\FOLDER.FD", true, "Fd/folder.fd"},
       {"FD\\NEW.FD", true, "Fd/NEW.FD"},
       {"Dup\\X", false, "Dup/X"},
+      // Without a drive letter ".." is the host's own, as in a host path.
+      {"BBS\\..\\FD\\FOLDER.FD", false, "Bbs/../Fd/folder.fd"},
   };
   for (const Case& c : cases) {
     Resolved r = Resolve(c.dos_path, c.for_create);
@@ -142,6 +144,15 @@ TEST_F(DosPathTest, DriveLettersMapToHostDirectories) {
       {"C:BBS\\STATUS.DAT", c + "/Bbs/STATUS.DAT"},
       {"E:\\BBS", c + "/Bbs"},
       {"C:\\", c},
+      // ".." stops at the drive's root, as in DOS, and goes by the names
+      // alone: the directory above the root is never reached.
+      {"C:\\..\\BBS\\STATUS.DAT", c + "/Bbs/STATUS.DAT"},
+      {"C:\\..\\..\\..\\FD", c + "/Fd"},
+      {"C:..\\..\\FD", c + "/Fd"},
+      {"C:\\FD\\..\\BBS\\.\\STATUS.DAT", c + "/Bbs/STATUS.DAT"},
+      {"C:\\NOPE\\..\\FD", c + "/Fd"},
+      {"C:\\BBS\\..\\..", c},
+      {"C:\\BBS\\..\\..\\..\\BBS\\..\\FD\\", c + "/Fd"},
   };
   for (const Case& test : cases) {
     Resolved r = Resolve(test.dos_path, false);
@@ -601,8 +612,10 @@ TEST_F(DosPathTest, ADirectoryWalkedOnceAnswersAsTheWalkForEveryNameUnderIt) {
     ASSERT_EQ(lchown("Planted", 65534, 65534), 0);
   }
   DosMapDrive('C', dir.path);
-  std::string deep = "C:\\";
-  for (int i = 0; i < 2100; ++i) deep += ".\\";  // "/." each: past the host path's room
+  // "/." each, past the host path's room: without a drive letter, where
+  // "." is the host's own and stays in the path.
+  std::string deep;
+  for (int i = 0; i < 2100; ++i) deep += ".\\";
   const std::string deep_x = deep + "X", deep_y = deep + "Y";
   struct Case {
     const char* path;

@@ -382,6 +382,9 @@ TEST_F(Win32FilesTest, DriveLinesMapDrivesAndTheOthersAreWindowsOwn) {
   EXPECT_EQ(ReadThrough("Q:\\BBS\\STATUS.DAT", &status), "in the emulator's drive");
   EXPECT_EQ(ReadThrough("q:/bbs/status.dat", &status), "in the emulator's drive");
   EXPECT_EQ(ReadThrough("Q:BBS\\STATUS.DAT", &status), "in the emulator's drive");
+  // ".." stops at the mapped drive's root: never the directory above it.
+  EXPECT_EQ(ReadThrough("Q:\\..\\BBS\\STATUS.DAT", &status), "in the emulator's drive");
+  EXPECT_EQ(ReadThrough("Q:..\\..\\BBS\\STATUS.DAT", &status), "in the emulator's drive");
   // Mapping the host's own drive sends its DOS paths there too.
   DosMapDrive(drive[0], dir.path + "\\emu");
   EXPECT_EQ(ReadThrough(drive + "\\BBS\\STATUS.DAT", &status), "in the emulator's drive");

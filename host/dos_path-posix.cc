@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "host/dos_files.h"
+#include "host/dos_handles.h"
 #include "host/dos_path.h"
 #include "host/dir_listings-posix.h"
 #include "host/dos_walk-posix.h"
@@ -344,6 +345,8 @@ std::uint16_t WalkDosPath(std::string_view path, bool for_create, char* host_pat
   *place = HostPlace();
   Walk w{PathBuilder{host_path, capacity}};
   if (std::uint16_t status = BeginLookup(path, host_path)) return status;
+  static char collapsed[3 * kDosHostPathMax + 8];
+  if (!DosCollapseDots(&path, collapsed, sizeof collapsed)) return kDosPathNotFound;
   std::uint16_t status = 0;
   std::size_t last_name = ListingsOn() ? LastNameStart(path) : 0;
   if (last_name > 0) {

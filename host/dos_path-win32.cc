@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "host/dos_files.h"
+#include "host/dos_handles.h"
 #include "host/dos_path.h"
 #include "host/wide_text-win32.h"
 
@@ -91,6 +92,8 @@ std::uint16_t DosResolvePath(std::string_view path, bool for_create,
                              char* host_path, std::size_t capacity) {
   PathBuilder built{host_path, capacity};
   if (std::uint16_t status = BeginLookup(path, host_path)) return status;
+  static char collapsed[3 * kDosHostPathMax + 8];
+  if (!DosCollapseDots(&path, collapsed, sizeof collapsed)) return kDosPathNotFound;
   std::string_view rest = path;
 
   if (StartsWithIgnoringCase(rest, kLongShare)) {

@@ -40,6 +40,58 @@ std::uint16_t BeginLookup(std::string_view path, char* host_path) {
   return 0;
 }
 
+namespace {
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool IsDots(std::string_view name) { return name == "." || name == ".."; }
+
+// Calls each(name) for every name of a path, empty ones skipped.
+template <typename Each>
+void ForEachName(std::string_view names, Each each) {
+  while (!names.empty()) {
+    std::size_t end = 0;
+    while (end < names.size() && !IsSeparator(names[end])) ++end;
+    if (end > 0) each(names.substr(0, end));
+    names.remove_prefix(end < names.size() ? end + 1 : end);
+  }
+}
+
+}  // namespace
+
+bool DosCollapseDots(std::string_view* path, char* out, std::size_t capacity) {
+  std::string_view text = *path;
+  if (text.size() < 2 || text[1] != ':' || DosDriveIndex(text[0]) < 0) return true;
+  std::string_view names = text.substr(2);
+  bool rooted = !names.empty() && IsSeparator(names.front());
+  if (!rooted && DosDriveRoot(text[0]).empty()) return true;
+  bool dotted = false;
+  ForEachName(names, [&dotted](std::string_view name) { dotted = dotted || IsDots(name); });
+  if (!dotted) return true;
+  // Never longer than the text, but for the backslash of a root.
+  if (text.size() + 2 > capacity) {
+    DosNoteFailure(std::strerror(ENAMETOOLONG));
+    return false;
+  }
+  std::size_t len = 2;
+  std::memcpy(out, text.data(), 2);
+  ForEachName(names, [out, &len](std::string_view name) {
+    if (name == ".") return;
+    if (name == "..") {
+      while (len > 2 && out[len - 1] != '\\') --len;
+      if (len > 2) --len;  // the name and the backslash before it
+      return;
+    }
+    out[len++] = '\\';
+    std::memcpy(out + len, name.data(), name.size());
+    len += name.size();
+  });
+  if (len == 2 && rooted) out[len++] = '\\';
+  out[len] = 0;
+  *path = std::string_view(out, len);
+  return true;
+}
+
 void PathBuilder::Append(std::string_view part) {
   if (len + part.size() + 1 > capacity) {
     overflow = true;

@@ -15,6 +15,16 @@ int DosDriveIndex(char letter);
 // reason noted; else 0.
 std::uint16_t BeginLookup(std::string_view path, char* host_path);
 
+// A DOS path with a drive letter read as DOS reads it: "." and ".." go by
+// their names alone, and ".." never climbs above the drive's root
+// (C:\..\X is C:\X, however many are written), so that no text of the
+// BBS's files can name a host directory outside a drive. `*path` becomes
+// the collapsed text, made in `out`, where it has such names. A path
+// without a drive letter is the host's own and keeps its meaning, and so
+// does a Windows drive's path relative to its current directory (C:..).
+// False, with the reason noted, when the text does not fit in `out`.
+bool DosCollapseDots(std::string_view* path, char* out, std::size_t capacity);
+
 // A host path under construction; fails when it would not fit.
 struct PathBuilder {
   char* out;
