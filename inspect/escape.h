@@ -19,7 +19,8 @@ std::string VisibleCp437(std::string_view bytes, OutputCharset charset);
 void AppendVisibleCp437(std::string& out, std::string_view bytes, OutputCharset charset);
 
 // A host text (a path: UTF-8 as a rule, but any bytes): valid UTF-8 kept,
-// control characters (C0, DEL, C1) in caret or \u form, stray bytes as \xNN.
+// control characters (C0, DEL, C1) and the bidirectional overrides and
+// isolates in caret or \u form, stray bytes as \xNN.
 std::string VisibleHost(std::string_view bytes, OutputCharset charset);
 void AppendVisibleHost(std::string& out, std::string_view bytes, OutputCharset charset);
 

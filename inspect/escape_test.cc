@@ -115,6 +115,8 @@ TEST(VisibleHost, KeepsValidUtf8AndEscapesTheRest) {
       {"/tmp/a\nb", "/tmp/a^Jb", "/tmp/a^Jb"},
       {"/tmp/\xC2\x85" "nel", "/tmp/\\u0085nel", "/tmp/\\u0085nel"},
       {"/tmp/\xC2\x9B" "2J", "/tmp/\\u009B2J", "/tmp/\\u009B2J"},
+      {"/tmp/\xE2\x80\xAE" "fdp.exe", "/tmp/\\u202Efdp.exe", "/tmp/\\xE2\\x80\\xAEfdp.exe"},
+      {"/tmp/\xE2\x81\xA7" "x", "/tmp/\\u2067x", "/tmp/\\xE2\\x81\\xA7x"},
       {"/tmp/\xFF\xFE", "/tmp/\\xFF\\xFE", "/tmp/\\xFF\\xFE"},
       {"/tmp/\xC0\xAF", "/tmp/\\xC0\\xAF", "/tmp/\\xC0\\xAF"},       // overlong '/'
       {"/tmp/\xED\xA0\x80", "/tmp/\\xED\\xA0\\x80", "/tmp/\\xED\\xA0\\x80"},  // surrogate

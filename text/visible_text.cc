@@ -7,6 +7,17 @@
 
 #include "text/cp437.h"
 
+namespace {
+
+// The bidirectional overrides and isolates (U+202A to U+202E, U+2066 to
+// U+2069): shown raw, they make a terminal draw the rest of a line in
+// another order, so that it reads otherwise than it is.
+bool ReordersTheLine(char32_t u) {
+  return (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+}
+
+}  // namespace
+
 bool AppendVisible(std::string_view bytes, char* out, std::size_t capacity, std::size_t* used,
                    bool utf8) {
   for (std::size_t i = 0; i < bytes.size();) {
@@ -22,7 +33,7 @@ bool AppendVisible(std::string_view bytes, char* out, std::size_t capacity, std:
       piece[0] = '^';
       piece[1] = u == 0x7F ? '?' : static_cast<char>(u + 64);
       piece_len = 2;
-    } else if (u >= 0x80 && u < 0xA0) {
+    } else if ((u >= 0x80 && u < 0xA0) || ReordersTheLine(u)) {
       piece_len = static_cast<std::size_t>(
           std::snprintf(piece, sizeof piece, "\\u%04X", static_cast<unsigned>(u)));
     } else {

@@ -31,6 +31,13 @@ TEST(VisibleTextTest, OnlyValidShortestUtf8PassesAsItIs) {
       {"\xC3(", "\\xC3("},
       {std::string("a\0b", 3), "a^@b"},
       {"\x1b\x7f\xC2\x85", "^[^?\\u0085"},     // ESC, DEL, NEL
+      // The overrides and isolates that draw a line in another order; the
+      // characters beside them are plain text.
+      {"a\xE2\x80\xAEtxt.exe", "a\\u202Etxt.exe"},            // RIGHT-TO-LEFT OVERRIDE
+      {"\xE2\x80\xAA\xE2\x80\xAD", "\\u202A\\u202D"},        // LRE, LRO
+      {"\xE2\x81\xA6x\xE2\x81\xA9", "\\u2066x\\u2069"},      // LRI, PDI
+      {"\xE2\x80\xA9\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA",
+       "\xE2\x80\xA9\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA"},  // U+2029, 202F, 2065, 206A
   };
   for (const Case& c : cases) EXPECT_EQ(Visible(c.bytes), c.shown) << c.shown;
 }
@@ -41,6 +48,9 @@ TEST(VisibleTextTest, OutsideUtf8EveryByteAbove127IsEscaped) {
   EXPECT_TRUE(AppendVisible("caf\xC3\xA9 \xC3\x9B \xC2\x9B \xFF\x1b", out, sizeof out, &used,
                             false));
   EXPECT_EQ(std::string(out), "caf\\xC3\\xA9 \\xC3\\x9B \\u009B \\xFF^[");
+  used = 0;
+  EXPECT_TRUE(AppendVisible("\xE2\x80\xAE", out, sizeof out, &used, false));
+  EXPECT_EQ(std::string(out), "\\xE2\\x80\\xAE");
 }
 
 TEST(VisibleTextTest, WhatDoesNotFitIsLeftOutWhole) {

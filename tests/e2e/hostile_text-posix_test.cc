@@ -88,6 +88,14 @@ INSTANTIATE_TEST_SUITE_P(
         // of 8-bit characters takes the 0x9B inside U+00DB for a CSI.
         HostileCase{"Utf8OutsideAUtf8Locale", "C:\\BBS\\\xC3\x9B" "2J\xC3\xA9\\", {"BBS"}, {},
                     kNoBoards, "qorvin: ROOT/BBS/\\xC3\\x9B2J\\xC3\\xA9" + kMissing, "C"},
+        // The bidirectional override and isolates, which would make the
+        // line read otherwise than it is; STATUS.DAT's bytes are the
+        // host's own here.
+        HostileCase{"BidiOverrideInStatusDat", "C:\\BBS\\gpj.\xE2\x80\xAE" "exe\\", {"BBS"},
+                    {}, kNoBoards, "qorvin: ROOT/BBS/gpj.\\u202Eexe" + kMissing},
+        HostileCase{"BidiIsolatesInTheArgument", "C:\\BBS\\DFILES\\",
+                    {"BBS\xE2\x81\xA7" "evil\xE2\x81\xA9"}, {}, kNoStatus,
+                    "qorvin: BBS\\u2067evil\\u2069" + kMissing},
         HostileCase{"ControlsInTheArgument", "C:\\BBS\\DFILES\\", {"BBS\r\x1b[1A\x1b[K"}, {},
                     kNoStatus, "qorvin: BBS^M^[[1A^[[K" + kMissing},
         // The names that a case-blind lookup found are shown the same way.
