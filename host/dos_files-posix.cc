@@ -4,6 +4,9 @@
 // dos_replace.h), and the host's words for its failures.
 #include <fcntl.h>
 #include <sys/stat.h>
+#ifdef __linux__
+#include <sys/vfs.h>
+#endif
 #include <unistd.h>
 
 #include <cerrno>
@@ -223,13 +226,44 @@ HostError HostSlotSize(int slot, std::uint64_t* size) {
   return 0;
 }
 
-HostError HostSlotStamp(int slot, HostFileStamp* stamp) {
+namespace {
+
+constexpr std::int64_t kNano = 1000000000;
+
+// How coarse the times of the file system that holds `fd` are. FAT keeps
+// modification times to 2 seconds and no change time, exFAT's are as
+// coarse for its access times and Linux rounds them so. exFAT is also
+// mounted through FUSE, where nothing tells it from another file system:
+// FUSE's times are taken as coarse too, which at worst waits 2 s longer.
+std::int64_t TimeGranularityOf(int fd) {
+#ifdef __linux__
+  struct statfs fs;
+  if (fstatfs(fd, &fs) != 0) return 0;
+  switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0x4d44:      // MSDOS_SUPER_MAGIC: vfat and msdos
+    case 0x2011BAB0:  // EXFAT_SUPER_MAGIC
+    case 0x65735546:  // FUSE_SUPER_MAGIC
+      return 2 * kNano;
+    default: return 0;
+  }
+#else
+  (void)fd;
+  return 0;
+#endif
+}
+
+}  // namespace
+
+HostError HostSlotStamp(int slot, DosFileStamp* stamp) {
   struct stat st;
-  if (fstat(slots[slot].fd, &st) != 0) return static_cast<HostError>(errno);
-  constexpr std::int64_t kNano = 1000000000;
+  int fd = slots[slot].fd;
+  if (fstat(fd, &st) != 0) return static_cast<HostError>(errno);
   stamp->size = static_cast<std::uint64_t>(st.st_size);
   stamp->modified = std::int64_t{st.st_mtim.tv_sec} * kNano + st.st_mtim.tv_nsec;
   stamp->changed = std::int64_t{st.st_ctim.tv_sec} * kNano + st.st_ctim.tv_nsec;
+  stamp->volume = static_cast<std::uint64_t>(st.st_dev);
+  stamp->file_id = static_cast<std::uint64_t>(st.st_ino);
+  stamp->granularity = TimeGranularityOf(fd);
   stamp->named = st.st_nlink > 0;
   return 0;
 }
@@ -250,6 +284,20 @@ void HostSleep(unsigned milliseconds) {
                    static_cast<long>(milliseconds % 1000) * 1000000L};
   while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {}
 }
+
+namespace {
+
+std::int64_t Nanoseconds(clockid_t clock) {
+  timespec now = {};
+  clock_gettime(clock, &now);
+  return std::int64_t{now.tv_sec} * kNano + now.tv_nsec;
+}
+
+}  // namespace
+
+std::int64_t HostWallClock() { return Nanoseconds(CLOCK_REALTIME); }
+
+std::int64_t HostSteadyClock() { return Nanoseconds(CLOCK_MONOTONIC); }
 
 HostError HostSlotOffset(int slot, std::uint64_t* offset) {
   off_t at = lseek(slots[slot].fd, 0, SEEK_CUR);

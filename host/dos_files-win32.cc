@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 
 #include "host/dos_files-win32.h"
 #include "host/dos_files.h"
@@ -284,16 +285,46 @@ HostError HostSlotSize(int slot, std::uint64_t* size) {
   return 0;
 }
 
-// Windows keeps no change time in this record: the size and the time of
-// the last write tell.
-HostError HostSlotStamp(int slot, HostFileStamp* stamp) {
+namespace {
+
+// A FILETIME's count of 100 ns since 1601 as nanoseconds since 1970.
+constexpr std::int64_t kTicksFrom1601To1970 = 116444736000000000LL;
+
+std::int64_t NanosecondsOfTicks(std::int64_t ticks) {
+  return ticks == 0 ? 0 : (ticks - kTicksFrom1601To1970) * 100;
+}
+
+// FAT and exFAT keep modification times to 2 seconds and no change time.
+std::int64_t TimeGranularityOf(HANDLE file) {
+  wchar_t name[MAX_PATH + 1] = {};
+  if (!GetVolumeInformationByHandleW(file, nullptr, 0, nullptr, nullptr, nullptr, name,
+                                     MAX_PATH + 1))
+    return 0;
+  for (const wchar_t* coarse : {L"FAT", L"FAT12", L"FAT16", L"FAT32", L"exFAT"})
+    if (_wcsicmp(name, coarse) == 0) return 2000000000LL;
+  return 0;
+}
+
+}  // namespace
+
+// The change time is the handle's ChangeTime; a file system that keeps none
+// (FAT) leaves it 0, and the last write tells alone.
+HostError HostSlotStamp(int slot, DosFileStamp* stamp) {
+  HANDLE file = slots[slot].file;
   BY_HANDLE_FILE_INFORMATION info;
-  if (!GetFileInformationByHandle(slots[slot].file, &info)) return LastError();
+  FILE_BASIC_INFO basic;
+  FILE_STANDARD_INFO standard;
+  if (!GetFileInformationByHandle(file, &info) ||
+      !GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic) ||
+      !GetFileInformationByHandleEx(file, FileStandardInfo, &standard, sizeof standard))
+    return LastError();
   stamp->size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
-  std::uint64_t written =
-      (std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) | info.ftLastWriteTime.dwLowDateTime;
-  stamp->modified = static_cast<std::int64_t>(written);
-  stamp->changed = 0;
+  stamp->modified = NanosecondsOfTicks(basic.LastWriteTime.QuadPart);
+  stamp->changed = NanosecondsOfTicks(basic.ChangeTime.QuadPart);
+  stamp->volume = info.dwVolumeSerialNumber;
+  stamp->file_id = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+  stamp->granularity = TimeGranularityOf(file);
+  stamp->named = !standard.DeletePending && info.nNumberOfLinks > 0;
   return 0;
 }
 
@@ -308,6 +339,23 @@ HostError HostEmptySlot(int slot) {
 }
 
 void HostSleep(unsigned milliseconds) { Sleep(milliseconds); }
+
+std::int64_t HostWallClock() {
+  FILETIME now;
+  GetSystemTimePreciseAsFileTime(&now);
+  return NanosecondsOfTicks(static_cast<std::int64_t>(
+      (std::uint64_t{now.dwHighDateTime} << 32) | now.dwLowDateTime));
+}
+
+std::int64_t HostSteadyClock() {
+  LARGE_INTEGER count, frequency;
+  QueryPerformanceCounter(&count);
+  QueryPerformanceFrequency(&frequency);
+  // Seconds and the rest apart, so that the product cannot overflow.
+  std::int64_t seconds = count.QuadPart / frequency.QuadPart;
+  std::int64_t rest = count.QuadPart % frequency.QuadPart;
+  return seconds * 1000000000LL + rest * 1000000000LL / frequency.QuadPart;
+}
 
 HostError HostSlotOffset(int slot, std::uint64_t* offset) {
   LARGE_INTEGER zero = {}, at = {};

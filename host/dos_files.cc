@@ -25,7 +25,7 @@ constexpr std::size_t kRecordSlack = 8 * 1024;
 // Records are small: reads and writes go through one buffer per handle so
 // that a pass over a million boards is not two million system calls.
 struct HandleEntry {
-  HostFileStamp stamp;      // of a file opened for reading, at its open
+  DosFileStamp stamp;       // of a file opened for reading, at its open
   bool open = false;
   bool created = false;     // a replacement in progress
   std::size_t buffered = 0;  // bytes in the buffer: unread, or unwritten
@@ -490,9 +490,9 @@ std::uint16_t DosFileChanged(DosHandle handle, bool* changed) {
   if (entry == nullptr) return kDosInvalidHandle;
   if (entry->created) return 0;
   if (TheDosFaults.before_change_check) TheDosFaults.before_change_check(PathOf(*entry));
-  HostFileStamp now;
+  DosFileStamp now;
   if (HostError error = HostSlotStamp(SlotOf(*entry), &now)) return HandleFailure(*entry, error);
-  const HostFileStamp& then = entry->stamp;
+  const DosFileStamp& then = entry->stamp;
   // A file renamed over, or removed, is whole as the handle reads it; its
   // change time moved with its name only.
   bool status_changed = now.changed != then.changed && now.named;
@@ -515,6 +515,37 @@ std::uint16_t DosRewind(DosHandle handle) {
 
 void DosPauseBeforeReread(unsigned milliseconds) {
   if (TheDosFaults.reread_pause) TheDosFaults.reread_pause(milliseconds);
+  else HostSleep(milliseconds);
+}
+
+std::uint16_t DosFileStampOf(DosHandle handle, DosFileStamp* stamp) {
+  HandleEntry* entry = Entry(handle);
+  if (entry == nullptr) return kDosInvalidHandle;
+  if (HostError error = HostSlotStamp(SlotOf(*entry), stamp)) return HandleFailure(*entry, error);
+  return 0;
+}
+
+std::uint16_t DosReopen(DosHandle* handle, std::string_view path, DosCharset charset) {
+  HandleEntry* entry = Entry(*handle);
+  if (entry == nullptr || entry->created) return kDosInvalidHandle;
+  DosHandle fresh = kNoHandle;
+  if (std::uint16_t status = DosOpen(path, kOpenReadDenyNone, &fresh, charset)) return status;
+  // A handle only read from has nothing to lose at its close.
+  DosClose(*handle);
+  *handle = fresh;
+  return 0;
+}
+
+std::int64_t DosWallClock() {
+  return TheDosFaults.wall_clock ? TheDosFaults.wall_clock() : HostWallClock();
+}
+
+std::int64_t DosSteadyClock() {
+  return TheDosFaults.steady_clock ? TheDosFaults.steady_clock() : HostSteadyClock();
+}
+
+void DosSettlePause(unsigned milliseconds) {
+  if (TheDosFaults.settle_pause) TheDosFaults.settle_pause(milliseconds);
   else HostSleep(milliseconds);
 }
 

@@ -89,10 +89,10 @@ std::uint16_t DosDiscard(DosHandle handle);
 std::uint16_t DosFileSize(DosHandle handle, std::uint64_t* size);
 // Whether the file of a handle opened for reading changed since it was
 // opened or rewound: its size, the time of its last write or of its last
-// change differs (Windows keeps no change time there). A file renamed over
-// it is no change: the handle still reads the whole file it opened. Two
-// writes within one tick of the file system's clock that keep the size
-// look alike. A created file never changed.
+// change differs. A file renamed over it is no change: the handle still
+// reads the whole file it opened. Two writes within one tick of the file
+// system's clock that keep the size look alike. A created file never
+// changed.
 std::uint16_t DosFileChanged(DosHandle handle, bool* changed);
 // Reads a file opened for reading again from its start, the buffer emptied
 // and what tells a change taken anew; a created file is emptied and its
@@ -100,6 +100,40 @@ std::uint16_t DosFileChanged(DosHandle handle, bool* changed);
 std::uint16_t DosRewind(DosHandle handle);
 // The wait before a file that changed while it was read is read again.
 void DosPauseBeforeReread(unsigned milliseconds);
+
+// What tells whether a file opened for reading has settled: its size, its
+// times and which file it is, as the open handle sees them.
+struct DosFileStamp {
+  std::uint64_t size = 0;
+  // Nanoseconds since 1970 by the host's time of day (DosWallClock): the
+  // last write, and the last change of the bytes or of what the file
+  // system keeps about the file (POSIX's change time, Windows'
+  // ChangeTime), which a copy that keeps its source's date still moves; 0
+  // where the file system keeps none (FAT).
+  std::int64_t modified = 0;
+  std::int64_t changed = 0;
+  // Which file: device and inode, on Windows the volume's serial number and
+  // the file's index. A file saved by delete and rename is another file.
+  std::uint64_t volume = 0;
+  std::uint64_t file_id = 0;
+  // How coarse the file system keeps its times, in nanoseconds: 2 s on FAT
+  // and exFAT, 0 where they are fine.
+  std::int64_t granularity = 0;
+  bool named = true;  // the file still has a name (see DosFileChanged)
+};
+std::uint16_t DosFileStampOf(DosHandle handle, DosFileStamp* stamp);
+// Opens `path` again for reading, denying nothing, and puts the new file
+// in the place of the handle's, which is closed: a look at the file as it
+// is named now, its attributes fetched afresh (a network file system
+// answers a handle kept open from its cache). `*handle` may change. On a
+// failure the handle keeps the file it had.
+std::uint16_t DosReopen(DosHandle* handle, std::string_view path, DosCharset charset);
+// The clocks and the pause of a wait for a file to settle, in nanoseconds:
+// the host's time of day, by which file times are taken, and a clock that
+// only moves forward. A test replaces them (TheDosFaults).
+std::int64_t DosWallClock();
+std::int64_t DosSteadyClock();
+void DosSettlePause(unsigned milliseconds);
 std::uint16_t DosFilePosition(DosHandle handle, std::uint64_t* position);
 
 // Drive letters map to host directories (QORVIN.CFG's DRIVE_ lines); the
@@ -211,6 +245,11 @@ struct DosFaultPlan {
   // DosPauseBeforeReread's wait, for a test that counts it instead of
   // sleeping; null sleeps.
   void (*reread_pause)(unsigned milliseconds) = nullptr;
+  // The clocks and the pause of a settle wait, for a test that runs them
+  // virtually (a writer acts in its pause); null: the host's.
+  std::int64_t (*wall_clock)() = nullptr;
+  std::int64_t (*steady_clock)() = nullptr;
+  void (*settle_pause)(unsigned milliseconds) = nullptr;
 };
 extern DosFaultPlan TheDosFaults;
 void DosResetFaults();

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "host/dos_files.h"
+
 constexpr int kDosHandles = 20;  // DOS's usual FILES=20
 // Room for the host path of a handle: Linux's PATH_MAX, and the UTF-8
 // bytes of a Windows path the layer builds.
@@ -55,24 +57,22 @@ HostError HostCloseSlot(int slot);
 // Closes a created file and deletes its temporary; the slot is free.
 HostError HostDropSlot(int slot);
 HostError HostSlotSize(int slot, std::uint64_t* size);
-// What tells that an open file changed: its size and the times of its last
-// write and (where the host keeps one) its last change, as the open handle
-// sees them. A file renamed over it leaves the handle's own file as it was,
-// but for its change time, which its lost name moves: `named` says whether
-// the file still has a name.
-struct HostFileStamp {
-  std::uint64_t size = 0;
-  std::int64_t modified = 0;
-  std::int64_t changed = 0;
-  bool named = true;
-};
-HostError HostSlotStamp(int slot, HostFileStamp* stamp);
+// What tells that an open file changed, as the open handle sees it
+// (DosFileStamp). A file renamed over it leaves the handle's own file as
+// it was, but for its change time, which its lost name moves: `named`
+// says whether the file still has a name.
+HostError HostSlotStamp(int slot, DosFileStamp* stamp);
 // Back to the start of a file opened for reading.
 HostError HostRewindSlot(int slot);
 // A created file's temporary made empty again, written from its start.
 HostError HostEmptySlot(int slot);
-// The host's own sleep.
+// The host's own sleep and clocks: the time of day that file times are
+// taken by, and a clock that only moves forward, whatever the time of day
+// does (a board without a clock chip jumps at its first time sync); both
+// in nanoseconds.
 void HostSleep(unsigned milliseconds);
+std::int64_t HostWallClock();
+std::int64_t HostSteadyClock();
 // The host's own offset in the file, unaware of the layer's buffer.
 HostError HostSlotOffset(int slot, std::uint64_t* offset);
 // Deletes a created file's temporary from a signal handler or the
