@@ -5,11 +5,7 @@
 
 #include "files/little_endian.h"
 #include "host/byte_vectors.h"
-
-#if defined(__x86_64__) && defined(__SSE2__) && defined(__GNUC__)
-#define QORVIN_CARRYLESS_CRC 1
-#include <immintrin.h>
-#endif
+#include "host/carryless_products.h"
 
 static_assert(Crc32Table[1] == 0x77073096u);
 static_assert(Crc32Table[128] == 0xEDB88320u);
@@ -48,14 +44,8 @@ constexpr std::array<std::uint32_t, 17> MakeZeroPrefixStarts() {
 
 constexpr std::array<std::uint32_t, 17> kZeroPrefixStarts = MakeZeroPrefixStarts();
 
-// ---- The carry-less way -----------------------------------------------
+// ---- The constants of the carry-less way ------------------------------
 //
-// Sixteen bytes m, the running value in their first four, leave
-// m(x) x^32 mod P(x) in the register, where the first byte's lowest bit is
-// the highest power. Each product below is of two 64-bit values with that
-// reversed order, and gives their product times x in the 128-bit order:
-// the constants are powers of x one lower than the shifts they stand for.
-
 // Polynomials in plain order, bit d for x^d: the generator of 0xEDB88320.
 constexpr std::uint64_t kGenerator = 0x104C11DB7ull;
 
@@ -87,87 +77,56 @@ constexpr std::uint64_t Reversed(std::uint64_t value) {
   return reversed;
 }
 
-constexpr std::uint64_t kFoldFirstHalf = Reversed(PowerOfXModGenerator(95));  // x^96 for 64 bits
-constexpr std::uint64_t kFoldTop = Reversed(PowerOfXModGenerator(63));        // x^64 for 32 bits
-constexpr std::uint64_t kQuotient = Reversed(QuotientOfX64());
-constexpr std::uint64_t kGeneratorReversed = Reversed(kGenerator);
-static_assert(kGeneratorReversed == (0xEDB88320ull << 32 | 1ull << 31));
+constexpr CarrylessCrc32Constants kCarrylessConstants = {
+    {Reversed(PowerOfXModGenerator(95)), Reversed(PowerOfXModGenerator(63))},
+    {Reversed(QuotientOfX64()), Reversed(kGenerator)},
+};
+static_assert(kCarrylessConstants.division[1] == (0xEDB88320ull << 32 | 1ull << 31));
 
-#ifdef QORVIN_CARRYLESS_CRC
-alignas(16) constexpr std::uint64_t kFolds[2] = {kFoldFirstHalf, kFoldTop};
-alignas(16) constexpr std::uint64_t kDivision[2] = {kQuotient, kGeneratorReversed};
+// The way every checksum of the run takes unless told another, chosen when
+// the program starts: carry-less products where the processor has them.
+const Crc32Way way_chosen_at_start = ProcessorHasCarrylessProducts()
+                                         ? Crc32Way::CarrylessProducts
+                                         : Crc32Way::SliceTables;
 
-__attribute__((target("pclmul"))) std::uint32_t Crc32SixteenStepsCarryless(
-    std::uint32_t crc, __m128i block) {
-  const __m128i folds = _mm_load_si128(reinterpret_cast<const __m128i*>(kFolds));
-  const __m128i division = _mm_load_si128(reinterpret_cast<const __m128i*>(kDivision));
-  __m128i m = _mm_xor_si128(block, _mm_cvtsi32_si128(static_cast<int>(crc)));
-  // The first eight bytes folded onto the last eight times x^32: 96 bits.
-  __m128i s = _mm_xor_si128(_mm_clmulepi64_si128(m, folds, 0x00),
-                            _mm_slli_si128(_mm_srli_si128(m, 8), 4));
-  // Their top 32 bits folded onto the rest: 64 bits, in the upper half.
-  __m128i t = _mm_srli_si128(_mm_xor_si128(_mm_clmulepi64_si128(s, folds, 0x10), s), 8);
-  // Barrett's division: the quotient from the top 32 bits times x^64 / P,
-  // then its product with P taken from the low 32 bits.
-  __m128i q = _mm_clmulepi64_si128(_mm_slli_epi64(t, 32), division, 0x00);
-  q = _mm_or_si128(_mm_srli_epi64(q, 31), _mm_slli_epi64(_mm_srli_si128(q, 8), 33));
-  __m128i qp = _mm_clmulepi64_si128(q, division, 0x10);
-  auto t64 = static_cast<std::uint64_t>(_mm_cvtsi128_si64(t));
-  auto qp_top = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_srli_si128(qp, 8)));
-  return static_cast<std::uint32_t>(t64 >> 32) ^ static_cast<std::uint32_t>(qp_top >> 31);
+std::uint32_t SixteenSteps(Crc32Way way, std::uint32_t crc, Bytes16 block) {
+  if constexpr (kCarrylessProductsBuilt)
+    if (way == Crc32Way::CarrylessProducts)
+      return CarrylessCrc32SixteenSteps(kCarrylessConstants, crc, block);
+  std::uint8_t bytes[16];
+  StoreBytes16(bytes, block);
+  return Crc32SixteenStepsOfTables(crc, bytes);
 }
 
-__attribute__((target("pclmul"))) std::uint32_t PasswordCrcCarryless(const std::uint8_t* end,
-                                                                     std::size_t count) {
-  Bytes16 block = LoadBytes16(end - 16) & PlacesFrom(0, 16 - count);
-  __m128i bytes;
-  std::memcpy(&bytes, &block, sizeof bytes);
-  return Crc32SixteenStepsCarryless(kZeroPrefixStarts[16 - count], bytes);
+// Sixteen bytes, those before the password made zeros: one step of
+// sixteen whatever its length, with nothing that waits on the length.
+std::uint32_t PasswordCrcEndingAtBy(Crc32Way way, const std::uint8_t* end, std::size_t count) {
+  return SixteenSteps(way, kZeroPrefixStarts[16 - count],
+                      LoadBytes16(end - 16) & PlacesFrom(0, 16 - count));
 }
-#endif
-
-bool ProcessorHasCarrylessProducts() {
-#ifdef QORVIN_CARRYLESS_CRC
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("pclmul");
-#else
-  return false;
-#endif
-}
-
-const bool kCarryless = ProcessorHasCarrylessProducts();
 
 }  // namespace
 
 bool Crc32WayAvailable(Crc32Way way) {
-  return way == Crc32Way::SliceTables || kCarryless;
+  return way == Crc32Way::SliceTables || way_chosen_at_start == Crc32Way::CarrylessProducts;
 }
 
 std::uint32_t Crc32SixteenSteps(Crc32Way way, std::uint32_t crc, const std::uint8_t* bytes) {
-#ifdef QORVIN_CARRYLESS_CRC
-  if (way == Crc32Way::CarrylessProducts)
-    return Crc32SixteenStepsCarryless(crc,
-                                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)));
-#endif
-  (void)way;
-  return Crc32SixteenStepsOfTables(crc, bytes);
+  return SixteenSteps(way, crc, LoadBytes16(bytes));
 }
 
 std::uint32_t PasswordCrcEndingAt(const std::uint8_t* end, std::size_t count) {
-  // Sixteen bytes, those before the password made zeros: one step of
-  // sixteen whatever its length, with nothing that waits on the length.
-#ifdef QORVIN_CARRYLESS_CRC
-  if (kCarryless) return PasswordCrcCarryless(end, count);
-#endif
-  std::uint8_t block[16];
-  StoreBytes16(block, LoadBytes16(end - 16) & PlacesFrom(0, 16 - count));
-  return Crc32SixteenStepsOfTables(kZeroPrefixStarts[16 - count], block);
+  return PasswordCrcEndingAtBy(way_chosen_at_start, end, count);
 }
 
-std::uint32_t PasswordCrc(std::string_view password) {
+std::uint32_t PasswordCrc(std::string_view password, Crc32Way way) {
   constexpr std::size_t kUsed = 16;
   std::size_t count = password.size() < kUsed ? password.size() : kUsed;
   std::uint8_t bytes[32] = {};
   std::memcpy(bytes + 16, password.data(), count);
-  return PasswordCrcEndingAt(bytes + 16 + count, count);
+  return PasswordCrcEndingAtBy(way, bytes + 16 + count, count);
+}
+
+std::uint32_t PasswordCrc(std::string_view password) {
+  return PasswordCrc(password, way_chosen_at_start);
 }

@@ -47,14 +47,18 @@ inline void Crc32Update(const std::uint8_t* bytes, std::uint32_t& crc, std::size
 }
 // Sixteen bytes through the running checksum, two ways: by the slice
 // tables, or by carry-less products on an x86-64 processor that has them
-// (PCLMULQDQ; nearly all made since 2010). The checksum takes the second
-// where the processor has it; both give the same values.
+// (see host/carryless_products.h). The checksum takes the second where the
+// processor has it, as chosen when the program starts; both give the same
+// values.
 enum class Crc32Way { SliceTables, CarrylessProducts };
 bool Crc32WayAvailable(Crc32Way way);
 std::uint32_t Crc32SixteenSteps(Crc32Way way, std::uint32_t crc, const std::uint8_t* bytes);
 
 // The checksum of at most the first 16 characters, as they stand.
 std::uint32_t PasswordCrc(std::string_view password);
+// The same by the given way, which must be available: for the tests of
+// every way.
+std::uint32_t PasswordCrc(std::string_view password, Crc32Way way);
 // The same for the `count` characters (0 to 16) that end at `end`, with 16
 // bytes readable before `end`: a password's place in a board record.
 std::uint32_t PasswordCrcEndingAt(const std::uint8_t* end, std::size_t count);

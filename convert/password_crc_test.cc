@@ -1,12 +1,22 @@
 // Tests of the password checksum: the table, the update step, the 16-character
-// cut, and known CRC-32 values without their final complement.
+// cut, and known CRC-32 values without their final complement, by every way
+// the processor offers.
 #include "convert/password_crc.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
+
+// The ways of the checksum that this processor offers: the tables always.
+std::vector<Crc32Way> AvailableWays() {
+  std::vector<Crc32Way> ways;
+  for (Crc32Way way : {Crc32Way::SliceTables, Crc32Way::CarrylessProducts})
+    if (Crc32WayAvailable(way)) ways.push_back(way);
+  return ways;
+}
 
 // The reflected CRC-32 bit by bit, without the final complement: a second
 // way to the same numbers that shares no code with the table.
@@ -45,26 +55,35 @@ TEST(PasswordCrcTest, KnownValuesAreTheComplementOfTheStandardCrc) {
       {"ABC", 0x5C7CFCB7},        // no case folding
       {" abc", 0xB4EC170D},       // no trimming
       {std::string("\xFF\x80\x01\x00", 4), 0xF8900CD3},  // bytes above 127, a zero
+      {"", 0xFFFFFFFF},           // none: the starting value
   };
-  for (const Case& c : cases) EXPECT_EQ(PasswordCrc(c.password), c.checksum) << c.password;
+  for (const Case& c : cases) {
+    EXPECT_EQ(PasswordCrc(c.password), c.checksum) << c.password;
+    for (Crc32Way way : AvailableWays())
+      EXPECT_EQ(PasswordCrc(c.password, way), c.checksum)
+          << "way " << static_cast<int>(way) << ": " << c.password;
+  }
 }
 
 TEST(PasswordCrcTest, AgreesWithTheBitwiseChecksum) {
-  for (std::string_view password : {"x", "Secret", "pass word", "0123456789ABCDEF", "\x7F\xE0"})
-    EXPECT_EQ(PasswordCrc(password), BitwiseCrc(password)) << password;
+  for (Crc32Way way : AvailableWays())
+    for (std::string_view password : {"x", "Secret", "pass word", "0123456789ABCDEF", "\x7F\xE0"})
+      EXPECT_EQ(PasswordCrc(password, way), BitwiseCrc(password))
+          << "way " << static_cast<int>(way) << ": " << password;
 }
 
-// The checksum takes eight, four and single bytes a step: every length up
-// to the 16 that count, and past them, over bytes of every value.
+// Every length up to the 16 that count, and past them, over bytes of
+// every value, by every way.
 TEST(PasswordCrcTest, EveryLengthAgreesWithTheBitwiseChecksum) {
   std::string bytes;
   for (int i = 0; i < 40; ++i) bytes.push_back(static_cast<char>((i * 97 + 13) & 0xFF));
-  for (int start = 0; start < 20; ++start)
-    for (std::size_t length = 0; length <= 20; ++length) {
-      std::string password = bytes.substr(start, length);
-      ASSERT_EQ(PasswordCrc(password), BitwiseCrc(password.substr(0, 16)))
-          << "length " << length << " from " << start;
-    }
+  for (Crc32Way way : AvailableWays())
+    for (int start = 0; start < 20; ++start)
+      for (std::size_t length = 0; length <= 20; ++length) {
+        std::string password = bytes.substr(start, length);
+        ASSERT_EQ(PasswordCrc(password, way), BitwiseCrc(password.substr(0, 16)))
+            << "way " << static_cast<int>(way) << ", length " << length << " from " << start;
+      }
 }
 
 // Entry i of slice table k is byte i's step followed by k zero bytes.
@@ -86,8 +105,7 @@ TEST(Crc32TableTest, SliceTablesAreStepsFollowedByZeroBytes) {
 TEST(Crc32SixteenStepsTest, EveryWayAgreesWithSixteenSingleSteps) {
   std::uint32_t seed = 12345;
   auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
-  for (Crc32Way way : {Crc32Way::SliceTables, Crc32Way::CarrylessProducts}) {
-    if (!Crc32WayAvailable(way)) continue;  // no carry-less products here
+  for (Crc32Way way : AvailableWays()) {
     for (int round = 0; round < 3000; ++round) {
       std::uint8_t bytes[16];
       for (std::uint8_t& byte : bytes)
@@ -103,14 +121,12 @@ TEST(Crc32SixteenStepsTest, EveryWayAgreesWithSixteenSingleSteps) {
 
 TEST(PasswordCrcTest, OnlyTheFirst16CharactersCount) {
   const std::string sixteen = "0123456789ABCDEF";
-  EXPECT_EQ(PasswordCrc(sixteen + "G"), PasswordCrc(sixteen));
-  EXPECT_EQ(PasswordCrc(sixteen + std::string(200, 'z')), PasswordCrc(sixteen));
-  EXPECT_EQ(PasswordCrc(sixteen + "G"), BitwiseCrc(sixteen));
-  EXPECT_NE(PasswordCrc(sixteen), PasswordCrc(sixteen.substr(0, 15)));
-}
-
-TEST(PasswordCrcTest, EmptyRunLeavesTheStartingValue) {
-  EXPECT_EQ(PasswordCrc(""), 0xFFFFFFFFu);
+  for (Crc32Way way : AvailableWays()) {
+    EXPECT_EQ(PasswordCrc(sixteen + "G", way), PasswordCrc(sixteen, way));
+    EXPECT_EQ(PasswordCrc(sixteen + std::string(200, 'z'), way), PasswordCrc(sixteen, way));
+    EXPECT_EQ(PasswordCrc(sixteen + "G", way), BitwiseCrc(sixteen));
+    EXPECT_NE(PasswordCrc(sixteen, way), PasswordCrc(sixteen.substr(0, 15), way));
+  }
 }
 
 TEST(Crc32UpdateTest, RunsInPiecesEqualOneRun) {

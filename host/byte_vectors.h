@@ -1,7 +1,8 @@
 // Sixteen bytes at a time, for the per-board text work: the
 // compiler's vector types give SSE2 on x86-64 and NEON on ARM64 (both part
 // of every such processor), and plain code where there is no vector unit.
-// The one processor-specific call, SSE2's byte mask, is here too.
+// SSE2's byte mask is here too; carry-less products, the one other
+// processor-specific instruction, are in carryless_products.h.
 #pragma once
 
 #include <bit>
