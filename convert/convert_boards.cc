@@ -8,6 +8,7 @@
 #include "files/file_paths.h"
 #include "files/folder_record.h"
 #include "files/record_file.h"
+#include "files/settle.h"
 #include "files/share_mode.h"
 #include "screen/console.h"
 
@@ -90,6 +91,9 @@ void OpenBoardFile(const ConverterSettings& settings, RecordFile& boards) {
     AbortRun(kCannotAccessBoards);
   }
   SetShareMode(ReadWriteCompatible);
+  // Before FOLDER.FD is made and the progress text written: a board list
+  // that does not settle leaves both as they were.
+  if (SettleRecordFile(boards, "MBOARDS.DAT") != 0) FailReading(boards);
 }
 
 // The create of a run, foreseen: fails where the create would.

@@ -5,6 +5,7 @@
 #include "files/file_paths.h"
 #include "files/little_endian.h"
 #include "files/record_file.h"
+#include "files/settle.h"
 #include "files/share_mode.h"
 #include "screen/console.h"
 #include "text/string_helpers.h"
@@ -41,7 +42,7 @@ void ReadMailerSetup(ConverterSettings& settings) {
   SetShareMode(ReadWriteCompatible);
 
   static MailerSetupRecord record;  // 14 KB: kept off the stack
-  if (ReadWholeRecord(file, record.bytes) != 0) {
+  if (SettleRecordFile(file, "SETUP.FD") != 0 || ReadWholeRecord(file, record.bytes) != 0) {
     NoteRecordFileFailure(kStep, file);
     ConsoleWriteLine(kCannotReadSetup);
     if (CloseRecordFile(file) != 0) AbortRun(kCannotCloseSetupAfterRead);

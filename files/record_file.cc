@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "files/settle.h"
 #include "files/share_mode.h"
 
 namespace {
@@ -16,6 +17,9 @@ void Prepare(RecordFile& file, std::string_view path, std::uint16_t record_size)
   file.host_path.clear();
   file.own_reason.clear();
   file.rereads = 0;
+  file.name = {};
+  file.settle_waited = 0;
+  file.settle_changes = 0;
   file.read_next = file.read_end = nullptr;
   file.write_begin = file.write_next = file.write_end = nullptr;
 }
@@ -73,6 +77,7 @@ bool JoinPath(PathText& path, std::string_view dir, std::string_view name) {
 std::uint16_t OpenRecordFile(RecordFile& file, std::string_view path, DosCharset charset,
                              std::uint16_t record_size) {
   Prepare(file, path, record_size);
+  file.charset = charset;
   std::uint16_t status = DosOpen(path, OpenMode, &file.handle, charset);
   file.host_path.assign(DosLastHostPath());
   return status;
@@ -172,6 +177,7 @@ std::uint16_t ReadAgainIfChanged(RecordFile& file, bool* again) {
   }
   ++file.rereads;
   DosPauseBeforeReread(kRereadPauseMs);
+  if (std::uint16_t status = SettleAgain(file)) return status;
   BackToStart(file);
   if (std::uint16_t status = DosRewind(file.handle)) return status;
   *again = true;

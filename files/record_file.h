@@ -35,6 +35,13 @@ struct RecordFile {
   // How often the file was read again from its start because it changed
   // while it was read.
   int rereads = 0;
+  // For the waits until it settles (files/settle.h): the character set of
+  // dos_path, for a reopen, the name its note and report give it, and how
+  // long it was waited for and how often it changed meanwhile.
+  DosCharset charset = DosCharset::Host;
+  std::string_view name;
+  std::int64_t settle_waited = 0;
+  int settle_changes = 0;
   // Records read in place: the rest of the block the host last gave.
   const std::uint8_t* read_next = nullptr;
   const std::uint8_t* read_end = nullptr;
@@ -95,15 +102,17 @@ std::uint16_t CloseRecordFile(RecordFile& file);
 std::uint16_t DiscardRecordFile(RecordFile& file);
 
 // A file that changed while it was read, whatever another program was
-// doing to it, is read again from its start, a short moment later, at most
-// this many times; after that its read fails for this reason.
+// doing to it, is read again from its start, a short moment later and once
+// it has settled again, at most this many times; after that its read fails
+// for this reason.
 inline constexpr int kChangedRereads = 3;
 inline constexpr unsigned kRereadPauseMs = 200;
 inline constexpr std::string_view kChangedWhileRead = "changed while it was read";
 
 // Asked once a read of `file` has reached its end or fallen short: when the
 // file changed since it was opened (or last rewound), it is rewound to be
-// read again after the pause, and *again is true; once it has been read
+// read again after the pause and the wait until it settles (SettleAgain),
+// and *again is true; once it has been read
 // again kChangedRereads times it fails instead (kDosReadFault, its reason
 // noted). A status of 0 with *again false: the file did not change.
 std::uint16_t ReadAgainIfChanged(RecordFile& file, bool* again);

@@ -4,6 +4,7 @@
 #include "failure/abort_run.h"
 #include "files/file_paths.h"
 #include "files/record_file.h"
+#include "files/settle.h"
 #include "files/share_mode.h"
 #include "screen/console.h"
 #include "text/string_helpers.h"
@@ -52,7 +53,8 @@ void ReadSystemStatus(std::string_view StatusDir, SystemStatusRecord& record) {
   }
   SetShareMode(ReadWriteCompatible);
 
-  if (ReadWholeRecord(file, record.bytes) != 0) {
+  // The BBS may be saving it in pieces: read once it has settled.
+  if (SettleRecordFile(file, "STATUS.DAT") != 0 || ReadWholeRecord(file, record.bytes) != 0) {
     NoteRecordFileFailure(kStep, file);
     ConsoleWriteLine(kCannotReadStatus);
     if (CloseRecordFile(file) != 0) AbortRun(kCannotCloseStatus);

@@ -617,6 +617,8 @@ void TerminalPause(unsigned milliseconds) {
     if (resized) Paint();
 }
 
+void TerminalRefresh() { Paint(); }
+
 bool TerminalKeyPending() {
   if (!term.active) return false;
   Paint();

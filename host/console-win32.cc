@@ -324,6 +324,8 @@ void TerminalPause(unsigned milliseconds) {
   Sleep(milliseconds);
 }
 
+void TerminalRefresh() { Paint(); }
+
 bool TerminalKeyPending() {
   if (!con.active) return false;
   Paint();

@@ -38,7 +38,9 @@ void HostConsoleFinishFromSignal() {
 namespace {
 
 // What the console model asks of the realisation in use.
-enum class ConsoleOp : std::uint8_t { MessageText, Bell, Pause, KeyPending, ReadKey, CursorShape };
+enum class ConsoleOp : std::uint8_t {
+  MessageText, Bell, Pause, KeyPending, ReadKey, CursorShape, Refresh
+};
 
 struct ConsoleCall {
   ConsoleOp op;
@@ -73,6 +75,7 @@ int Realise(const ConsoleCall& c) {
     case Route(K::Terminal, Op::CursorShape):
       TerminalCursorShape(c.start_line, c.end_line);
       break;
+    case Route(K::Terminal, Op::Refresh): TerminalRefresh(); break;
     default: return c.op == Op::ReadKey ? -1 : 0;
   }
   return 0;
@@ -85,6 +88,8 @@ void HostMessageText(std::string_view text) { Realise({ConsoleOp::MessageText, t
 void HostBell() { Realise({ConsoleOp::Bell}); }
 
 void HostPause(unsigned milliseconds) { Realise({ConsoleOp::Pause, {}, milliseconds}); }
+
+void HostRefresh() { Realise({ConsoleOp::Refresh}); }
 
 bool HostKeyPending() { return Realise({ConsoleOp::KeyPending}) != 0; }
 

@@ -31,6 +31,9 @@ void HostConsoleFinishFromSignal();
 void HostMessageText(std::string_view text);  // a message's characters
 void HostBell();
 void HostPause(unsigned milliseconds);
+// Shows the screen as it stands now, without waiting (a terminal paints
+// otherwise only when the program waits or reads a key).
+void HostRefresh();
 bool HostKeyPending();
 int HostReadKey();  // a character code, or -1 when no key will ever come
 void HostCursorShape(std::uint8_t start_line, std::uint8_t end_line);

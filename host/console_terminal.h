@@ -12,6 +12,7 @@ void TerminalFinishFromSignal();
 void TerminalMessageText(std::string_view text);
 void TerminalBell();
 void TerminalPause(unsigned milliseconds);
+void TerminalRefresh();
 bool TerminalKeyPending();
 int TerminalReadKey();
 void TerminalCursorShape(std::uint8_t start_line, std::uint8_t end_line);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "failure/abort_run.h"
+#include "files/settle.h"
 #include "host/host_fs.h"
 #include "host/host_text.h"
 #include "host/process.h"
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
     HostWriteText(stderr, "qorvin-inspect: " + error + "\nTry 'qorvin-inspect --help'.\n");
     return kExitUsage;
   }
+  TheSettle.seconds = o.settle_seconds;
   Output out = OutputToFile(stdout);
   switch (o.mode) {
     case InspectMode::Help:

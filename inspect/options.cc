@@ -13,9 +13,9 @@ namespace {
 // The --help text around the place of the JSON schema, which is the
 // platform's.
 const char kUsageHead[] =
-    "Usage: qorvin-inspect [--json] [--ascii | --utf8] DIR\n"
+    "Usage: qorvin-inspect [--json] [--ascii | --utf8] [--settle=SECONDS] DIR\n"
     "       qorvin-inspect [--json] [--ascii | --utf8] --file PATH [--type TYPE]\n"
-    "       qorvin-inspect --check DIR\n"
+    "       qorvin-inspect [--settle=SECONDS] --check DIR\n"
     "       qorvin-inspect --systemd=path|service DIR\n"
     "       qorvin-inspect --help | --version\n"
     "\n"
@@ -33,6 +33,9 @@ const char kUsageHead[] =
     "                write, 3 when a run would change it, 1 when qorvin would fail\n"
     "  --systemd=UNIT  print a systemd unit for this tree: `path` watches the\n"
     "                files a run reads, `service` runs qorvin when they change\n"
+    "  --settle=SECONDS  as qorvin's: read STATUS.DAT, SETUP.FD and MBOARDS.DAT\n"
+    "                once each has stood unchanged that long (0 to 60, default\n"
+    "                2; 0 reads at once)\n"
     "  --json        write JSON (schema in ";
 const char kUsageTail[] =
     ")\n"

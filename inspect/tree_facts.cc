@@ -3,6 +3,7 @@
 
 #include "failure/run_failure.h"
 #include "files/file_paths.h"
+#include "files/settle.h"
 #include "host/console_memory.h"
 #include "host/dos_files.h"
 #include "host/process.h"
@@ -223,13 +224,16 @@ RunFailure FailureOfRun() {
                     std::string(failed.reason.view())};
 }
 
-// The program's state reset for a forecast; a fault plan that a test has
-// set stays in force, so that a test can disturb the files the forecast
-// reads (the programs never set one).
+// The program's state reset for a forecast; the settle time stays as the
+// command line (or a test) set it, and a fault plan that a test has set
+// stays in force, so that a test can disturb the files the forecast reads
+// (the programs never set one).
 void ResetForForecast() {
   DosFaultPlan plan = TheDosFaults;
+  int settle_seconds = TheSettle.seconds;
   ResetProgramForSteps();
   TheDosFaults = plan;
+  ResetSettle(settle_seconds);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "files/settle.h"
+
 // A word holds at least one character above the blank. An argument of
 // blanks or control characters only (an unset variable in a script) is no
 // word, as on the DOS command line; the shell has already split the words,
@@ -19,10 +21,6 @@ enum class CommandAction : std::uint8_t {
   BadValue,       // an option whose value is wrong (--settle=x)
 };
 
-// How long a file read must have stood unchanged, in whole seconds: the
-// default, and the range --settle accepts (0 reads at once).
-inline constexpr int kDefaultSettleSeconds = 2;
-inline constexpr int kMaxSettleSeconds = 60;
 
 // The seconds of a --settle value: a decimal number from 0 to
 // kMaxSettleSeconds; false for anything else.

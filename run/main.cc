@@ -17,7 +17,14 @@
 namespace {
 
 void PrintHelp() {
-  std::printf("Usage: qorvin DIR\n\n");
+  std::printf(
+      "Usage: qorvin [--settle=SECONDS] DIR\n"
+      "\n"
+      "  --settle=SECONDS  read STATUS.DAT, SETUP.FD and MBOARDS.DAT only once each\n"
+      "                    has stood unchanged that long (0 to %d, default %d;\n"
+      "                    0 reads at once)\n"
+      "\n",
+      kMaxSettleSeconds, kDefaultSettleSeconds);
   for (std::string_view line : kUsageLines)
     std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
 }
@@ -63,6 +70,7 @@ int main(int argc, char** argv) {
     case CommandAction::Run: break;
   }
 
+  TheSettle.seconds = line.settle_seconds;
   InstallEndSignals();
   SetFailureLineUtf8(HostTextTakesUnicode(stderr));
   ConsoleReset(kLightGrey, kBlack);  // DOS's own start colours

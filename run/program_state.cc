@@ -4,6 +4,7 @@
 #include "failure/run_failure.h"
 #include "convert/convert_boards.h"
 #include "files/converter_settings.h"
+#include "files/settle.h"
 #include "files/share_mode.h"
 #include "host/console_memory.h"
 #include "host/dos_files.h"
@@ -16,6 +17,9 @@ void ResetProgramForSteps() {
   DosClearDrives();
   DosPretendVersion(7);
   OpenMode = 2;
+  // Steps run in-process read what their caller has just made, as the
+  // tests' programs do with --settle=0; a test of the rule sets its own.
+  ResetSettle(0);
   LastDosError = 0;
   TheRun = RunRecord();
   ResetRunPass();

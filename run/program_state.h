@@ -5,7 +5,8 @@
 #pragma once
 
 // Closes every file, clears the fault plan, the drive mappings, the open
-// mode and the last DOS error, the run's record, its pass and its failure
+// mode and the last DOS error, sets the settle time to 0 (read at once)
+// and forgets its waits, the run's record, its pass and its failure
 // record (the failure line plain ASCII again),
 // starts the memory console on a fresh screen, and turns the program's end
 // into a ProgramEnded exception with no line for stderr.

@@ -12,6 +12,13 @@ Cell Blank() {
 
 Cell& At(int column, int row) { return TheConsole.cells[row - 1][column - 1]; }
 
+// The cells a note covers, to be put back.
+struct NoteCells {
+  int x = 0, y = 0, length = 0;
+  Cell covered[kScreenColumns];
+};
+NoteCells note;
+
 void ScrollWindowUp() {
   const Rect& w = TheConsole.window;
   for (int row = w.y1; row < w.y2; ++row)
@@ -55,6 +62,7 @@ void WriteCharacters(std::string_view text) {
 
 void ConsoleReset(std::uint8_t text_color, std::uint8_t background) {
   ResetConsoleCells(text_color, background);
+  note.length = 0;
 }
 
 void ConsoleSetWindow(int x1, int y1, int x2, int y2) {
@@ -92,6 +100,27 @@ void ConsoleWriteLine(std::string_view text) {
 void ConsoleDraw(std::string_view text) { WriteCharacters(text); }
 
 void ConsolePause(unsigned milliseconds) { HostPause(milliseconds); }
+
+void ConsoleShowNote(std::string_view text) {
+  note.x = TheConsole.cursor_x;
+  note.y = TheConsole.cursor_y;
+  int room = TheConsole.window.x2 - note.x + 1;
+  note.length = static_cast<int>(text.size()) < room ? static_cast<int>(text.size()) : room;
+  for (int i = 0; i < note.length; ++i) {
+    Cell& cell = At(note.x + i, note.y);
+    note.covered[i] = cell;
+    cell = Cell{static_cast<std::uint8_t>(text[i]), TheConsole.text_color,
+                TheConsole.background};
+  }
+  HostRefresh();
+}
+
+void ConsoleEraseNote() {
+  if (note.length == 0) return;
+  for (int i = 0; i < note.length; ++i) At(note.x + i, note.y) = note.covered[i];
+  note.length = 0;
+  HostRefresh();
+}
 
 bool ConsoleKeyPending() { return HostKeyPending(); }
 

@@ -35,6 +35,12 @@ void ConsoleWriteLine(std::string_view text);  // text, then 13 and 10
 // realisation without a screen tells the two apart, and leaves art out.
 void ConsoleDraw(std::string_view text);
 void ConsolePause(unsigned milliseconds);
+// A note for the moment, no message: painted at the cursor in the current
+// colours and shown at once, cut at the window's right edge, the cursor
+// left where it stands; a headless run never prints it. ConsoleEraseNote
+// puts back what it covered. One note at a time.
+void ConsoleShowNote(std::string_view text);
+void ConsoleEraseNote();
 bool ConsoleKeyPending();
 // A key without a character code reads as 0, its scan code on the next read.
 std::uint8_t ConsoleReadKey();

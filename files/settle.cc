@@ -1,0 +1,130 @@
+// The settle rule over the host's stamps, clocks and reopen.
+#include "files/settle.h"
+
+#include <cstdio>
+
+#include "screen/console.h"
+
+SettleState TheSettle;
+
+namespace {
+
+constexpr std::int64_t kNano = 1'000'000'000;
+
+std::int64_t Newest(const DosFileStamp& stamp) {
+  return stamp.changed > stamp.modified ? stamp.changed : stamp.modified;
+}
+
+// A look that found no file, or one held or swapped under the open, sees
+// a save under way (delete and rename leaves a moment without a name).
+bool SaveUnderWay(std::uint16_t status) {
+  DosFailureKind kind = DosLastFailureKind();
+  return status == kDosFileNotFound || status == kDosSharingViolation ||
+         kind == DosFailureKind::HeldByAnother || kind == DosFailureKind::ReplacedWhileOpened;
+}
+
+void NoteWait(const RecordFile& file, int changes, std::int64_t waited, bool settled) {
+  SettleWait* wait = nullptr;
+  for (int i = 0; i < TheSettle.wait_count; ++i)
+    if (TheSettle.waits[i].name == file.name) wait = &TheSettle.waits[i];
+  if (wait == nullptr) {
+    if (TheSettle.wait_count == SettleState::kMaxFiles) return;
+    wait = &TheSettle.waits[TheSettle.wait_count++];
+    *wait = SettleWait{file.name};
+  }
+  wait->changes += changes;
+  wait->waited += waited;
+  wait->settled = settled;
+}
+
+void NoteStillWritten(RecordFile& file, std::int64_t bound) {
+  char text[80];
+  std::snprintf(text, sizeof text, "still being written (changed %d times in %lld s)",
+                file.settle_changes, static_cast<long long>(bound / kNano));
+  file.own_reason.assign(text);
+}
+
+// The looks of a file that is not quiet, from `stamp`, its first.
+std::uint16_t WatchUntilSettled(RecordFile& file, DosFileStamp stamp, std::int64_t settle) {
+  const std::int64_t bound = SettleBoundOf(settle);
+  const std::int64_t start = DosSteadyClock();
+  std::int64_t stable_since = start;
+  bool missing = false;  // the last look found no file to open
+  for (;;) {
+    std::int64_t now = DosSteadyClock();
+    std::int64_t spent = file.settle_waited + (now - start);
+    if (!missing && now - stable_since >= settle) return 0;
+    if (spent >= bound) {
+      NoteStillWritten(file, bound);
+      return kDosReadFault;
+    }
+    std::int64_t left = settle - (now - stable_since);
+    if (bound - spent < left) left = bound - spent;
+    std::int64_t left_ms = (left + 999'999) / 1'000'000;
+    DosSettlePause(left_ms < kSettleLookMs ? static_cast<unsigned>(left_ms) : kSettleLookMs);
+
+    DosFileStamp seen;
+    std::uint16_t status = DosReopen(&file.handle, file.dos_path, file.charset);
+    if (status == 0) status = DosFileStampOf(file.handle, &seen);
+    if (status != 0 && !SaveUnderWay(status)) return status;
+    bool changed = status != 0 ? !missing : missing || !SameStamp(seen, stamp);
+    missing = status != 0;
+    if (!changed) continue;
+    if (!missing) stamp = seen;
+    ++file.settle_changes;
+    stable_since = DosSteadyClock();
+  }
+}
+
+std::uint16_t WaitUntilSettled(RecordFile& file) {
+  if (TheSettle.seconds == 0) return 0;
+  DosFileStamp stamp;
+  if (std::uint16_t status = DosFileStampOf(file.handle, &stamp)) return status;
+  std::int64_t settle = SettleTimeOf(TheSettle.seconds, stamp.granularity);
+  if (IsQuiet(stamp, DosWallClock(), settle)) return 0;
+
+  char note[80];
+  std::snprintf(note, sizeof note, "Waiting for %.*s to settle ...",
+                static_cast<int>(file.name.size()), file.name.data());
+  ConsoleShowNote(note);
+  int changes_before = file.settle_changes;
+  std::int64_t start = DosSteadyClock();
+  std::uint16_t status = WatchUntilSettled(file, stamp, settle);
+  std::int64_t waited = DosSteadyClock() - start;
+  ConsoleEraseNote();
+  file.settle_waited += waited;
+  NoteWait(file, file.settle_changes - changes_before, waited, status == 0);
+  return status;
+}
+
+}  // namespace
+
+void ResetSettle(int seconds) {
+  TheSettle = SettleState();
+  TheSettle.seconds = seconds;
+}
+
+std::int64_t SettleTimeOf(int seconds, std::int64_t granularity) {
+  return seconds == 0 ? 0 : seconds * kNano + granularity;
+}
+
+std::int64_t SettleBoundOf(std::int64_t settle_time) {
+  return 2 * settle_time > kSettleBound ? 2 * settle_time : kSettleBound;
+}
+
+bool IsQuiet(const DosFileStamp& stamp, std::int64_t now, std::int64_t settle_time) {
+  std::int64_t newest = Newest(stamp);
+  return newest <= now && now - newest >= settle_time;
+}
+
+bool SameStamp(const DosFileStamp& a, const DosFileStamp& b) {
+  return a.size == b.size && a.modified == b.modified && a.changed == b.changed &&
+         a.volume == b.volume && a.file_id == b.file_id;
+}
+
+std::uint16_t SettleRecordFile(RecordFile& file, std::string_view name) {
+  file.name = name;
+  return WaitUntilSettled(file);
+}
+
+std::uint16_t SettleAgain(RecordFile& file) { return WaitUntilSettled(file); }
