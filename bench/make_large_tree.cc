@@ -238,10 +238,10 @@ bool Converted(std::uint8_t kind, std::uint8_t base_type) {
 }
 
 void WriteWhole(const fs::path& path, const std::string& bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  std::FILE* file = std::fopen(path.string().c_str(), "wb");
   if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() ||
       std::fclose(file) != 0) {
-    std::fprintf(stderr, "make-large-tree: cannot write %s\n", path.c_str());
+    std::fprintf(stderr, "make-large-tree: cannot write %s\n", path.string().c_str());
     std::exit(1);
   }
 }
@@ -249,9 +249,9 @@ void WriteWhole(const fs::path& path, const std::string& bytes) {
 // Boards go out in large blocks: one write per few thousand records. No
 // shape (texts) is the boards of TextsBoardImage.
 std::uint64_t WriteBoards(const fs::path& path, std::uint64_t count, const Shape* shape) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  std::FILE* file = std::fopen(path.string().c_str(), "wb");
   if (file == nullptr) {
-    std::fprintf(stderr, "make-large-tree: cannot create %s\n", path.c_str());
+    std::fprintf(stderr, "make-large-tree: cannot create %s\n", path.string().c_str());
     std::exit(1);
   }
   constexpr std::size_t kBlock = 4u << 20;
@@ -268,14 +268,14 @@ std::uint64_t WriteBoards(const fs::path& path, std::uint64_t count, const Shape
     block += image;
     if (block.size() >= kBlock || i + 1 == count) {
       if (std::fwrite(block.data(), 1, block.size(), file) != block.size()) {
-        std::fprintf(stderr, "make-large-tree: %s: %s\n", path.c_str(), std::strerror(errno));
+        std::fprintf(stderr, "make-large-tree: %s: %s\n", path.string().c_str(), std::strerror(errno));
         std::exit(1);
       }
       block.clear();
     }
   }
   if (std::fclose(file) != 0) {
-    std::fprintf(stderr, "make-large-tree: cannot close %s\n", path.c_str());
+    std::fprintf(stderr, "make-large-tree: cannot close %s\n", path.string().c_str());
     std::exit(1);
   }
   return converted;
