@@ -102,11 +102,11 @@ struct Breaker {
       return;
     }
     while (column + width > kReportColumns) {  // no blank to break at: cut
-      std::size_t bytes = BytesOfColumns(word, kReportColumns - column);
-      AppendPlain(out, word.substr(0, bytes));
+      std::string_view cut = word.substr(0, BytesOfColumns(word, kReportColumns - column));
+      AppendPlain(out, cut);
       Emit();
-      word.remove_prefix(bytes);
-      width = Columns(word);
+      word.remove_prefix(cut.size());
+      width -= Columns(cut);
     }
     AppendPlain(out, word);
     column += width;

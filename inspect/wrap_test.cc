@@ -48,6 +48,9 @@ TEST(WrapLine, BreaksAtBlanksAndNeverBreaksAHostPath) {
        std::string(40, 'a') + "\n    " + std::string(39, 'b') + "\n"},
       {"a blank-less word wider than a line is cut", std::string(100, 'x'), 4,
        std::string(79, 'x') + "\n    " + std::string(21, 'x') + "\n"},
+      {"and cut again where it is wider than two", std::string(200, 'x') + " y", 4,
+       std::string(79, 'x') + "\n    " + std::string(75, 'x') + "\n    " +
+           std::string(46, 'x') + " y\n"},
       {"columns counted in characters, not bytes",
        Repeat("\xC3\xA9", 60) + " " + Repeat("\xC3\xA9", 30), 2,
        Repeat("\xC3\xA9", 60) + "\n  " + Repeat("\xC3\xA9", 30) + "\n"},
