@@ -222,11 +222,14 @@ bool EndBoardPass(BoardPass& pass) {
     AbortRun(kCannotCloseBoards);
   }
   if (pass.mode != PassMode::Write) return same;
+  // Noted before the close puts FOLDER.FD in place: a run ended from then
+  // on has succeeded, and its transcript says so.
+  ConsoleNoteResultWord("Done!");
   if (CloseRecordFile(pass.folders) != 0) {
     NoteRecordFileFailure(kStep, pass.folders);
     AbortRun(kCannotCloseFolders);
   }
-  ConsoleWriteLine("Done!");
+  ConsoleWriteResultWord();
   ConsolePause(2000);
   return true;
 }

@@ -36,6 +36,11 @@ void HeadlessMessageText(std::string_view text) {
   line_open = plain.back() != '\n';
 }
 
+void HeadlessTextFromSignal(std::string_view text) {
+  line_open = 1;
+  WriteAll(text.data(), text.size());
+}
+
 void HeadlessFinishFromSignal() {
   if (line_open) WriteAll("\n", 1);
   line_open = 0;

@@ -5,5 +5,7 @@
 #include <string_view>
 
 void HeadlessMessageText(std::string_view text);
-// For signal handlers: ends a line the run left open.
+// For signal handlers: plain characters added to the open line, and the
+// end of a line the run left open.
+void HeadlessTextFromSignal(std::string_view text);
 void HeadlessFinishFromSignal();

@@ -1,22 +1,35 @@
 // Sends each console operation to the realisation in use.
 #include "host/console_host.h"
 
+#include <atomic>
+#include <csignal>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "host/console_headless.h"
 #include "host/console_memory.h"
 #include "host/console_terminal.h"
+#include "host/process.h"
 
 namespace {
 ConsoleHostKind host_kind = ConsoleHostKind::Headless;
 bool started = false;
+// The result word until it is written; its length is set after its bytes,
+// for a signal handler.
+char result_word[16];
+volatile std::sig_atomic_t result_word_length = 0;
+
+std::string_view ResultWord() {
+  return {result_word, static_cast<std::size_t>(result_word_length)};
+}
 }  // namespace
 
 void HostConsoleStart(ConsoleHostKind kind) {
   if (kind == ConsoleHostKind::Terminal && !TerminalStart())
     kind = ConsoleHostKind::Headless;
   host_kind = kind;
+  result_word_length = 0;
   started = true;
 }
 
@@ -30,9 +43,25 @@ void HostConsoleFinish() {
   if (host_kind == ConsoleHostKind::Terminal) TerminalFinish();
 }
 
-void HostConsoleFinishFromSignal() {
-  if (started && host_kind == ConsoleHostKind::Terminal) TerminalFinishFromSignal();
-  if (started && host_kind == ConsoleHostKind::Headless) HeadlessFinishFromSignal();
+void HostConsoleFinishFromSignal(bool result_in_place) {
+  if (!started) return;
+  std::string_view word = result_in_place ? ResultWord() : std::string_view();
+  if (host_kind == ConsoleHostKind::Terminal) {
+    if (!word.empty()) TerminalMessageText(word);  // the transcript after the screen
+    TerminalFinishFromSignal();
+  }
+  if (host_kind == ConsoleHostKind::Headless) {
+    if (!word.empty()) HeadlessTextFromSignal(word);
+    HeadlessFinishFromSignal();
+  }
+}
+
+void HostConsoleNoteResultWord(std::string_view word) {
+  std::size_t n = word.size() < sizeof result_word ? word.size() : sizeof result_word - 1;
+  result_word_length = 0;
+  std::memcpy(result_word, word.data(), n);
+  std::atomic_signal_fence(std::memory_order_release);  // the bytes before the length
+  result_word_length = static_cast<std::sig_atomic_t>(n);
 }
 
 namespace {
@@ -84,6 +113,17 @@ int Realise(const ConsoleCall& c) {
 }  // namespace
 
 void HostMessageText(std::string_view text) { Realise({ConsoleOp::MessageText, text}); }
+
+void HostMessageResultWord() {
+  char line[sizeof result_word + 2];
+  std::string_view word = ResultWord();
+  std::memcpy(line, word.data(), word.size());
+  std::memcpy(line + word.size(), "\r\n", 2);
+  HoldEndSignals();
+  HostMessageText({line, word.size() + 2});
+  result_word_length = 0;
+  ReleaseEndSignals();
+}
 
 void HostBell() { Realise({ConsoleOp::Bell}); }
 

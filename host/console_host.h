@@ -24,8 +24,18 @@ ConsoleHostKind HostConsoleKind();
 bool HostConsoleShowsScreen();
 // Gives the terminal back and flushes what is pending; safe to call twice.
 void HostConsoleFinish();
-// For signal handlers: only what is async-signal-safe.
-void HostConsoleFinishFromSignal();
+// For signal handlers: only what is async-signal-safe. Once the run's
+// result is in place, a noted result word not yet written is written
+// first, so that the run's transcript says it succeeded.
+void HostConsoleFinishFromSignal(bool result_in_place);
+
+// The word that ends the open line once the run's result is in place
+// ("Done!", plain characters, at most 15), noted before it is put in place.
+void HostConsoleNoteResultWord(std::string_view word);
+// Writes the noted word and the line's end as one message and forgets it,
+// with the end signals held: a signal meanwhile would write it twice or
+// not at all.
+void HostMessageResultWord();
 
 // Called by the console model.
 void HostMessageText(std::string_view text);  // a message's characters

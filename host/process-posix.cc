@@ -51,11 +51,11 @@ sigset_t EndSignalSet() {
 void EndBySignal(int signal_number) {
   if (result_in_place) {
     // Nothing is left undone that matters: the run succeeded.
-    HostConsoleFinishFromSignal();
+    HostConsoleFinishFromSignal(true);
     _exit(kExitSuccess);
   }
   DosDiscardFromSignal();
-  HostConsoleFinishFromSignal();
+  HostConsoleFinishFromSignal(false);
   // The run was ended from outside: no core file of it in the user's
   // directory.
   if (signal_number == SIGQUIT || signal_number == SIGXCPU) {

@@ -35,11 +35,11 @@ BOOL WINAPI EndByControl(DWORD event) {
   if (main_thread != nullptr) SuspendThread(main_thread);
   if (result_in_place) {
     // Nothing is left undone that matters: the run succeeded.
-    HostConsoleFinishFromSignal();
+    HostConsoleFinishFromSignal(true);
     ExitProcess(kExitSuccess);
   }
   DosDiscardFromSignal();
-  HostConsoleFinishFromSignal();
+  HostConsoleFinishFromSignal(false);
   ExitProcess(kExitInterrupted);
 }
 

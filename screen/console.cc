@@ -6,6 +6,8 @@
 
 namespace {
 
+std::string_view result_word;
+
 Cell Blank() {
   return Cell{' ', TheConsole.text_color, TheConsole.background};
 }
@@ -95,6 +97,17 @@ void ConsoleWrite(std::string_view text) {
 void ConsoleWriteLine(std::string_view text) {
   ConsoleWrite(text);
   ConsoleWrite("\r\n");
+}
+
+void ConsoleNoteResultWord(std::string_view word) {
+  result_word = word;
+  HostConsoleNoteResultWord(word);
+}
+
+void ConsoleWriteResultWord() {
+  HostMessageResultWord();
+  WriteCharacters(result_word);
+  WriteCharacters("\r\n");
 }
 
 void ConsoleDraw(std::string_view text) { WriteCharacters(text); }

@@ -31,6 +31,12 @@ void ConsoleClear();
 // BEL rings, 8 backspaces, 10 feeds a line, 13 returns.
 void ConsoleWrite(std::string_view text);
 void ConsoleWriteLine(std::string_view text);  // text, then 13 and 10
+// The word that ends the open line once the run's result is in place
+// ("Done!"; a literal), noted before it is put in place: a signal that
+// ends the run after that, before the word is written, writes it itself.
+void ConsoleNoteResultWord(std::string_view word);
+// Writes the noted word as ConsoleWriteLine writes a text.
+void ConsoleWriteResultWord();
 // Writes screen art (boxes, banners) exactly as ConsoleWrite does; only a
 // realisation without a screen tells the two apart, and leaves art out.
 void ConsoleDraw(std::string_view text);

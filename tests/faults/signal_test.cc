@@ -2,15 +2,16 @@
 // crash, sent to a headless run at a chosen step (strace delivers the
 // signal as the run enters the step's call): before FOLDER.FD is replaced
 // the run dies of the signal, leaves the old file and no temporary; once
-// the new one is in place it ends at once with success. Either way its
-// last line of output is ended. A signal ignored when the run starts
-// (nohup, a shell's background job) stays ignored, and the run goes on; a
-// crash's signal is never caught.
+// the new one is in place it ends at once with success and says "Done!".
+// Either way its last line of output is ended. A signal ignored when the
+// run starts (nohup, a shell's background job) stays ignored, and the run
+// goes on; a crash's signal is never caught.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 
 #include <cstdint>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -41,14 +42,35 @@ enum class Step : std::uint8_t {
   ProgressLine,   // at the write of "Converting ... "
   FileSync,       // every byte written, at the file's sync before the rename
   DirectorySync,  // FOLDER.FD in place, at the directory's sync
+  DoneWord,       // at the write of "Done!"
 };
 
-const char* CallAt(Step step) {
+// Which write of a run on these boards writes "Done!", from a trace of a
+// run of its own: how many writes the pass makes before it depends on the
+// size of its buffer.
+int DoneWrite(const std::string& boards) {
+  FaultTree tree(boards);
+  RunOptions options = UnderStrace("trace=write");
+  // As UnderStrace has it, but with the trace on stderr.
+  options.prefix = {"strace", "-qq", "-e", "trace=write"};
+  std::istringstream lines(RunQorvinIn(tree, {"BBS"}, options).err);
+  int writes = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("write(", 0) != 0) continue;
+    ++writes;
+    if (line.rfind("write(1, \"Done!", 0) == 0) return writes;
+  }
+  ADD_FAILURE() << "no write of \"Done!\" in the trace";
+  return 0;
+}
+
+std::string CallAt(Step step, const std::string& boards) {
   switch (step) {
     case Step::TemporaryMade: return "flock:when=1";
     case Step::ProgressLine: return "write:when=1";
     case Step::FileSync: return "fsync:when=1";
     case Step::DirectorySync: return "fsync:when=2";
+    case Step::DoneWord: return "write:when=" + std::to_string(DoneWrite(boards));
   }
   return "";
 }
@@ -82,7 +104,7 @@ TEST_P(HeadlessSignalTest, StatusTellsWhetherTheFolderWasReplaced) {
   std::string boards = FaultBoards(3000);
   std::string expected = ReferenceFolder(boards);
   FaultTree tree(boards);
-  RunOptions options = UnderStrace(std::string("inject=") + CallAt(c.step) +
+  RunOptions options = UnderStrace("inject=" + CallAt(c.step, boards) +
                                    ":signal=" + std::to_string(c.signal));
   options.ignored_signals = c.ignored;
 
@@ -95,22 +117,16 @@ TEST_P(HeadlessSignalTest, StatusTellsWhetherTheFolderWasReplaced) {
     return;
   }
   EXPECT_EQ(Listing(tree, "FD"), "FOLDER.FD SETUP.FD") << "a temporary is left";
-  if (Ignored(c)) {
+  if (Ignored(c) || c.step >= Step::DirectorySync) {
     EXPECT_EQ(run.signal, 0);
     EXPECT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(run.out, kDone);
     EXPECT_TRUE(SameBytes(tree.Read(kFolder), expected));
-    return;
-  }
-  EXPECT_EQ(run.out, c.step == Step::TemporaryMade ? "" : kProgress + "\n")
-      << "the last line is not ended";
-  if (c.step == Step::DirectorySync) {
-    EXPECT_EQ(run.signal, 0);
-    EXPECT_EQ(run.exit_code, 0) << run.err;
-    EXPECT_TRUE(SameBytes(tree.Read(kFolder), expected));
   } else {
     // strace ends as its tracee did: by the signal, 128 + its number to a shell.
     EXPECT_EQ(run.signal, c.signal) << "status " << run.exit_code;
+    EXPECT_EQ(run.out, c.step == Step::TemporaryMade ? "" : kProgress + "\n")
+        << "the last line is not ended";
     EXPECT_TRUE(SameBytes(tree.Read(kFolder), kPreviousFolder));
   }
 }
@@ -134,6 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
         SignalCase{"CpuLimitBeforeTheReplace", SIGXCPU, Step::FileSync},
         SignalCase{"RealTimeBeforeTheReplace", SIGRTMIN + 1, Step::FileSync},
         SignalCase{"RealTimeAfterTheReplace", SIGRTMAX, Step::DirectorySync},
+        // The word is written once, by the run or by its end.
+        SignalCase{"TerminateAsDoneIsWritten", SIGTERM, Step::DoneWord},
         // The temporary exists before the run's end can find it: the end
         // waits until it can.
         SignalCase{"TerminateAsTheTemporaryIsMade", SIGTERM, Step::TemporaryMade},

@@ -37,11 +37,12 @@ std::string FileText(const std::string& path) {
   return text.str();
 }
 
-// The tree's qorvin as the pane's shell starts it.
-std::string QorvinCommand(const FaultTree& tree) {
+// The tree's qorvin as the pane's shell starts it, under `prefix` (strace).
+std::string QorvinCommand(const FaultTree& tree, const std::vector<std::string>& prefix) {
   ProgramStart start;
   start.binary = tree.binary;
   start.args = {"BBS"};
+  start.prefix = prefix;
   return ShellCommandOf(start);
 }
 
@@ -52,12 +53,13 @@ struct Terminal {
   std::string server = "qorvin-faults-" + std::to_string(getpid());
   std::string status_path, stty_path;
 
-  explicit Terminal(const FaultTree& t)
+  explicit Terminal(const FaultTree& t, const std::vector<std::string>& prefix = {})
       : tree(t), status_path(t.base + "/logs/status"), stty_path(t.base + "/logs/stty") {
     WriteFileBytes(tree.base + "/logs/tmux.conf", "set -g status off\n");
     WriteFileBytes(tree.base + "/logs/run.sh",
                    "cd '" + tree.root + "' || exit 1\n" +
-                       "TERM=xterm-256color LANG=C.UTF-8 LC_ALL= " + QorvinCommand(t) + "\n" +
+                       "TERM=xterm-256color LANG=C.UTF-8 LC_ALL= " + QorvinCommand(t, prefix) +
+                       "\n" +
                        "echo $? >'" + status_path + "'\n" + "stty -a >'" + stty_path +
                        "'\n" + "exec sleep 600\n");
     Tmux("new-session -d -s run -x 80 -y 25 'sh " + tree.base + "/logs/run.sh'");
@@ -105,6 +107,17 @@ struct Terminal {
     return found;
   }
 };
+
+// How often the pane shows the line of a finished pass: the transcript
+// printed once the screen is given back holds it once, never cut short
+// and never twice.
+int DoneLines(const std::string& screen) {
+  int count = 0;
+  std::string line = kProgress + "Done!";
+  for (std::size_t at = screen.find(line); at != std::string::npos; at = screen.find(line, at + 1))
+    ++count;
+  return count;
+}
 
 bool HasTmux() { return system("tmux -V >/dev/null 2>&1") == 0; }
 
@@ -157,6 +170,7 @@ TEST_P(TerminalSignalTest, GivesTheTerminalBackWithTheFolderComplete) {
   std::string stty = FileText(terminal.stty_path);
   for (const char* mode : {"icanon", "echo", "isig", "icrnl", "opost"})
     EXPECT_TRUE(ModeOn(stty, mode)) << mode << " not restored:\n" << stty;
+  EXPECT_EQ(DoneLines(terminal.Screen()), 1) << terminal.Screen();
   EXPECT_TRUE(SameBytes(tree.Read(kFolder), expected));
   EXPECT_EQ(Listing(tree, "FD"), "FOLDER.FD SETUP.FD");
 }
@@ -173,5 +187,25 @@ INSTANTIATE_TEST_SUITE_P(
                     SignalCase{"AlarmWhilePaused", SIGALRM, true},
                     SignalCase{"RealTime", SIGRTMIN, false}),
     ByCaseName());
+
+// A signal between the rename and "Done!" (strace gives it as the run
+// enters the directory's sync): the run ends with success, the terminal is
+// given back, and the lines printed after the screen say "Done!".
+TEST(FaultsTerminalSignal, AfterTheReplaceTheTranscriptSaysDone) {
+  if (!HasTmux()) GTEST_SKIP() << "tmux is not installed";
+  if (!HasStrace()) GTEST_SKIP() << "strace is not installed";
+  std::string expected = ReferenceFolder(FaultBoards(300));
+  FaultTree tree(FaultBoards(300));
+  Terminal terminal(tree, UnderStrace("inject=fsync:when=2:signal=TERM").prefix);
+
+  ASSERT_TRUE(terminal.WaitFor(
+      [&] { return !FileText(terminal.stty_path).empty(); }, 20000))
+      << "the program did not end:\n" << terminal.Screen();
+  EXPECT_EQ(FileText(terminal.status_path), "0\n");
+  EXPECT_EQ(terminal.Format("#{alternate_on}"), "0") << "still on the alternate screen";
+  EXPECT_EQ(DoneLines(terminal.Screen()), 1) << terminal.Screen();
+  EXPECT_TRUE(SameBytes(tree.Read(kFolder), expected));
+  EXPECT_EQ(Listing(tree, "FD"), "FOLDER.FD SETUP.FD");
+}
 
 }  // namespace
