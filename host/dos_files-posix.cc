@@ -184,7 +184,8 @@ HostError HostWriteSlot(int slot, const void* bytes, std::size_t count) {
 
 HostError HostSyncSlot(int slot) {
   // Given away only now, with every byte written, and synced with them.
-  TakePermissions(slots[slot].fd, slots[slot].dir_fd, slots[slot].name);
+  if (!TakePermissions(slots[slot].fd, slots[slot].dir_fd, slots[slot].name))
+    return static_cast<HostError>(errno);
   return fsync(slots[slot].fd) == 0 ? 0 : static_cast<HostError>(errno);
 }
 

@@ -281,12 +281,21 @@ TEST_F(PosixFilesTest, OpensAskForNoMoreAccessThanTheirModeSays) {
 
 // ---- Replace on close ---------------------------------------------------
 
+// The mode is kept but for what no folder file needs and a planted one
+// would hand on: the set-id and sticky bits, and write for others.
 TEST_F(PosixFilesTest, ReplacementKeepsThePermissionsOfTheReplacedFile) {
-  for (mode_t mode : {0640, 0604, 0444}) {
+  struct Case {
+    mode_t old_mode, new_mode;
+  } cases[] = {
+      {0640, 0640}, {0604, 0604}, {0444, 0444},  {0775, 0775},
+      {04755, 0755}, {02755, 0755}, {06711, 0711}, {01644, 0644},
+      {0666, 0664}, {0646, 0644}, {07777, 0775},
+  };
+  for (const Case& c : cases) {
     WriteFileBytes("FOLDER.FD", "old");
-    chmod("FOLDER.FD", mode);
-    ASSERT_EQ(CreateWithBytes("FOLDER.FD", "new"), 0) << std::oct << mode;
-    EXPECT_EQ(ModeOf("FOLDER.FD"), mode) << std::oct << mode;
+    chmod("FOLDER.FD", c.old_mode);
+    ASSERT_EQ(CreateWithBytes("FOLDER.FD", "new"), 0) << std::oct << c.old_mode;
+    EXPECT_EQ(ModeOf("FOLDER.FD"), c.new_mode) << std::oct << c.old_mode;
     std::filesystem::remove("FOLDER.FD");
   }
 }
@@ -324,10 +333,11 @@ TEST_F(PosixFilesTest, ReplacementKeepsTheOwnerOfTheReplacedFile) {
 
 TEST_F(PosixFilesTest, FirstFileGetsTheModeOfAPlainCreate) {
   mode_t saved = umask(0);
-  for (mode_t mask : {022, 027, 002}) {
+  // Never writable by others, even where the umask would allow it.
+  for (mode_t mask : {022, 027, 002, 000}) {
     umask(mask);
     ASSERT_EQ(CreateWithBytes("FOLDER.FD", "new"), 0);
-    EXPECT_EQ(ModeOf("FOLDER.FD"), 0666 & ~mask) << std::oct << mask;
+    EXPECT_EQ(ModeOf("FOLDER.FD"), 0664 & ~mask) << std::oct << mask;
     std::filesystem::remove("FOLDER.FD");
   }
   umask(saved);

@@ -202,6 +202,11 @@ inline constexpr char kDosDriveNotMapped[] = "drive not mapped";
 // to root, or to the owner of what it finally names. Such a file is there
 // all the same; it is only not to be read or replaced through that link.
 inline constexpr char kDosRefusedLink[] = "symbolic link owned by another user";
+// The reason given for a symbolic link with more than one name, refused
+// whoever owns it: a hard link to root's link, planted where the system
+// lets anyone link another's file (fs.protected_hardlinks=0), must not
+// pass for root's own.
+inline constexpr char kDosRefusedLinkNames[] = "symbolic link with more than one name";
 // The reason given for a file that another program holds open without
 // sharing what the step needs (Windows' sharing violation).
 inline constexpr char kDosHeldByAnother[] = "held open by another program";

@@ -93,6 +93,12 @@ bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// The mode bits a new file may take: never set-user-id, set-group-id or
+// sticky, nor writable by others. An old file planted with them (a hard
+// link to a set-id program) must not hand them on to the folder bytes, and
+// no mail processor needs a folder file that anyone may write.
+constexpr mode_t kKeptMode = 0775;
+
 }  // namespace
 
 std::uint16_t CheckReplace(const HostPlace& place) {
@@ -113,6 +119,11 @@ std::uint16_t CheckReplace(const HostPlace& place) {
   }
   // The temporary is made there and renamed there.
   if (faccessat(place.dir_fd, ".", W_OK | X_OK, AT_EACCESS) != 0) return RefuseErrno(errno);
+  // The new file keeps the old one's ACL, or takes the directory's default
+  // one: found out now, before anything is converted, rather than replace
+  // the file without it.
+  if (!AclReadable(place.dir_fd, place.name, place.exists ? place.entry_fd : -1))
+    return errno == ENOENT ? Refuse(kDosAccessDenied, kAclUnreadable) : RefuseErrno(errno);
   return 0;
 }
 
@@ -146,10 +157,11 @@ int MakeTemporary(const HostPlace& place, char* temp_name) {
   return -1;
 }
 
-void TakePermissions(int fd, int dir_fd, const char* name) {
+bool TakePermissions(int fd, int dir_fd, const char* name) {
   // Not through a link: one swapped in since the check names nothing of ours.
   int old = openat(dir_fd, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
   struct stat st;
+  bool kept = true;
   if (old >= 0 && fstat(old, &st) == 0 && S_ISREG(st.st_mode)) {
     // Only root may give a file away; a member of the file's group keeps
     // at least the group, so that the mail processor can still read it.
@@ -158,17 +170,26 @@ void TakePermissions(int fd, int dir_fd, const char* name) {
     }
     // The ACL first: the mode then sets its mask, to the group bits that
     // the old file's ACL already matched.
-    MatchAccessAcl(fd, old);
-    fchmod(fd, st.st_mode & 07777);
+    kept = MatchAccessAcl(fd, dir_fd, name, old);
+    int error = errno;
+    fchmod(fd, st.st_mode & kKeptMode);
     close(old);
-    return;
+    errno = error;
+  } else {
+    if (old >= 0) close(old);
+    // A first file: what a plain create there gives.
+    bool given = false;
+    kept = GiveDefaultAcl(fd, dir_fd, &given);
+    if (kept && !given) {
+      mode_t mask = umask(0);
+      umask(mask);
+      fchmod(fd, 0666 & ~mask & kKeptMode);
+    }
   }
-  if (old >= 0) close(old);
-  // A first file: what a plain create there gives.
-  if (GiveDefaultAcl(fd, dir_fd)) return;
-  mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
+  // The check before the create found the ACL readable; only a change
+  // since then (/proc gone) can make it not so.
+  if (!kept && errno == ENOENT) errno = EACCES;
+  return kept;
 }
 
 void SyncDirectory(int dir_fd) {

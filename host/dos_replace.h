@@ -20,8 +20,9 @@ int MakeTemporary(const HostPlace& place, char* temp_name);
 
 // Gives the temporary the access ACL, owner, group and mode of the file
 // named `name` in `dir_fd` that it replaces, or what a plain create would
-// give a first file there.
-void TakePermissions(int fd, int dir_fd, const char* name);
+// give a first file there; never a set-id or sticky bit, nor write for
+// others. False with errno set when the ACL to keep cannot be kept.
+bool TakePermissions(int fd, int dir_fd, const char* name);
 
 // Puts the directory's entries on the disk, as far as the host lets.
 void SyncDirectory(int dir_fd);

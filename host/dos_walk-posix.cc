@@ -70,6 +70,12 @@ int WalkName(int dir_fd, const char* name, int* links, HostPlace* out) {
     return error;
   }
   if (!S_ISLNK(st.st_mode)) return PlaceOf(dir_fd, name, fd, out);
+  // A second name of someone's link (a hard link to one of /etc's, where
+  // the system lets anyone make one) would borrow that owner's trust.
+  if (st.st_nlink > 1) {
+    close(fd);
+    return kWalkRefusedNamed;
+  }
 
   if (++*links > kMaxLinks) {
     close(fd);
@@ -136,8 +142,9 @@ int EnterPlace(HostPlace& place) {
 }
 
 std::uint16_t NoteWalkFailure(int error, bool last) {
-  if (error == kWalkRefused) {
-    DosNoteFailure(kDosRefusedLink, DosFailureKind::RefusedLink);
+  if (error == kWalkRefused || error == kWalkRefusedNamed) {
+    DosNoteFailure(error == kWalkRefused ? kDosRefusedLink : kDosRefusedLinkNames,
+                   DosFailureKind::RefusedLink);
     return kDosAccessDenied;
   }
   DosNoteFailure(std::strerror(error));

@@ -3,7 +3,8 @@
 // was looked up is what is then opened, made, renamed or removed. The link
 // rule: a symbolic link met anywhere (a directory of the path, the file's
 // own name, a name inside a link's text) is followed only when it belongs
-// to the effective user, to root, or to the owner of what it finally names.
+// to the effective user, to root, or to the owner of what it finally names,
+// and only when it has one name: a hard link to another's link is refused.
 #pragma once
 
 #include <limits.h>
@@ -40,8 +41,10 @@ std::uint16_t WalkHostPath(const char* path, HostPlace* place);
 int OpenPlace(const HostPlace& place, int flags, std::uint16_t* status);
 
 // ---- The steps, for the DOS lookup ---------------------------------------
-// Each gives 0, an errno value, or kWalkRefused for a link the rule refuses.
+// Each gives 0, an errno value, kWalkRefused for a link the rule refuses
+// by its owner, or kWalkRefusedNamed for a link with more than one name.
 inline constexpr int kWalkRefused = -1;
+inline constexpr int kWalkRefusedNamed = -2;
 
 // A handle to start from: the root for "/", else the current directory.
 int OpenWalkStart(bool absolute);

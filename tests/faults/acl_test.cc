@@ -6,7 +6,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,22 +16,6 @@
 #include "tests/support/fault_support.h"
 
 namespace {
-
-// The access ACL's bytes and the mode, owner and group, as one text.
-std::string AccessOf(const std::string& path) {
-  char acl[4096];
-  ssize_t n = getxattr(path.c_str(), "system.posix_acl_access", acl, sizeof acl);
-  std::string text = n >= 0 ? std::string(acl, static_cast<std::size_t>(n))
-                            : errno == ENODATA ? "<no ACL>" : "<error>";
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0) return "<missing>";
-  return text + " mode " + std::to_string(st.st_mode & 07777) + " owner " +
-         std::to_string(st.st_uid) + ":" + std::to_string(st.st_gid);
-}
-
-bool SetAcl(const std::string& args, const std::string& path) {
-  return std::system(("setfacl " + args + " '" + path + "' 2>/dev/null").c_str()) == 0;
-}
 
 struct AclCase {
   const char* name;

@@ -8,6 +8,7 @@
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -196,6 +197,13 @@ void FaultTree::HandOver(const std::string& relative) const {
       throw std::runtime_error("cannot give " + entry.path().string() + " away");
 }
 
+void FaultTree::GiveStatusToRoot() const {
+  if (!RunningAsRoot()) return;
+  for (const char* relative : {"BBS", "BBS/STATUS.DAT"})
+    if (chown(Path(relative).c_str(), 0, 0) != 0)
+      throw std::runtime_error(std::string("cannot give ") + relative + " to root");
+}
+
 std::string ReferenceFolder(const std::string& boards) {
   FaultTree tree(boards);
   RunResult run = RunQorvinIn(tree);
@@ -242,6 +250,38 @@ RunResult FinishQorvin(const FaultTree& tree, pid_t pid, const RunOptions& optio
   result.out = ReadBytes(LogPath(tree, pid, "out"));
   result.err = ReadBytes(LogPath(tree, pid, "err"));
   return result;
+}
+
+bool CanHideProc() {
+  return RunningAsRoot() &&
+         system("unshare -m sh -c 'umount -l /proc && ! test -e /proc/self' 2>/dev/null") == 0;
+}
+
+RunOptions WithoutProc(bool as_nobody) {
+  RunOptions options;
+  options.as_nobody = false;
+  std::string become = as_nobody ? "setpriv --reuid=" + std::to_string(NobodyUid()) +
+                                       " --regid=" + std::to_string(NobodyGid()) +
+                                       " --clear-groups -- "
+                                 : "";
+  options.prefix = {"unshare", "-m", "--", "sh", "-c",
+                    "umount -l /proc && exec " + become + "\"$@\"", "sh"};
+  return options;
+}
+
+std::string AccessOf(const std::string& path) {
+  char acl[4096];
+  ssize_t n = getxattr(path.c_str(), "system.posix_acl_access", acl, sizeof acl);
+  std::string text = n >= 0 ? std::string(acl, static_cast<std::size_t>(n))
+                            : errno == ENODATA ? "<no ACL>" : "<error>";
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return "<missing>";
+  return text + " mode " + std::to_string(st.st_mode & 07777) + " owner " +
+         std::to_string(st.st_uid) + ":" + std::to_string(st.st_gid);
+}
+
+bool SetAcl(const std::string& args, const std::string& path) {
+  return system(("setfacl " + args + " '" + path + "' 2>/dev/null").c_str()) == 0;
 }
 
 bool HasStrace() { return system("strace -V >/dev/null 2>&1") == 0; }

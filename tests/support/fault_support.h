@@ -39,6 +39,10 @@ struct FaultTree {
   bool MountTmpfs(const std::string& relative, const std::string& options);
   // Gives the tree to the user the program runs as (after changes as root).
   void HandOver(const std::string& relative = "") const;
+  // Gives STATUS.DAT and its directory BBS to root, so that a run as root
+  // stays root's (the rest of the tree stays the other user's): for the
+  // tests of what root's own rights may and may not do.
+  void GiveStatusToRoot() const;
 
  private:
   std::vector<std::string> mounts_;
@@ -68,6 +72,21 @@ struct RunResult {
   int signal = 0;       // the signal that ended it, if any
   bool timed_out = false;
 };
+
+// Whether a run can be made in a mount namespace of its own with /proc
+// unmounted (root, and a kernel that lets it), as in a chroot or a small
+// container.
+bool CanHideProc();
+// Options for such a run: as root, or as nobody (the options' own user
+// change is not used then).
+RunOptions WithoutProc(bool as_nobody);
+
+// The access ACL's bytes, the mode, the owner and the group of a file, as
+// one text; "<missing>" when it is not there.
+std::string AccessOf(const std::string& path);
+// setfacl with these arguments on the path; false where it fails (no
+// setfacl, or a file system without ACLs).
+bool SetAcl(const std::string& args, const std::string& path);
 
 // Whether strace is installed, for the runs held or killed at a step.
 bool HasStrace();
