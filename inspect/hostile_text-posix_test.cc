@@ -26,14 +26,18 @@ const std::string kHostileNames[] = {
 };
 
 // Whether a terminal would act on some byte: C0 but the line feed, DEL, a
-// C1 control in UTF-8, or a byte that is no valid UTF-8.
+// C1 control in UTF-8, a bidirectional override or isolate (U+202A to
+// U+202E, U+2066 to U+2069), or a byte that is no valid UTF-8.
 std::string FirstControl(const std::string& out) {
+  auto at = [&out](std::size_t i) { return i < out.size() ? static_cast<unsigned char>(out[i]) : 0; };
   for (std::size_t i = 0; i < out.size(); ++i) {
     auto c = static_cast<unsigned char>(out[i]);
     if (c == '\n') continue;
     if (c < 0x20 || c == 0x7F) return "control " + std::to_string(c) + " at " + std::to_string(i);
-    if (c == 0xC2 && i + 1 < out.size() && static_cast<unsigned char>(out[i + 1]) < 0xA0)
-      return "C1 control at " + std::to_string(i);
+    if (c == 0xC2 && at(i + 1) < 0xA0) return "C1 control at " + std::to_string(i);
+    if (c == 0xE2 && ((at(i + 1) == 0x80 && at(i + 2) >= 0xAA && at(i + 2) <= 0xAE) ||
+                      (at(i + 1) == 0x81 && at(i + 2) >= 0xA6 && at(i + 2) <= 0xA9)))
+      return "bidirectional control at " + std::to_string(i);
   }
   if (HostToUtf8Text(out) != out) return "invalid UTF-8";
   return "";
@@ -47,8 +51,9 @@ bool AllPrintableAscii(const std::string& out) {
 
 TEST(HostileText, ComesOutHarmlessInEveryForm) {
   ScopedTempDir dir;
-  // The tree itself lies in a directory whose name is hostile too.
-  std::string root = dir.path + "/evil\x1B[31m\x9B" "dir";
+  // The tree itself lies in a directory whose name is hostile too: a C1
+  // control and a right-to-left override in UTF-8 beside the rest.
+  std::string root = dir.path + "/evil\x1B[31m\x9B" "dir\xC2\x9B" "2J\xE2\x80\xAE" "gpj";
   fs::create_directories(root);
   TreeFiles files = StandardTree(root);
   std::vector<FixtureBoard> boards;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "inspect/escape.h"
+#include "text/cp437.h"
 
 namespace {
 
@@ -57,7 +58,20 @@ bool NeedsEscape(unsigned char code) {
   return code < 0x20 || code == 0x7F || code == '"' || code == '\\';
 }
 
-void AppendEscape(std::string& out, unsigned char code) {
+// The characters beyond ASCII that a JSON string escapes too, as jq -r or
+// a pager would hand them to a terminal: the C1 controls (U+0080 to
+// U+009F) and the bidirectional overrides and isolates, which reorder a
+// line. The length of the one at `i` in UTF-8, with the character; else 0.
+std::size_t TerminalCharacter(std::string_view utf8, std::size_t i, char32_t* u) {
+  auto lead = static_cast<unsigned char>(utf8[i]);
+  if (lead != 0xC2 && lead != 0xE2) return 0;
+  std::size_t length = DecodeUtf8(utf8, i, u);
+  bool escaped = (*u >= 0x80 && *u < 0xA0) || (*u >= 0x202A && *u <= 0x202E) ||
+                 (*u >= 0x2066 && *u <= 0x2069);
+  return escaped ? length : 0;
+}
+
+void AppendEscape(std::string& out, char32_t code) {
   out.push_back('\\');
   switch (code) {
     case '"': out.push_back('"'); return;
@@ -66,7 +80,9 @@ void AppendEscape(std::string& out, unsigned char code) {
     case '\r': out.push_back('r'); return;
     case '\t': out.push_back('t'); return;
   }
-  char hex[5] = {'u', '0', '0', "0123456789abcdef"[code >> 4], "0123456789abcdef"[code & 0xF]};
+  const char* digits = "0123456789abcdef";
+  char hex[5] = {'u', digits[code >> 12 & 0xF], digits[code >> 8 & 0xF], digits[code >> 4 & 0xF],
+                 digits[code & 0xF]};
   out.append(hex, sizeof hex);
 }
 
@@ -77,10 +93,15 @@ void AppendJsonQuoted(std::string& out, std::string_view utf8) {
   std::size_t plain = 0;  // the bytes from here on that need no escape go in one piece
   for (std::size_t i = 0; i < utf8.size(); ++i) {
     auto code = static_cast<unsigned char>(utf8[i]);
-    if (!NeedsEscape(code)) continue;
+    char32_t escaped = code;
+    std::size_t length = 1;
+    if (code >= 0x80) length = TerminalCharacter(utf8, i, &escaped);
+    else if (!NeedsEscape(code)) continue;
+    if (length == 0) continue;
     out.append(utf8.data() + plain, i - plain);
-    plain = i + 1;
-    AppendEscape(out, code);
+    plain = i + length;
+    AppendEscape(out, escaped);
+    i += length - 1;
   }
   out.append(utf8.data() + plain, utf8.size() - plain);
   out.push_back('"');

@@ -16,6 +16,12 @@ TEST(JsonQuote, EscapesWhatJsonRequires) {
       {"a\nb\rc\td", "\"a\\nb\\rc\\td\""},
       {std::string("\0\x03\x1B\x7F", 4), "\"\\u0000\\u0003\\u001b\\u007f\""},
       {"\u00E9\u2591", "\"\u00E9\u2591\""},
+      // What a terminal would act on when jq -r passes it on: the C1
+      // controls and the overrides and isolates that reorder a line;
+      // their neighbours are plain text.
+      {"a\u0085b\u009B" "2J\u0080", "\"a\\u0085b\\u009b2J\\u0080\""},
+      {"\u202Eexe.txt\u202A\u2066\u2069", "\"\\u202eexe.txt\\u202a\\u2066\\u2069\""},
+      {"\u00A0\u2029\u202F\u2065\u206A\u00C2", "\"\u00A0\u2029\u202F\u2065\u206A\u00C2\""},
   };
   for (const auto& [text, quoted] : cases) {
     EXPECT_EQ(JsonQuote(text), quoted);
