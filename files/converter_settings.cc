@@ -5,9 +5,11 @@
 
 #include "failure/abort_run.h"
 #include "failure/run_failure.h"
+#include "files/config_lines.h"
 #include "files/shared_text_file.h"
 #include "host/dos_files.h"
 #include "host/host_fs.h"
+#include "host/process.h"
 #include "screen/console.h"
 #include "text/string_helpers.h"
 
@@ -36,9 +38,10 @@ void SetDefaults(ConverterSettings& settings) {
 
 // FOLDER_PATH's value, in the case the line writes it (host names have
 // case): after the keyword, leading spaces and trailing backslashes removed.
-void SetFolderPath(std::string_view original, ConverterSettings& settings) {
+void SetFolderPath(int line_number, std::string_view original, ConverterSettings& settings) {
   Text trimmed = TrimLeft(TrimRight(original));
   Text value = TrimLeft(trimmed.view().substr(kFolderPath.size()));
+  NoteKeywordLine(TheConfigLines, line_number, kKeyFolderPath, value);
   while (!value.empty() && value.back() == '\\') value.pop_back();
   settings.FolderPath.assign(value);
 }
@@ -57,16 +60,25 @@ struct DriveLines {
 };
 
 // DRIVE_x maps drive x to a host directory, the rest of the line as written
-// (host paths are case-sensitive, so this value is not upper-cased).
-bool TakeDriveLine(std::string_view normalised, std::string_view original, DriveLines& drives) {
+// (host paths are case-sensitive, so this value is not upper-cased). A
+// colon right after the letter is how users write a drive: DRIVE_C: is
+// DRIVE_C. The lines are noted when `line_number` is given.
+bool TakeDriveLine(std::string_view normalised, std::string_view original, DriveLines& drives,
+                   int line_number = 0) {
   if (!IsDriveLine(normalised)) return false;
-  int index = normalised[kDrive.size()] - 'A';
+  char letter = normalised[kDrive.size()];
   Text trimmed = TrimLeft(original);
-  Text value = TrimRight(TrimLeft(trimmed.view().substr(kDrive.size() + 1)));
+  std::string_view rest = trimmed.view().substr(kDrive.size() + 1);
+  if (!rest.empty() && rest[0] == ':') rest.remove_prefix(1);
+  Text value = TrimRight(TrimLeft(rest));
   // A zero byte would end the host path early and map another directory.
-  if (value.view().find('\0') != std::string_view::npos) return true;
-  drives.given[index] = true;
-  drives.dirs[index] = value;
+  if (value.view().find('\0') != std::string_view::npos) {
+    if (line_number != 0) NoteZeroByteLine(TheConfigLines, line_number);
+    return true;
+  }
+  if (line_number != 0) NoteKeywordLine(TheConfigLines, line_number, DriveKeyword(letter), value);
+  drives.given[letter - 'A'] = true;
+  drives.dirs[letter - 'A'] = value;
   return true;
 }
 
@@ -101,13 +113,23 @@ bool IsCutPathLine(const TextLines& lines, std::string_view line) {
   return BeginsWith(normalised, kFolderPath) || IsDriveLine(normalised);
 }
 
-void ApplyLine(std::string_view line, ConverterSettings& settings, DriveLines& drives) {
+void ApplyLine(int line_number, std::string_view line, ConverterSettings& settings,
+               DriveLines& drives) {
   Text normalised = Normalise(line);
   if (normalised.empty() || normalised[0] == '%') return;
-  if (BeginsWith(normalised, kFolderPath)) SetFolderPath(line, settings);
-  else if (BeginsWith(normalised, kIncludeLocal)) settings.IncludeLocal = true;
-  else if (BeginsWith(normalised, kIncludePassword)) settings.IncludePassword = true;
-  else TakeDriveLine(normalised, line, drives);
+  if (BeginsWith(normalised, kFolderPath)) {
+    SetFolderPath(line_number, line, settings);
+  } else if (BeginsWith(normalised, kIncludeLocal)) {
+    settings.IncludeLocal = true;
+    NoteSwitchLine(TheConfigLines, line_number, kKeyIncludeLocal,
+                   normalised.size() > kIncludeLocal.size());
+  } else if (BeginsWith(normalised, kIncludePassword)) {
+    settings.IncludePassword = true;
+    NoteSwitchLine(TheConfigLines, line_number, kKeyIncludePassword,
+                   normalised.size() > kIncludePassword.size());
+  } else if (!TakeDriveLine(normalised, line, drives, line_number)) {
+    NoteIgnoredLine(TheConfigLines, line_number, normalised, line);
+  }
 }
 
 // The image of QORVIN.CFG; TheConfigFile says how it was read.
@@ -149,6 +171,38 @@ void NoteCutLine(int line_number) {
   EndFailedRun();
 }
 
+// Notepad's "Unicode" and Windows PowerShell 5's > write UTF-16 with its
+// byte order mark, in either order: no line of such a file would match a
+// keyword, and the defaults would write another FOLDER.FD. No DOS text
+// begins with those bytes (code page 437's "■ " or " ■").
+bool IsUtf16(const std::uint8_t* bytes, std::size_t size) {
+  return size >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) ||
+                       (bytes[0] == 0xFE && bytes[1] == 0xFF));
+}
+
+// Applies every line of the image to `settings` and `drives`, noting what
+// each line did and setting the run's warnings; the number of a path line
+// longer than the limit, where it stops, else 0.
+int ApplyImage(ConverterSettings& settings, DriveLines& drives) {
+  drives = DriveLines();
+  BeginConfigLines(TheConfigLines);
+  SetEndNotes("");
+  TextLines lines;
+  BeginTextLines(lines, config_bytes, TheConfigFile.size);
+  bool marked = false;
+  for (int line_number = 1; !AtEnd(lines); ++line_number) {
+    Text line = WithoutByteOrderMark(ReadLine(lines, kMaxLine), line_number, &marked);
+    if (IsCutPathLine(lines, line)) return line_number;
+    ApplyLine(line_number, line, settings, drives);
+  }
+  settings.ConfigCharset = CharsetOf(lines, marked);
+  // Printed once the terminal is given back, whatever the run's end.
+  static char warnings[8192];
+  FormatConfigWarnings(TheConfigLines, warnings, sizeof warnings);
+  SetEndNotes(warnings);
+  return 0;
+}
+
 bool ImageRead() { return TheConfigFile.open_status == 0 && !TheConfigFile.read_failed; }
 
 }  // namespace
@@ -173,6 +227,8 @@ void TakeConfigFile() {
     NoteReadFailure(DosLastFailureReason(), DosLastFailureKind());
   else if (too_large)
     NoteReadFailure("longer than 1 MiB, more than any QORVIN.CFG holds", DosFailureKind::Plain);
+  else if (IsUtf16(config_bytes, taken.size))
+    NoteReadFailure("saved as UTF-16; save it as ANSI or UTF-8", DosFailureKind::Plain);
   taken.close_status = Close(file);
 }
 
@@ -197,19 +253,10 @@ void ReadConfiguration(ConverterSettings& settings) {
     EndAfterReadFailure();
   }
   static DriveLines drives;
-  drives = DriveLines();
-  TextLines lines;
-  BeginTextLines(lines, config_bytes, TheConfigFile.size);
-  bool marked = false;
-  for (int line_number = 1; !AtEnd(lines); ++line_number) {
-    Text line = WithoutByteOrderMark(ReadLine(lines, kMaxLine), line_number, &marked);
-    if (IsCutPathLine(lines, line)) {
-      NoteCutLine(line_number);
-      EndAfterReadFailure();
-    }
-    ApplyLine(line, settings, drives);
+  if (int cut_line = ApplyImage(settings, drives)) {
+    NoteCutLine(cut_line);
+    EndAfterReadFailure();
   }
-  settings.ConfigCharset = CharsetOf(lines, marked);
   MapDrives(drives, settings.ConfigCharset);
   if (TheConfigFile.close_status != 0) {
     NoteConfigFailure();
@@ -237,4 +284,10 @@ void ReadDriveMappings() {
     if (!lines.line_cut) TakeDriveLine(Normalise(line), line, drives);
   }
   MapDrives(drives, CharsetOf(lines, marked));
+  // The warnings of the lines, known now, so that a step failing before
+  // the configuration step gives them too; that step notes them again.
+  static ConverterSettings unused_settings;
+  static DriveLines unused_drives;
+  SetDefaults(unused_settings);
+  ApplyImage(unused_settings, unused_drives);
 }

@@ -71,7 +71,10 @@ bool IsDrive(const std::string& normal) {
 
 void ModelDrive(const std::string& normal, const std::string& line, ModelSettings& model) {
   if (!IsDrive(normal)) return;
-  std::string value = Trimmed(Trimmed(line, true, false).substr(7), true, true);
+  std::string rest = Trimmed(line, true, false).substr(7);
+  // A colon right after the letter is how a drive is written: DRIVE_C: is DRIVE_C.
+  if (!rest.empty() && rest[0] == ':') rest.erase(0, 1);
+  std::string value = Trimmed(rest, true, true);
   // A host path cannot hold a zero byte: such a line maps nothing.
   if (value.find('\0') == std::string::npos) model.drives[normal[6] - 'A'] = value;
 }

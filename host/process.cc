@@ -15,23 +15,29 @@ namespace {
 
 bool end_by_throw = false;
 char end_diagnostic[8192];
+char end_notes[8192];
+
+void Keep(char* kept, std::size_t capacity, std::string_view text) {
+  std::size_t n = text.size() < capacity - 1 ? text.size() : capacity - 1;
+  std::memcpy(kept, text.data(), n);
+  kept[n] = 0;
+}
 
 }  // namespace
 
 void SetEndByThrow(bool by_throw) { end_by_throw = by_throw; }
 
-void SetEndDiagnostic(std::string_view line) {
-  std::size_t n = line.size() < sizeof end_diagnostic - 1 ? line.size() : sizeof end_diagnostic - 1;
-  std::memcpy(end_diagnostic, line.data(), n);
-  end_diagnostic[n] = 0;
-}
+void SetEndDiagnostic(std::string_view line) { Keep(end_diagnostic, sizeof end_diagnostic, line); }
+
+void SetEndNotes(std::string_view lines) { Keep(end_notes, sizeof end_notes, lines); }
 
 void EndProgram(int exit_code) {
   DosCloseAll();
   HostConsoleFinish();
   if (end_by_throw) throw ProgramEnded{exit_code};
+  std::fflush(stdout);  // after the transcript, also where both are one file
+  if (end_notes[0] != 0) HostWriteText(stderr, end_notes);
   if (end_diagnostic[0] != 0) {
-    std::fflush(stdout);  // after the transcript, also where both are one file
     HostWriteText(stderr, end_diagnostic);
     HostWriteText(stderr, "\n");
   }

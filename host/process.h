@@ -27,6 +27,10 @@ void SetEndByThrow(bool by_throw);
 // A line that the end of the process prints on stderr after the terminal is
 // given back (not an end thrown in-process); an empty one clears it.
 void SetEndDiagnostic(std::string_view line);
+// Lines, each ending in a line feed, that the end of the process prints on
+// stderr before that line (a step's warnings), at every end but a signal's;
+// an empty text clears them.
+void SetEndNotes(std::string_view lines);
 [[noreturn]] void EndProgram(int exit_code);
 // SIGINT, SIGTERM, SIGHUP, SIGQUIT and every other signal that would end
 // the process without a crash (USR1, ALRM, the real-time ones...) end the

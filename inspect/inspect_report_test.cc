@@ -148,6 +148,69 @@ TEST(InspectReport, AFailureIsNamedByWhatTheRunWasDoingAndEndsWithWhereToLook) {
   }
 }
 
+// Each setting with the line it comes from, or marked as the default; every
+// line that gives none, with its number and why, in text and in JSON.
+TEST(InspectReport, SaysWhereEachSettingComesFromAndWhyALineIsIgnored) {
+  ScopedTempDir dir;
+  TreeFiles files = StandardTree(dir.path);
+  files[kConfigPath] = "DRIVE_C " + dir.path +
+                       "\r\nFOLDERPATH C:\\FD2\r\nINCLUDE_LOCAL NO\r\n\tINCLUDE_PASSWORD\r\n"
+                       "DRIVE_D /one\r\nhello\r\nDRIVE_D /two\r\n% comment\r\n";
+  WriteTree(dir.path, files);
+
+  QorvinRun text = RunInspect(dir.path, {"BBS"});
+  ASSERT_EQ(text.exit_code, 0) << text.out;
+  std::string flat = Flattened(text.out);
+  for (const char* part : {
+           "FOLDER_PATH \"C:\\FD\" (the default: no FOLDER_PATH line)",
+           "INCLUDE_LOCAL on (line 3: the keyword alone decides, what follows it is ignored)",
+           "INCLUDE_PASSWORD off (the default: no INCLUDE_PASSWORD line)",
+           "DRIVE_C " , "(line 1)", "DRIVE_D /two (line 7)",
+           "line 2 FOLDERPATH is not a keyword; FOLDER_PATH? (qorvin warns)",
+           "line 4 INCLUDE_PASSWORD after a tab, which is no blank here (qorvin warns)",
+           "line 5 DRIVE_D replaced by line 7", "line 6 not a keyword"})
+    EXPECT_TRUE(HasText(flat, part)) << part;
+  EXPECT_FALSE(HasText(flat, "line 8")) << "a comment is no ignored line";
+
+  JsonValue json = ReadJson(RunInspect(dir.path, {"--json", "BBS"}).out);
+  const JsonValue& settings = json["settings"];
+  EXPECT_EQ(settings["folder_path_line"].kind, JsonValue::Null);
+  EXPECT_EQ(settings["include_local_line"].number, 3);
+  EXPECT_TRUE(settings["include_local_text_ignored"].boolean);
+  const JsonValue& ignored = settings["ignored_lines"];
+  ASSERT_EQ(ignored.items.size(), 4u);
+  struct Expected {
+    int line;
+    const char* reason;
+    const char* keyword;  // null in JSON when empty
+    bool warned;
+  } expected[] = {{2, "near_keyword", "FOLDER_PATH", true},
+                  {4, "after_tab", "INCLUDE_PASSWORD", true},
+                  {5, "replaced", "DRIVE_D", false},
+                  {6, "no_keyword", "", false}};
+  for (std::size_t i = 0; i < 4; ++i) {
+    const JsonValue& item = ignored[i];
+    EXPECT_EQ(item["line"].number, expected[i].line) << i;
+    EXPECT_EQ(item["reason"].text, expected[i].reason) << i;
+    EXPECT_EQ(item["keyword"].text, expected[i].keyword) << i;
+    EXPECT_EQ(item["warned"].boolean, expected[i].warned) << i;
+  }
+  EXPECT_EQ(ignored[2]["by_line"].number, 7);
+  EXPECT_EQ(json["drives"][1]["line"].number, 7);
+}
+
+// A QORVIN.CFG saved as UTF-16 stops the forecast as it stops the run.
+TEST(InspectReport, AUtf16ConfigIsUnreadableAsForQorvin) {
+  ScopedTempDir dir;
+  TreeFiles files = StandardTree(dir.path);
+  files[kConfigPath] = std::string("\xFF\xFE" "F\0D\0\r\0\n\0", 10);
+  WriteTree(dir.path, files);
+  QorvinRun text = RunInspect(dir.path, {"BBS"});
+  EXPECT_EQ(text.exit_code, 1);
+  EXPECT_TRUE(HasText(text.out, "Unable to read QORVIN.CFG!"));
+  EXPECT_TRUE(HasText(text.out, "reason:    saved as UTF-16; save it as ANSI or UTF-8"));
+}
+
 // Each file beside the directory text it is looked for in, never joined
 // to it into a DOS path: StatusDir as the argument gave it, STATUS.DAT
 // beside it. An empty directory text from STATUS.DAT is shown empty, not

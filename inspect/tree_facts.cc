@@ -67,6 +67,7 @@ void AddFolderPath(TreeFacts& facts, const PathOrigin& origin, std::string_view 
 }
 
 void NoteDrives(TreeFacts& facts) {
+  if (ConfigRead(facts)) facts.config_lines = TheConfigLines;
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
     std::string_view root = DosDriveRoot(letter);
     if (!root.empty()) facts.drives.emplace_back(letter, std::string(root));

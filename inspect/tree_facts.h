@@ -13,6 +13,7 @@
 #include "convert/convert_boards.h"
 #include "failure/run_failure.h"
 #include "files/board_record.h"
+#include "files/config_lines.h"
 #include "files/converter_settings.h"
 #include "files/folder_record.h"
 #include "files/system_status.h"
@@ -90,6 +91,8 @@ struct TreeFacts {
   bool boards_read = false;
   bool paths_noted = false;  // drives and paths, once the pass is about to read
   std::vector<std::pair<char, std::string>> drives;  // DRIVE_ lines taken
+  // What each line of QORVIN.CFG did, once it was read.
+  ConfigLines config_lines;
   std::vector<PathFact> paths;
   std::int64_t board_records = 0;  // read from MBOARDS.DAT
   // MBOARDS.DAT changed while it was read, so the pass read it again from

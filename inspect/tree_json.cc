@@ -1,6 +1,9 @@
 // Writing the tree report as JSON.
 #include "inspect/tree_report.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "files/mailer_setup.h"
 #include "inspect/board_terms.h"
 #include "inspect/escape.h"
@@ -31,6 +34,50 @@ std::string_view ChoiceCode(BoardDirChoice choice) {
   return "";
 }
 
+// The line that set a keyword, null when none did (the default).
+void LineField(JsonWriter& w, std::string_view key, int line) {
+  JsonKey(w, key);
+  if (line == 0) JsonNull(w);
+  else JsonNumber(w, line);
+}
+
+std::string_view IgnoredCode(IgnoredWhy why) {
+  switch (why) {
+    case IgnoredWhy::NoKeyword: return "no_keyword";
+    case IgnoredWhy::NearKeyword: return "near_keyword";
+    case IgnoredWhy::AfterTab: return "after_tab";
+    case IgnoredWhy::Replaced: return "replaced";
+    case IgnoredWhy::ZeroByte: return "zero_byte";
+  }
+  return "";
+}
+
+void IgnoredLines(JsonWriter& w, const ConfigLines& lines) {
+  std::vector<IgnoredLine> sorted(lines.ignored, lines.ignored + lines.ignored_count);
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const IgnoredLine& a, const IgnoredLine& b) { return a.line < b.line; });
+  JsonKey(w, "ignored_lines");
+  JsonBeginArray(w);
+  for (const IgnoredLine& ignored : sorted) {
+    JsonBeginObject(w);
+    JsonField(w, "line", ignored.line);
+    JsonField(w, "reason", IgnoredCode(ignored.why));
+    bool named = ignored.why != IgnoredWhy::NoKeyword && ignored.why != IgnoredWhy::ZeroByte;
+    JsonKey(w, "keyword");
+    if (named) JsonString(w, ConfigKeywordName(ignored.keyword).view());
+    else JsonNull(w);
+    JsonKey(w, "word");
+    bool worded = ignored.why == IgnoredWhy::NoKeyword || ignored.why == IgnoredWhy::NearKeyword;
+    if (worded) JsonString(w, ignored.word.view());  // letters, digits and _ only
+    else JsonNull(w);
+    LineField(w, "by_line", ignored.by_line);
+    JsonFieldBool(w, "warned", ConfigLineWarned(lines, ignored));
+    JsonEndObject(w);
+  }
+  JsonEndArray(w);
+  JsonField(w, "ignored_lines_beyond", lines.ignored_beyond);
+}
+
 void Settings(JsonWriter& w, const TreeFacts& f) {
   JsonKey(w, "settings");
   if (!ConfigRead(f)) {
@@ -44,6 +91,13 @@ void Settings(JsonWriter& w, const TreeFacts& f) {
   JsonFieldBool(w, "include_local", s.IncludeLocal);
   JsonFieldBool(w, "include_password", s.IncludePassword);
   Cp437Field(w, "message_data_dir", s.MessageDataDir);
+  const ConfigLines& lines = f.config_lines;
+  LineField(w, "folder_path_line", lines.set_by[kKeyFolderPath]);
+  LineField(w, "include_local_line", lines.set_by[kKeyIncludeLocal]);
+  JsonFieldBool(w, "include_local_text_ignored", lines.rest_ignored[kKeyIncludeLocal]);
+  LineField(w, "include_password_line", lines.set_by[kKeyIncludePassword]);
+  JsonFieldBool(w, "include_password_text_ignored", lines.rest_ignored[kKeyIncludePassword]);
+  IgnoredLines(w, lines);
   JsonEndObject(w);
 }
 
@@ -54,6 +108,7 @@ void Drives(JsonWriter& w, const TreeFacts& f) {
     JsonBeginObject(w);
     JsonField(w, "letter", std::string(1, letter));
     HostField(w, "host_dir", root);
+    if (ConfigRead(f)) LineField(w, "line", f.config_lines.set_by[DriveKeyword(letter)]);
     JsonEndObject(w);
   }
   JsonEndArray(w);

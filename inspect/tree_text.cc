@@ -1,4 +1,7 @@
 // Writing the tree report as text, every line within 79 columns.
+#include <algorithm>
+#include <vector>
+
 #include "files/mailer_setup.h"
 #include "inspect/board_terms.h"
 #include "inspect/folder_diff.h"
@@ -119,19 +122,69 @@ std::string_view ChoiceReason(BoardDirChoice choice) {
   return "";
 }
 
+// Where a setting comes from: its line, or the default when no line gives it.
+std::string FromLine(const TreeFacts& f, ConfigKeyword keyword) {
+  int line = f.config_lines.set_by[keyword];
+  if (line == 0)
+    return " (the default: no " + std::string(ConfigKeywordName(keyword).view()) + " line)";
+  std::string from = " (line " + std::to_string(line);
+  if (f.config_lines.rest_ignored[keyword])
+    from += ": the keyword alone decides, what follows it is ignored";
+  if (f.config_lines.tab_in_value[keyword] == line)
+    from += ": the tab after the keyword is part of the directory";
+  return from + ")";
+}
+
+std::string IgnoredReason(const ConfigLines& lines, const IgnoredLine& ignored) {
+  std::string keyword(ConfigKeywordName(ignored.keyword).view());
+  std::string warned = ConfigLineWarned(lines, ignored) ? " (qorvin warns)" : "";
+  switch (ignored.why) {
+    case IgnoredWhy::NoKeyword: return "not a keyword";
+    case IgnoredWhy::NearKeyword:
+      return std::string(ignored.word.view()) + " is not a keyword; " + keyword + "?" +
+             (warned.empty() ? " (another line sets it)" : warned);
+    case IgnoredWhy::AfterTab:
+      return keyword + " after a tab, which is no blank here" +
+             (warned.empty() ? " (another line sets it)" : warned);
+    case IgnoredWhy::Replaced:
+      return keyword + " replaced by line " + std::to_string(ignored.by_line);
+    case IgnoredWhy::ZeroByte: return "a zero byte in the directory of its DRIVE_ line";
+  }
+  return "";
+}
+
+// Every line that gives no setting, in file order, with why.
+void IgnoredLines(Report& r, const TreeFacts& f) {
+  const ConfigLines& lines = f.config_lines;
+  if (lines.ignored_count == 0) return;
+  std::vector<IgnoredLine> sorted(lines.ignored, lines.ignored + lines.ignored_count);
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const IgnoredLine& a, const IgnoredLine& b) { return a.line < b.line; });
+  Line(r, "  Ignored lines of QORVIN.CFG (comments and blank lines aside):");
+  for (const IgnoredLine& ignored : sorted)
+    Item(r, "  line " + std::to_string(ignored.line), IgnoredReason(lines, ignored));
+  if (lines.ignored_beyond > 0)
+    Line(r, "    and " + std::to_string(lines.ignored_beyond) + " more");
+}
+
 void Settings(Report& r, const TreeFacts& f) {
   Line(r, "Settings");
   Item(r, "StatusDir", Dos(r, f.status_dir, DosCharset::Host));
   if (ConfigRead(f)) {
-    Item(r, "QORVIN.CFG text", std::string(CharsetName(f.run.settings.ConfigCharset)));
-    Item(r, "FOLDER_PATH", Dos(r, f.run.settings.FolderPath, f.run.settings.ConfigCharset));
-    Item(r, "INCLUDE_LOCAL", OnOff(f.run.settings.IncludeLocal));
-    Item(r, "INCLUDE_PASSWORD", OnOff(f.run.settings.IncludePassword));
-    Item(r, "MessageDataDir", Dos(r, f.run.settings.MessageDataDir));
+    const ConverterSettings& s = f.run.settings;
+    Item(r, "QORVIN.CFG text", std::string(CharsetName(s.ConfigCharset)));
+    Item(r, "FOLDER_PATH", Dos(r, s.FolderPath, s.ConfigCharset) + FromLine(f, kKeyFolderPath));
+    Item(r, "INCLUDE_LOCAL", OnOff(s.IncludeLocal) + FromLine(f, kKeyIncludeLocal));
+    Item(r, "INCLUDE_PASSWORD", OnOff(s.IncludePassword) + FromLine(f, kKeyIncludePassword));
+    Item(r, "MessageDataDir", Dos(r, s.MessageDataDir));
   }
   if (f.drives.empty()) Item(r, "Drives", "no DRIVE_ lines");
-  for (const auto& [letter, root] : f.drives)
-    Item(r, std::string("DRIVE_") + letter, Host(r, root));
+  for (const auto& [letter, root] : f.drives) {
+    std::string from;
+    if (ConfigRead(f)) from = FromLine(f, DriveKeyword(letter));
+    Item(r, std::string("DRIVE_") + letter, Host(r, root) + from);
+  }
+  if (ConfigRead(f)) IgnoredLines(r, f);
   Line(r);
 }
 

@@ -3,6 +3,7 @@
 
 #include "failure/run_failure.h"
 #include "convert/convert_boards.h"
+#include "files/config_lines.h"
 #include "files/converter_settings.h"
 #include "files/settle.h"
 #include "files/share_mode.h"
@@ -25,7 +26,9 @@ void ResetProgramForSteps() {
   ResetRunPass();
   ClearStepFailure();
   ForgetConfigFile();
+  BeginConfigLines(TheConfigLines);
   MemoryConsoleReset();
   SetEndByThrow(true);
   SetEndDiagnostic("");
+  SetEndNotes("");
 }
