@@ -2,6 +2,7 @@
 #include "files/system_status.h"
 
 #include "failure/abort_run.h"
+#include "failure/run_failure.h"
 #include "files/file_paths.h"
 #include "files/record_file.h"
 #include "files/settle.h"
@@ -17,6 +18,22 @@ Text LengthPrefixedAt(const SystemStatusRecord& record, std::size_t offset) {
   std::size_t length = record.bytes[offset];
   return Text(std::string_view(
       reinterpret_cast<const char*>(record.bytes + offset + 1), length));
+}
+
+// The argument names STATUS.DAT itself (what "the path to the STATUS.DAT
+// file" may suggest): the reason, whatever it is, says what to give.
+bool NamesTheFile(std::string_view StatusDir) {
+  std::size_t slash = StatusDir.find_last_of("/\\");
+  std::string_view last = slash == std::string_view::npos ? StatusDir : StatusDir.substr(slash + 1);
+  return UpperCase(last).view() == "STATUS.DAT";
+}
+
+void NoteOpenFailure(std::string_view StatusDir, const RecordFile& file) {
+  NoteRecordFileFailure(FailedStep::ReadSystemStatus, file);
+  if (!NamesTheFile(StatusDir)) return;
+  Str<255> reason(TheStepFailure.reason.view());
+  reason.append(" (give the directory that holds STATUS.DAT)");
+  TheStepFailure.reason.assign(reason.view());
 }
 
 }  // namespace
@@ -48,7 +65,7 @@ void ReadSystemStatus(std::string_view StatusDir, SystemStatusRecord& record) {
   for (int attempt = 0; attempt < kOpenAttempts && status != 0; ++attempt)
     status = OpenRecordFile(file, path, DosCharset::Host, kSystemStatusSize);
   if (status != 0) {
-    NoteRecordFileFailure(kStep, file);
+    NoteOpenFailure(StatusDir, file);
     AbortRun(kCannotAccessStatus);
   }
   SetShareMode(ReadWriteCompatible);

@@ -9,6 +9,7 @@
 #include "host/process.h"
 #include "inspect/tree_report.h"
 #include "run/program_state.h"
+#include "text/string_helpers.h"
 
 namespace {
 
@@ -220,9 +221,11 @@ RunFailure FailureOfRun() {
   // For a drive with no DRIVE_ line the record holds the DOS path itself.
   bool unmapped = failed.kind == DosFailureKind::DriveNotMapped;
   std::string host_path(unmapped ? "" : failed.host_path.view());
+  std::string_view dos = failed.dos_path.view();
+  char drive = dos.size() >= 2 && dos[1] == ':' ? UpperCaseChar(dos[0]) : 0;
   return RunFailure{failed.step, TheMemoryConsole.messages,
                     host_path.empty() ? "" : HostAbsolutePath(host_path),
-                    std::string(failed.reason.view())};
+                    std::string(failed.reason.view()), failed.kind, drive};
 }
 
 // The program's state reset for a forecast; the settle time stays as the

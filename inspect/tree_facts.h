@@ -74,6 +74,8 @@ struct RunFailure {
   std::string messages;   // the lines exactly as a headless qorvin prints them
   std::string host_path;  // the file the step looked at; empty for an unmapped drive
   std::string reason;     // "No such file or directory", ...
+  DosFailureKind kind = DosFailureKind::None;  // what the reason tells, for the hint
+  char drive = 0;  // the drive letter of the DOS path, when it has one
 };
 
 struct TreeReport;

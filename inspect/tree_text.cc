@@ -519,6 +519,11 @@ std::string WhatToLookAt(Report& r, const TreeFacts& f) {
     return ConfigFound(f) ? "Look at the DRIVE_ lines of QORVIN.CFG: that drive has none."
                           : "Run qorvin in the directory that holds QORVIN.CFG and its DRIVE_ "
                             "lines.";
+  // The directory of a DRIVE_ line, not the file's own, is missing.
+  if (failure.kind == DosFailureKind::DriveRoot) {
+    std::string line = failure.drive ? std::string("DRIVE_") + failure.drive : "DRIVE_";
+    return "Look at the " + line + " line of QORVIN.CFG: its directory must be there.";
+  }
   std::string_view file = FailedFile(failure);
   if (file == "STATUS.DAT")
     return "Look at `" + Host(r, f.argument) + "`: it must name the directory of STATUS.DAT.";

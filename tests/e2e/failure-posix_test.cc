@@ -39,6 +39,13 @@ INSTANTIATE_TEST_SUITE_P(
                     "Unable to access STATUS.DAT!\n",
                     "C:\\BBS\\STATUS.DAT: drive not mapped (no QORVIN.CFG in ROOT)",
                     {"C:\\BBS"}},
+        // The path of STATUS.DAT itself, as "the path to the STATUS.DAT
+        // file" may suggest: the line says what to give instead.
+        FailureCase{"ArgumentNamesStatusDat", "", std::nullopt,
+                    "Unable to access STATUS.DAT!\n",
+                    "BBS/STATUS.DAT/STATUS.DAT: Not a directory (give the directory that "
+                    "holds STATUS.DAT)",
+                    {"BBS/status.dat"}},
         FailureCase{"SetupOnUnmappedDrive", kConfigPath, TreeConfig("/nowhere", "E:\\FD"),
                     "Unable to access SETUP.FD!\n", "E:\\FD\\SETUP.FD: drive not mapped",
                     {"BBS"}},
