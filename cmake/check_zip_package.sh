@@ -75,8 +75,8 @@ done
 printf '%s\n' "$help" | grep -q 'schema in [A-Za-z.-]*\.md' ||
   fail "qorvin-inspect --help names no schema of the zip"
 
-version=$(cd "$top" && "$@" ./qorvin.exe --version | tr -d '\r')
-[ "$version" = "QORVIN 1.0 (29 September 93)" ] ||
+version=$(cd "$top" && "$@" ./qorvin.exe --version | tr -d '\r' | head -n 1)
+[ "$version" = "qorvin (QORVIN) 1.0" ] ||
   fail "the packaged qorvin.exe says '$version'"
 [ $status -eq 0 ] && echo "zip package passed"
 exit $status

@@ -70,7 +70,7 @@ done
 
 version=$("$@" "$work/root/usr/bin/qorvin" --version)
 case "$version" in
-  "QORVIN 1.0 "*) ;;
+  "qorvin (QORVIN) 1.0"*) ;;
   *) echo "unexpected qorvin --version: $version"; exit 1 ;;
 esac
 help=$("$@" "$work/root/usr/bin/qorvin-inspect" --help)

@@ -9,3 +9,6 @@ const std::string_view kFailedRunRows[2] = {
     "                 message; qorvin-inspect DIR shows every path it used.",
 };
 const std::string_view kJsonSchemaPlace = "qorvin-inspect(1)";
+const std::string_view kManualPlace =
+    "man qorvin, man qorvin.cfg and man qorvin-inspect; the README beside the\n"
+    "package's other documents (/usr/share/doc/qorvin for the .deb)";

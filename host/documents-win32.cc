@@ -9,3 +9,6 @@ const std::string_view kFailedRunRows[2] = {
     "                 message; qorvin-inspect DIR shows every path it used.",
 };
 const std::string_view kJsonSchemaPlace = "inspect-json.md, beside this program";
+const std::string_view kManualPlace =
+    "manual-qorvin.txt, manual-qorvin.cfg.txt and README.txt, beside this\n"
+    "program";

@@ -11,3 +11,5 @@ extern const std::string_view kDocumentsRow;
 extern const std::string_view kFailedRunRows[2];
 // Where qorvin-inspect --help says the JSON form is described.
 extern const std::string_view kJsonSchemaPlace;
+// Where --help says the manual is.
+extern const std::string_view kManualPlace;

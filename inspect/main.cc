@@ -89,8 +89,7 @@ int main(int argc, char** argv) {
       OutputFinish(out);
       return kExitSuccess;
     case InspectMode::Version:
-      OutputWrite(out, "qorvin-inspect (" + std::string(ProgramName) + ") " +
-                           std::string(ProgramVersion) + "\n");
+      OutputWrite(out, VersionText("qorvin-inspect"));
       OutputFinish(out);
       return kExitSuccess;
     case InspectMode::File: {

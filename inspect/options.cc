@@ -50,7 +50,8 @@ const char kUsageTail[] =
 }  // namespace
 
 std::string InspectUsage() {
-  return std::string(kUsageHead) + std::string(kJsonSchemaPlace) + kUsageTail;
+  return std::string(kUsageHead) + std::string(kJsonSchemaPlace) + kUsageTail +
+         "\nThe manual: " + std::string(kManualPlace) + ".\n";
 }
 
 namespace {

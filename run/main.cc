@@ -1,11 +1,14 @@
 // qorvin: writes the mail processor's FOLDER.FD from the BBS's MBOARDS.DAT.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "failure/abort_run.h"
 #include "failure/run_failure.h"
 #include "host/console_host.h"
+#include "host/documents.h"
 #include "host/host_text.h"
 #include "host/process.h"
 #include "run/command_line.h"
@@ -16,24 +19,48 @@
 
 namespace {
 
-void PrintHelp() {
-  std::printf(
-      "Usage: qorvin [--settle=SECONDS] DIR\n"
+// The help: the usage screen's lines, the options, the statuses and where
+// the manual is.
+std::string HelpText() {
+  std::string text = "Usage: qorvin [--settle=SECONDS] DIR\n\n";
+  for (std::string_view line : kUsageLines) text.append(line).append("\n");
+  char settle[256];
+  std::snprintf(settle, sizeof settle,
+                "  --settle=SECONDS  read STATUS.DAT, SETUP.FD and MBOARDS.DAT only once each\n"
+                "                    has stood unchanged that long (0 to %d, default %d;\n"
+                "                    0 reads at once)\n",
+                kMaxSettleSeconds, kDefaultSettleSeconds);
+  text.append(
       "\n"
-      "  --settle=SECONDS  read STATUS.DAT, SETUP.FD and MBOARDS.DAT only once each\n"
-      "                    has stood unchanged that long (0 to %d, default %d;\n"
-      "                    0 reads at once)\n"
-      "\n",
-      kMaxSettleSeconds, kDefaultSettleSeconds);
-  for (std::string_view line : kUsageLines)
-    std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
+      "DIR is the directory that holds the BBS's STATUS.DAT (a host path, or a\n"
+      "DOS path through the DRIVE_ lines); QORVIN.CFG is read from the current\n"
+      "directory. FOLDER.FD is written in its FOLDER_PATH.\n"
+      "\n");
+  text.append(settle);
+  text.append(
+      "  -h, --help, /?    show this text\n"
+      "  --version         show the version\n"
+      "  --                end the options (for a DIR that starts with '-')\n"
+      "\n"
+      "Exit status: 0 FOLDER.FD written (and --help, --version); 1 a failure,\n"
+      "the old FOLDER.FD untouched (a line on stderr says where and why); 2 not\n"
+      "one DIR, or a wrong option; 128 and a signal's number when a signal\n"
+      "ended the run before the new FOLDER.FD was in place.\n"
+      "\n"
+      "The manual: ");
+  text.append(kManualPlace).append(".\n");
+  return text;
 }
 
-void PrintVersion() {
-  std::printf("%.*s %.*s (%.*s)\n", static_cast<int>(ProgramName.size()),
-              ProgramName.data(), static_cast<int>(ProgramVersion.size()),
-              ProgramVersion.data(), static_cast<int>(ReleaseDate.size()),
-              ReleaseDate.data());
+// --help and --version: a text that cannot be written all is a failure,
+// so that a script never takes lost output for success.
+int PrintText(const std::string& text) {
+  errno = 0;
+  bool written = HostWriteText(stdout, text);
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) written = false;
+  if (written) return kExitSuccess;
+  std::fprintf(stderr, "qorvin: write error: %s\n", std::strerror(errno != 0 ? errno : EIO));
+  return kExitFailure;
 }
 
 // What a wrong option or value gets: two lines on stderr, no screen, no
@@ -63,8 +90,8 @@ int main(int argc, char** argv) {
   HostCommandLine(&argc, &argv);
   CommandLine line = ReadCommandLine(argc, argv);
   switch (line.action) {
-    case CommandAction::Help: PrintHelp(); return kExitSuccess;
-    case CommandAction::Version: PrintVersion(); return kExitSuccess;
+    case CommandAction::Help: return PrintText(HelpText());
+    case CommandAction::Version: return PrintText(VersionText("qorvin"));
     case CommandAction::UnknownOption:
     case CommandAction::BadValue: return RefuseOption(line.action, line.unknown_option);
     case CommandAction::Run: break;

@@ -11,8 +11,10 @@ inline constexpr std::string_view kUsageLines[] = {
     "Please read the documentation for correct usage of this program.",
 };
 
-// The usage screen under its banner; waits 10 seconds and ends the run.
-[[noreturn]] void ShowUsage();
+// The usage screen under its banner for `argument_count` words; waits 10
+// seconds and ends the run. Without a screen, a line on stderr also says
+// what was wrong.
+[[noreturn]] void ShowUsage(int argument_count);
 
 // The whole conversion: `argument_count` words on the command line, the
 // first of them `first_argument`. Never returns: every end goes through

@@ -17,11 +17,19 @@ const std::string kUsage =
     "\n"
     "Please read the documentation for correct usage of this program.\n";
 
+const std::string kNoArgument =
+    "qorvin: no argument given, one wanted: the directory that holds STATUS.DAT\n";
+std::string TooMany(int count) {
+  return "qorvin: " + std::to_string(count) +
+         " arguments given, one wanted: the directory that holds STATUS.DAT\n";
+}
+
 struct UsageCase {
   const char* name;
   std::vector<std::string> args;
   int exit_code;
-  bool exactly_usage;  // else the usage lines end what is printed
+  bool exactly_usage;  // else the usage lines begin what is printed, after its first line
+  std::string err;     // the line a headless run adds on stderr
 };
 
 void PrintTo(const UsageCase& c, std::ostream* os) { *os << c.name; }
@@ -41,27 +49,28 @@ TEST_P(UsageTest, PrintsTheUsageLinesAndConvertsNothing) {
   if (c.exactly_usage) {
     EXPECT_EQ(run.out, kUsage);
   } else {
-    ASSERT_GE(run.out.size(), kUsage.size());
-    EXPECT_EQ(run.out.substr(run.out.size() - kUsage.size()), kUsage);
+    EXPECT_EQ(run.out.substr(0, run.out.find('\n') + 1), "Usage: qorvin [--settle=SECONDS] DIR\n");
+    EXPECT_TRUE(HasText(run.out, "\n\n" + kUsage));
   }
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err, c.err);
   EXPECT_EQ(SnapshotTree(dir.path), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     E2e, UsageTest,
-    testing::Values(UsageCase{"NoArgument", {}, 2, true},
-                    UsageCase{"TwoArguments", {"BBS", "FD"}, 2, true},
-                    UsageCase{"ThreeArguments", {"BBS", "FD", "X"}, 2, true},
-                    // Blanks alone are no word, as an unset variable gives.
-                    UsageCase{"EmptyArgument", {""}, 2, true},
-                    UsageCase{"BlankArgument", {" \t"}, 2, true},
-                    UsageCase{"LongHelp", {"--help"}, 0, false},
-                    UsageCase{"ShortHelp", {"-h"}, 0, false},
-                    UsageCase{"DosHelp", {"/?"}, 0, false},
-                    UsageCase{"HelpAfterADirectory", {"BBS", "--help"}, 0, false},
-                    // Blank arguments are no words beside an option either.
-                    UsageCase{"HelpBesideABlank", {"", "-h"}, 0, false}),
+    testing::Values(
+        UsageCase{"NoArgument", {}, 2, true, kNoArgument},
+        UsageCase{"TwoArguments", {"BBS", "FD"}, 2, true, TooMany(2)},
+        UsageCase{"ThreeArguments", {"BBS", "FD", "X"}, 2, true, TooMany(3)},
+        // Blanks alone are no word, as an unset variable gives.
+        UsageCase{"EmptyArgument", {""}, 2, true, kNoArgument},
+        UsageCase{"BlankArgument", {" \t"}, 2, true, kNoArgument},
+        UsageCase{"LongHelp", {"--help"}, 0, false, ""},
+        UsageCase{"ShortHelp", {"-h"}, 0, false, ""},
+        UsageCase{"DosHelp", {"/?"}, 0, false, ""},
+        UsageCase{"HelpAfterADirectory", {"BBS", "--help"}, 0, false, ""},
+        // Blank arguments are no words beside an option either.
+        UsageCase{"HelpBesideABlank", {"", "-h"}, 0, false, ""}),
     ByCaseName());
 
 // An argument that starts with '-' and is no option is refused at once: two
@@ -127,17 +136,40 @@ TEST(E2eOptions, DoubleDashEndsTheOptions) {
   EXPECT_EQ(ReadFileBytes(dir.path + "/" + kFolderPath), TreeFolderImage());
 }
 
-TEST(E2eVersion, PrintsNameVersionAndDateOnOneLine) {
+// --version in the form GNU programs print it, for both programs.
+TEST(E2eVersion, PrintsNameVersionCopyrightAndLicence) {
   ScopedTempDir dir;
-  QorvinRun run = RunQorvin(dir.path, {"--version"});
-
-  EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(run.err, "");
-  ASSERT_FALSE(run.out.empty());
-  EXPECT_EQ(run.out.find('\n'), run.out.size() - 1) << run.out;
-  for (const char* part : {"QORVIN", "1.0", "29 September 93"})
-    EXPECT_TRUE(HasText(run.out, part)) << part;
+  for (bool inspect : {false, true}) {
+    const char* program = inspect ? "qorvin-inspect" : "qorvin";
+    SCOPED_TRACE(program);
+    QorvinRun run =
+        inspect ? RunInspect(dir.path, {"--version"}) : RunQorvin(dir.path, {"--version"});
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.err, "");
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < run.out.size();) {
+      std::size_t end = run.out.find('\n', at);
+      lines.push_back(run.out.substr(at, end - at));
+      at = end == std::string::npos ? run.out.size() : end + 1;
+    }
+    ASSERT_GE(lines.size(), 3u) << run.out;
+    EXPECT_EQ(lines[0], std::string(program) + " (QORVIN) 1.0");
+    EXPECT_EQ(lines[1].rfind("Copyright (c) ", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2].rfind("License MIT", 0), 0u) << lines[2];
+    EXPECT_EQ(run.out.back(), '\n');
+  }
   EXPECT_EQ(ListDirectory(dir.path), "");
 }
+
+// --help names every option, the exit statuses and where the manual is.
+TEST(E2eHelp, ListsTheOptionsTheStatusesAndTheManual) {
+  ScopedTempDir dir;
+  QorvinRun run = RunQorvin(dir.path, {"--help"});
+  EXPECT_EQ(run.exit_code, 0);
+  for (const char* part : {"--settle=SECONDS", "--help", "--version", "--  ", "Exit status:",
+                           "0 FOLDER.FD written", "1 a failure", "2 not", "The manual: "})
+    EXPECT_TRUE(HasText(run.out, part)) << part;
+}
+
 
 }  // namespace
