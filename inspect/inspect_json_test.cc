@@ -141,7 +141,23 @@ TEST(InspectJson, ReportsAFailureWithItsStepWordsAndPath) {
   EXPECT_EQ(j["setup"].kind, JsonValue::Null);
   EXPECT_EQ(j["settings"]["folder_path"].text, "C:\\FD");
   EXPECT_TRUE(j["boards"].items.empty());
+  // Never counted, so not 0 either.
+  for (const char* count : {"board_records", "folder_count", "origins_not_in_setup"})
+    EXPECT_EQ(j[count].kind, JsonValue::Null) << count;
   EXPECT_EQ(j["changes"].kind, JsonValue::Null);
+}
+
+// --check answers by its status alone: asked for JSON too, it refuses the
+// pair as a wrong command line rather than drop one.
+TEST(InspectJson, CheckWithJsonIsRefused) {
+  ScopedTempDir dir;
+  WriteTree(dir.path, StandardTree(dir.path));
+  QorvinRun run = RunInspect(dir.path, {"--check", "--json", "BBS"});
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "qorvin-inspect: --check answers by its exit status alone: it takes no --json\n"
+            "Try 'qorvin-inspect --help'.\n");
 }
 
 

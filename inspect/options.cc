@@ -185,6 +185,8 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
   if (type_given) return fail("--type goes with --file");
   if (operands.size() != 1) return fail("give exactly one DIR, the directory of STATUS.DAT");
   if (systemd && (check || o.json)) return fail("--systemd goes alone with DIR");
+  if (check && o.json)
+    return fail("--check answers by its exit status alone: it takes no --json");
   o.mode = systemd ? InspectMode::Systemd : check ? InspectMode::Check : InspectMode::Tree;
   o.dir = operands[0];
   return parsed;

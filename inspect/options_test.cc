@@ -82,6 +82,8 @@ TEST(ParseOptions, RefusesWhatItCannotDo) {
       {{"BBS", "--type"}, "--type needs a value"},
       {{"--check", "--file", "STATUS.DAT"}, "--check goes with DIR"},
       {{"--check"}, "give exactly one DIR"},
+      {{"--check", "--json", "BBS"}, "--check answers by its exit status alone"},
+      {{"BBS", "--json", "--check"}, "--check answers by its exit status alone"},
       {{"--file", "notes.txt"}, "cannot tell the type"},
       {{"--file", "a.bin", "--type", "mail"}, "unknown --type 'mail'"},
       {{"--file", "STATUS.DAT", "BBS"}, "--file takes no DIR"},

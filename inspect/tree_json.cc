@@ -34,6 +34,12 @@ std::string_view ChoiceCode(BoardDirChoice choice) {
   return "";
 }
 
+void CountField(JsonWriter& w, std::string_view key, bool reached, std::int64_t count) {
+  JsonKey(w, key);
+  if (reached) JsonNumber(w, count);
+  else JsonNull(w);
+}
+
 // The line that set a keyword, null when none did (the default).
 void LineField(JsonWriter& w, std::string_view key, int line) {
   JsonKey(w, key);
@@ -353,9 +359,11 @@ void JsonTreeReport::Board(const TreeFacts& facts, const BoardFact& b) {
 void JsonTreeReport::BoardsEnd(const TreeFacts& facts) {
   JsonWriter& w = json;
   JsonEndArray(w);
-  JsonField(w, "board_records", facts.board_records);
-  JsonField(w, "folder_count", static_cast<std::int64_t>(facts.new_folders.size));
-  JsonField(w, "origins_not_in_setup", facts.origins_not_in_setup);
+  // A run that stopped before the pass never counted: null, not 0.
+  CountField(w, "board_records", SetupRead(facts), facts.board_records);
+  CountField(w, "folder_count", SetupRead(facts),
+             static_cast<std::int64_t>(facts.new_folders.size));
+  CountField(w, "origins_not_in_setup", SetupRead(facts), facts.origins_not_in_setup);
   JsonFieldBool(w, "board_list_changed", facts.board_list_changed);
 }
 
