@@ -41,7 +41,7 @@ for page in man1/qorvin.1 man1/qorvin-inspect.1 man5/qorvin.cfg.5; do
   done
 done
 
-for file in README.md copyright changelog.gz QORVIN.CFG.example inspect-json.md \
+for file in README.md.gz copyright changelog.gz QORVIN.CFG.example inspect-json.md.gz \
             examples/qorvin.path examples/qorvin.service; do
   [ -f "$docdir/$file" ] || fail "missing from the install: $docdir/$file"
 done
@@ -51,7 +51,9 @@ head -n 1 "$docdir/copyright" |
 grep -qx 'Copyright: 2026 QORVIN developers' "$docdir/copyright" || fail "copyright: no Copyright line"
 grep -qx 'License: Expat' "$docdir/copyright" || fail "copyright: not the MIT (Expat) licence"
 grep -q 'Permission is hereby granted' "$docdir/copyright" || fail "copyright: no licence text"
-check_gzip_n "$docdir/changelog.gz"
+for file in changelog.gz README.md.gz inspect-json.md.gz; do
+  check_gzip_n "$docdir/$file"
+done
 command -v dpkg-parsechangelog >/dev/null 2>&1 ||
   fail "no dpkg-parsechangelog: install the dpkg-dev package"
 version=$(gzip -dc "$docdir/changelog.gz" | dpkg-parsechangelog -l- -SVersion)
