@@ -68,6 +68,13 @@ if(WIN32)
       COMMAND sh ${CMAKE_SOURCE_DIR}/cmake/check_zip_package.sh ${CMAKE_CPACK_COMMAND}
               ${CMAKE_BINARY_DIR}/CPackConfig.cmake ${CMAKE_CROSSCOMPILING_EMULATOR})
     set_tests_properties(zip_package_holds_what_a_sysop_unpacks PROPERTIES TIMEOUT 300)
+    # README.txt's first steps, scheduled task and batch example, followed
+    # from a fresh unzip in Wine's cmd.
+    add_test(NAME zip_readme_steps_work_as_written
+      COMMAND sh ${CMAKE_SOURCE_DIR}/docs/check_readme_win32.sh ${CMAKE_CPACK_COMMAND}
+              ${CMAKE_BINARY_DIR}/CPackConfig.cmake $<TARGET_FILE:make-sample-tree>
+              ${CMAKE_CROSSCOMPILING_EMULATOR})
+    set_tests_properties(zip_readme_steps_work_as_written PROPERTIES TIMEOUT 300)
   endif()
   return()
 endif()

@@ -9,6 +9,8 @@
 # - every build and test line of the README and of the scripts bounds its
 #   jobs;
 # - the DOSBox section tells of `rescan` and of a killed run's temporary;
+# - the Windows batch example tests the status as Ctrl-C's needs, and the
+#   text says why;
 # - the Troubleshooting rows of FOLDER.FD's create and replace tell of a
 #   file held open on Windows;
 # - each `qorvin-inspect --json BBS | jq` example, run on the sample tree
@@ -66,6 +68,17 @@ dosbox=$(awk '/^## Running it next to a BBS under DOSBox/ { on = 1; next } /^## 
 for needed in rescan 'FOLDER~1.QOR'; do
   case "$dosbox" in *"$needed"*) ;; *) fail "the README's DOSBox section does not mention $needed" ;; esac
 done
+
+# A Windows batch file tests qorvin's status with NEQ 0: `if errorlevel 1`
+# misses a run ended by Ctrl-C, whose status is negative to cmd. The
+# examples do, and the text says why (check_readme_win32.sh runs them).
+windows=$(awk '/^## Windows$/ { on = 1; next } /^## / { on = 0 } on' "$readme")
+! printf '%s\n' "$windows" | grep -qi '^    *if  *errorlevel' ||
+  fail "a batch example of the README tests the status with \"if errorlevel\""
+printf '%s\n' "$windows" | grep -q '^    if %ERRORLEVEL% NEQ 0 ' ||
+  fail "the README's batch example does not test %ERRORLEVEL% NEQ 0"
+printf '%s\n' "$windows" | tr '\n' ' ' | grep -q '0xC000013A, which cmd reads as the negative' ||
+  fail "the README does not say why a batch file tests NEQ 0"
 
 # A FOLDER.FD held by another program on Windows fails the create, or,
 # taken during the conversion, the replace: both rows say so.
