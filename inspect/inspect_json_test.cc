@@ -270,3 +270,65 @@ TEST(InspectJson, AReadingBegunAgainForgetsTheEarlierOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// A virtual clock for the waits: the time of day is the host's, both
+// clocks move by the pauses only, so that the files just made are fresh.
+std::int64_t virtual_wall_start = 0, virtual_steady = 0;
+int virtual_pauses = 0;
+std::int64_t VirtualWall() { return virtual_wall_start + virtual_steady; }
+std::int64_t VirtualSteady() { return virtual_steady; }
+void VirtualPause(unsigned milliseconds) {
+  virtual_steady += std::int64_t{milliseconds} * 1'000'000;
+  ++virtual_pauses;
+}
+
+void StartVirtualClock() {
+  virtual_wall_start = DosWallClock();
+  virtual_steady = 0;
+  virtual_pauses = 0;
+  TheDosFaults.wall_clock = VirtualWall;
+  TheDosFaults.steady_clock = VirtualSteady;
+  TheDosFaults.settle_pause = VirtualPause;
+}
+
+// A tree made just now is waited for as qorvin waits for it, and the
+// report says for which file and how long; --check waits alike, silent.
+// STATUS.DAT is waited for; the others have stood still meanwhile.
+TEST(InspectJson, SaysWhichFileItWaitedForUntilItSettled) {
+  ScopedTempDir dir;
+  WriteTree(dir.path, StandardTree(dir.path));
+  std::string text, json;
+  for (bool as_json : {false, true}) {
+    ResetProgramForSteps();
+    ResetSettle(2);
+    StartVirtualClock();
+    Output out = OutputToText(as_json ? &json : &text);
+    TextTreeReport text_report(out, OutputCharset::Utf8);
+    JsonTreeReport json_report(out);
+    TreeFacts facts =
+        InspectTree("BBS", as_json ? static_cast<TreeReport*>(&json_report) : &text_report);
+    ASSERT_FALSE(facts.failure) << facts.failure->messages;
+    ASSERT_EQ(facts.settle_waits.size(), 1u);
+    EXPECT_EQ(facts.settle_waits[0].name, "STATUS.DAT");
+    EXPECT_EQ(virtual_steady, 2'000'000'000);
+  }
+  EXPECT_TRUE(HasText(text, "\nWaited 2.0 s for STATUS.DAT to settle (changed 0 times meanwhile).\n"))
+      << text;
+  JsonValue j = ReadJson(json);
+  ASSERT_EQ(j["settle_waits"].items.size(), 1u);
+  EXPECT_EQ(j["settle_waits"][0]["file"].text, "STATUS.DAT");
+  EXPECT_EQ(j["settle_waits"][0]["waited_ms"].Int(), 2000);
+  EXPECT_TRUE(j["settle_waits"][0]["settled"].boolean);
+
+  ResetProgramForSteps();
+  ResetSettle(2);
+  StartVirtualClock();
+  EXPECT_EQ(CheckTree("BBS"), CheckVerdict::WouldChange);
+  EXPECT_GT(virtual_pauses, 0) << "--check waits as the run does";
+  EXPECT_EQ(TheSettle.wait_count, 1);
+  ResetProgramForSteps();
+}
+
+}  // namespace

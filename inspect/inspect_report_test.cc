@@ -4,6 +4,7 @@
 // the line that says what comes next; 79 columns.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -317,6 +318,70 @@ TEST(InspectReport, EndsWithTheCountAndWhatComesNext) {
 
 // Every line of the sample tree's report within 79 columns: a console that
 // wraps at its 80th column would add a blank row after a full 80.
+// A new board list that takes most folders away is named before anything
+// else of the changes, in text and in JSON: an empty MBOARDS.DAT (which
+// still gives an empty FOLDER.FD), or one that removes more than half.
+TEST(InspectReport, NamesAListThatWouldRemoveMostFoldersBeforeTheChanges) {
+  auto boards_of = [](int count) {
+    std::vector<FixtureBoard> boards;
+    for (int i = 0; i < count; ++i) {
+      FixtureBoard board = NetOneBoard();
+      board.message_path = "C:\\MSG\\B" + std::to_string(i);
+      boards.push_back(board);
+    }
+    return Boards(boards);
+  };
+  struct Case {
+    const char* name;
+    int boards_left;  // of the four in use
+    const char* line;  // empty: none
+    const char* reason;  // mass_removal.reason; empty: null
+    std::int64_t removed;
+  };
+  const Case cases[] = {
+      {"empty list", 0, "MBOARDS.DAT is empty: all 4 folders would be removed.",
+       "board_list_empty", 4},
+      {"three of four gone", 1, "More than half of the folders would be removed: 3 of 4.",
+       "more_than_half", 3},
+      {"half gone", 2, "", "", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedTempDir dir;
+    TreeFiles files = StandardTree(dir.path);
+    files[kBoardsPath] = boards_of(4);
+    WriteTree(dir.path, files);
+    ASSERT_EQ(RunQorvin(dir.path, {"BBS"}).exit_code, 0);
+    WriteFileBytes(dir.path + "/" + kBoardsPath, boards_of(c.boards_left));
+
+    QorvinRun text = RunInspect(dir.path, {"BBS"});
+    ASSERT_EQ(text.exit_code, 0) << text.err;
+    std::vector<std::string> lines = ReportLines(text.out);
+    auto heading = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+      return line.rfind("Changes against the FOLDER.FD in use", 0) == 0;
+    });
+    ASSERT_NE(heading, lines.end()) << text.out;
+    if (*c.line) {
+      ASSERT_NE(heading, lines.begin());
+      EXPECT_EQ(*(heading - 1), c.line) << text.out;
+    } else {
+      EXPECT_FALSE(HasText(text.out, "would be removed")) << text.out;
+    }
+
+    QorvinRun json = RunInspect(dir.path, {"--json", "BBS"});
+    ASSERT_EQ(json.exit_code, 0) << json.err;
+    JsonValue j = ReadJson(json.out);
+    const JsonValue& removal = j["changes"]["mass_removal"];
+    if (!*c.reason) {
+      EXPECT_EQ(removal.kind, JsonValue::Null);
+      continue;
+    }
+    EXPECT_EQ(removal["reason"].text, c.reason);
+    EXPECT_EQ(removal["removed"].Int(), c.removed);
+    EXPECT_EQ(removal["of"].Int(), 4);
+  }
+}
+
 TEST(InspectReport, NoLineOfTheSampleTreeReachesTheEightiethColumn) {
   ScopedTempDir dir;
   MakeSampleTree(dir.path);

@@ -242,6 +242,13 @@ void ResetForForecast() {
 
 }  // namespace
 
+MassRemoval MassRemovalOf(const TreeFacts& facts) {
+  if (facts.failure || !facts.match || facts.match->removed == 0) return MassRemoval::None;
+  if (facts.board_records == 0) return MassRemoval::EmptyBoardList;
+  return 2 * facts.match->removed > facts.old_file.folders ? MassRemoval::MoreThanHalf
+                                                            : MassRemoval::None;
+}
+
 bool ReadOldFolder(const TreeFacts& facts, std::uint64_t position, FolderRecord* folder,
                    std::string* error) {
   std::size_t delivered = 0;
@@ -268,6 +275,7 @@ TreeFacts InspectTree(std::string_view argument, TreeReport* report, bool keep_b
     facts.failure = FailureOfRun();
   }
   DosEndListingCache();
+  facts.settle_waits.assign(TheSettle.waits, TheSettle.waits + TheSettle.wait_count);
   facts.board_list_changed = forecast_pass.boards.rereads > 0;
   WriteHead(facts, report);
   if (report) report->BoardsEnd(facts);

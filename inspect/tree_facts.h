@@ -16,6 +16,7 @@
 #include "files/config_lines.h"
 #include "files/converter_settings.h"
 #include "files/folder_record.h"
+#include "files/settle.h"
 #include "files/system_status.h"
 #include "host/host_fs.h"
 #include "inspect/folder_diff.h"
@@ -106,6 +107,8 @@ struct TreeFacts {
   FolderFileFact old_file;
   // Against the FOLDER.FD in use, when the run would succeed and it could be read.
   std::optional<FolderMatch> match;
+  // The files the run waited for until they settled, as qorvin would.
+  std::vector<SettleWait> settle_waits;
   // Only when asked for: every board's facts (a report writes them as it
   // goes and keeps none).
   std::vector<BoardFact> boards;
@@ -128,6 +131,13 @@ TreeFacts InspectTree(std::string_view argument, TreeReport* report = nullptr,
 // FOLDER.FD in use. Writes nothing.
 enum class CheckVerdict : std::uint8_t { SameBytes, WouldChange, WouldFail };
 CheckVerdict CheckTree(std::string_view argument);
+
+// A new board list that would take most folders away, named before the
+// changes so that a sysop cannot miss it: an empty MBOARDS.DAT (which still
+// gives an empty FOLDER.FD, as a settled empty file must), or one that
+// removes more than half of the folders in use.
+enum class MassRemoval : std::uint8_t { None, EmptyBoardList, MoreThanHalf };
+MassRemoval MassRemovalOf(const TreeFacts& facts);
 
 bool ReadOldFolder(const TreeFacts& facts, std::uint64_t position, FolderRecord* folder,
                    std::string* error);

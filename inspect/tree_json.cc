@@ -256,6 +256,35 @@ void ChangedFolderJson(JsonWriter& w, const FolderRecord& was, const FolderRecor
   JsonEndObject(w);
 }
 
+void SettleWaits(JsonWriter& w, const TreeFacts& f) {
+  JsonKey(w, "settle_waits");
+  JsonBeginArray(w);
+  for (const SettleWait& wait : f.settle_waits) {
+    JsonBeginObject(w);
+    JsonField(w, "file", wait.name);
+    JsonField(w, "waited_ms", wait.waited / 1000000);
+    JsonField(w, "changes", wait.changes);
+    JsonFieldBool(w, "settled", wait.settled);
+    JsonEndObject(w);
+  }
+  JsonEndArray(w);
+}
+
+void MassRemovalJson(JsonWriter& w, const TreeFacts& f) {
+  JsonKey(w, "mass_removal");
+  MassRemoval removal = MassRemovalOf(f);
+  if (removal == MassRemoval::None) {
+    JsonNull(w);
+    return;
+  }
+  JsonBeginObject(w);
+  JsonField(w, "reason",
+            removal == MassRemoval::EmptyBoardList ? "board_list_empty" : "more_than_half");
+  JsonField(w, "removed", static_cast<std::int64_t>(f.match->removed));
+  JsonField(w, "of", static_cast<std::int64_t>(f.old_file.folders));
+  JsonEndObject(w);
+}
+
 void Changes(JsonTreeReport& r, const TreeFacts& f) {
   JsonWriter& w = r.json;
   JsonKey(w, "old_folder_file");
@@ -284,6 +313,7 @@ void Changes(JsonTreeReport& r, const TreeFacts& f) {
   }
   const FolderMatch& m = f.match ? *f.match : none;
   JsonBeginObject(w);
+  MassRemovalJson(w, f);
   JsonField(w, "match", "board_number_or_message_path");
   JsonKey(w, "added");
   JsonBeginArray(w);
@@ -369,6 +399,7 @@ void JsonTreeReport::BoardsEnd(const TreeFacts& facts) {
 
 void JsonTreeReport::Tail(const TreeFacts& facts) {
   JsonWriter& w = json;
+  SettleWaits(w, facts);
   Changes(*this, facts);
   Failure(w, facts);
   JsonFieldBool(w, "ok", !facts.failure);

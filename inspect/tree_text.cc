@@ -439,6 +439,34 @@ bool OldFolder(Report& r, const TreeFacts& f, std::uint64_t position, FolderReco
   return false;
 }
 
+// The files the run waited for, as qorvin waits for them.
+void SettleWaits(Report& r, const TreeFacts& f) {
+  for (const SettleWait& wait : f.settle_waits) {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.1f s", static_cast<double>(wait.waited) / 1e9);
+    Line(r, "Waited " + std::string(seconds) + " for " + std::string(wait.name) +
+                (wait.settled ? " to settle" : ", which did not settle") + " (changed " +
+                std::to_string(wait.changes) + (wait.changes == 1 ? " time" : " times") +
+                " meanwhile).");
+  }
+  if (!f.settle_waits.empty()) Line(r);
+}
+
+// A new list that would take most folders away, in words nobody misses.
+void MassRemovalLine(Report& r, const TreeFacts& f) {
+  std::string of = std::to_string(f.old_file.folders);
+  switch (MassRemovalOf(f)) {
+    case MassRemoval::None: return;
+    case MassRemoval::EmptyBoardList:
+      Line(r, "MBOARDS.DAT is empty: all " + of + " folders would be removed.");
+      return;
+    case MassRemoval::MoreThanHalf:
+      Line(r, "More than half of the folders would be removed: " +
+                  std::to_string(f.match->removed) + " of " + of + ".");
+      return;
+  }
+}
+
 void Changes(Report& r, const TreeFacts& f) {
   if (f.failure) return;
   const FolderFileFact& old_file = f.old_file;
@@ -457,6 +485,7 @@ void Changes(Report& r, const TreeFacts& f) {
     return;
   }
   const FolderMatch& m = *f.match;
+  MassRemovalLine(r, f);
   Line(r, "Changes against the FOLDER.FD in use (" + std::to_string(old_file.folders) +
               " folders; matched by board number or message path)");
   if (old_file.trailing_bytes > 0)
@@ -636,6 +665,7 @@ void TextTreeReport::BoardsEnd(const TreeFacts& f) {
 
 void TextTreeReport::Tail(const TreeFacts& f) {
   Report& r = *this;
+  SettleWaits(r, f);
   Changes(r, f);
   Failure(r, f);
   Next(r, f);
