@@ -60,8 +60,9 @@ bool PlainName(std::string_view name) {
   return name.find_first_of("*?:\"<>|") == std::string_view::npos;
 }
 
-std::uint16_t Fails(std::uint16_t code, const char* reason) {
-  DosNoteFailure(reason);
+std::uint16_t Fails(std::uint16_t code, const char* reason,
+                    DosFailureKind kind = DosFailureKind::Plain) {
+  DosNoteFailure(reason, kind);
   return code;
 }
 
@@ -79,7 +80,7 @@ std::uint16_t CheckDriveRoot(const char* root, char letter) {
   std::snprintf(reason, sizeof reason, "%s (the directory of DRIVE_%c)",
                 std::strerror(kind == 0 ? ENOENT : ENOTDIR),
                 letter >= 'a' && letter <= 'z' ? letter - 32 : letter);
-  return Fails(kDosPathNotFound, reason);
+  return Fails(kDosPathNotFound, reason, DosFailureKind::DriveRoot);
 }
 
 }  // namespace
