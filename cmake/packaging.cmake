@@ -118,18 +118,11 @@ elseif(CMAKE_CROSSCOMPILING)
                   "architecture, not the target's")
 endif()
 # The libraries the programs link decide the dependencies (libncursesw6 and
-# libtinfo6 among them), those of the target's architecture; where
-# dpkg-shlibdeps is missing, they are named.
+# libtinfo6 among them; dpkg-shlibdeps finds the target's own in their
+# multiarch directory); where dpkg-shlibdeps is missing, they are named.
 find_program(DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  if(QORVIN_DEB_ARCHITECTURE)
-    # cpack reads this file when it runs: dpkg-shlibdeps then looks the
-    # libraries up in the target's multiarch directory.
-    file(WRITE ${CMAKE_BINARY_DIR}/CPackDebArchitecture.cmake
-         "set(ENV{DEB_HOST_ARCH} ${QORVIN_DEB_ARCHITECTURE})\n")
-    set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/CPackDebArchitecture.cmake)
-  endif()
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6, libncursesw6, libtinfo6")
 endif()

@@ -12,6 +12,9 @@ config=$2
 check_docs=$3
 arch=$4
 shift 4
+emulator="$*"
+# Without dpkg-architecture the build leaves the name to CPack: this host's.
+[ -n "$arch" ] || arch=$(dpkg --print-architecture)
 if ! command -v dpkg-deb >/dev/null 2>&1; then
   echo "no dpkg-deb: this test needs a Debian system (dpkg, and dpkg-dev for the dependencies)"
   exit 1
@@ -31,12 +34,11 @@ if [ "$manifest_before" != "$manifest_after" ]; then
   echo "building the package rewrote $manifest"
   exit 1
 fi
-found=$(ls "$work"/out/*.deb 2>/dev/null || true)
-deb=$work/out/qorvin_1.0_$arch.deb
-if [ "$found" != "$deb" ]; then
-  echo "expected one .deb, qorvin_1.0_$arch.deb; found: $found"
-  exit 1
-fi
+set -- "$work"/out/*.deb
+case $#:$1 in
+  1:"$work/out/qorvin_"*"_$arch.deb") deb=$1 ;;
+  *) echo "expected one .deb, qorvin_VERSION_$arch.deb; found: $*"; exit 1 ;;
+esac
 field=$(dpkg-deb -f "$deb" Architecture)
 [ "$field" = "$arch" ] || { echo "Architecture: $field, not $arch"; exit 1; }
 
@@ -68,12 +70,12 @@ for file in usr/bin/qorvin usr/bin/qorvin-inspect; do
   [ "$built" = "$machine" ] || { echo "$file is for $built, the package for $arch"; exit 1; }
 done
 
-version=$("$@" "$work/root/usr/bin/qorvin" --version)
+version=$($emulator "$work/root/usr/bin/qorvin" --version)
 case "$version" in
   "qorvin (QORVIN) 1.0"*) ;;
   *) echo "unexpected qorvin --version: $version"; exit 1 ;;
 esac
-help=$("$@" "$work/root/usr/bin/qorvin-inspect" --help)
+help=$($emulator "$work/root/usr/bin/qorvin-inspect" --help)
 case "$help" in
   "Usage: qorvin-inspect "*) ;;
   *) echo "unexpected qorvin-inspect --help: $help"; exit 1 ;;
