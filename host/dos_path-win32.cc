@@ -30,10 +30,13 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view start) {
   return true;
 }
 
+// Only a bare drive ("C:", as in C:X) takes its next name without one: a
+// colon elsewhere (the drive of \\.\C:\BBS) is a name's own.
 void AppendSeparator(PathBuilder& built) {
   if (built.len == 0) return;
   char last = built.out[built.len - 1];
-  if (!IsSeparator(last) && last != ':') built.Append("\\");
+  bool bare_drive = built.len == 2 && last == ':';
+  if (!IsSeparator(last) && !bare_drive) built.Append("\\");
 }
 
 // What the name `built` (UTF-8) is on the disk: 0 absent, 1 a directory,

@@ -26,19 +26,23 @@ TEST(E2eWindows, TheTranscriptEndsItsLinesInCrLf) {
   EXPECT_EQ(ReadFileBytes(kFolderPath), TreeFolderImage());
 }
 
-// The system's long form names the Windows path itself, for the argument
-// and for FOLDER_PATH alike, though QORVIN.CFG maps drive C: (the drive
-// of the temporary directory under Wine) to the tree.
+// The system's long form and its device form name the Windows path
+// itself, for the argument and for FOLDER_PATH alike, though QORVIN.CFG
+// maps drive C: (the drive of the temporary directory under Wine) to the
+// tree.
 TEST(E2eWindows, TheLongFormOfAPathIsTheWindowsPath) {
-  ScopedTempDir dir;
-  TreeFiles files = StandardTree(dir.path);
-  files[kConfigPath] = "DRIVE_C " + dir.path + "\r\nFOLDER_PATH \\\\?\\" + dir.path +
-                       "\\FD\r\nINCLUDE_PASSWORD\r\n";
-  WriteTree(dir.path, files);
-  QorvinRun run = RunQorvin(dir.path, {"\\\\?\\" + dir.path + "\\BBS"});
-  EXPECT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(run.out, kDone);
-  EXPECT_EQ(ReadFileBytes(kFolderPath), TreeFolderImage());
+  for (const char* form : {"\\\\?\\", "\\\\.\\"}) {
+    SCOPED_TRACE(form);
+    ScopedTempDir dir;
+    TreeFiles files = StandardTree(dir.path);
+    files[kConfigPath] = "DRIVE_C " + dir.path + "\r\nFOLDER_PATH " + form + dir.path +
+                         "\\FD\r\nINCLUDE_PASSWORD\r\n";
+    WriteTree(dir.path, files);
+    QorvinRun run = RunQorvin(dir.path, {form + dir.path + "\\BBS"});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.out, kDone);
+    EXPECT_EQ(ReadFileBytes(kFolderPath), TreeFolderImage());
+  }
 }
 
 // "Bücher" reaches qorvin as UTF-16 on the command line and as code page
