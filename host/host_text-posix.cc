@@ -27,3 +27,5 @@ bool HostWriteText(std::FILE* stream, std::string_view utf8) {
   errno = 0;
   return std::fwrite(utf8.data(), 1, utf8.size(), stream) == utf8.size() && !std::ferror(stream);
 }
+
+bool HostWriteUtf8(std::FILE* stream, std::string_view utf8) { return HostWriteText(stream, utf8); }

@@ -1,6 +1,7 @@
 // Host texts on Windows: UTF-8 inside the program,
 // code page 437 turned into it; both slashes separate, and a drive
-// letter's colon ends the drive.
+// letter's colon ends the drive. Text goes out as a console, a pipe or a
+// file takes it.
 #include "host/host_text.h"
 
 #include <io.h>
@@ -14,12 +15,86 @@
 
 namespace {
 
+HANDLE HandleOf(std::FILE* stream) {
+  return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+}
+
 // The console behind a stream, or nullptr for a file, a pipe or nothing.
 HANDLE ConsoleOf(std::FILE* stream) {
-  auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+  HANDLE handle = HandleOf(stream);
   DWORD mode = 0;
   if (handle == INVALID_HANDLE_VALUE || !GetConsoleMode(handle, &mode)) return nullptr;
   return handle;
+}
+
+// The code page that text for a pipe is written in: the output code page of
+// the program's console, which the console programs reading the pipe take
+// it in; 0 for UTF-8 as it is: a file, no console (a service, mintty's
+// pipes), or a console in UTF-8. Nothing but the console decides.
+UINT PipeCodePage(std::FILE* stream) {
+  HANDLE handle = HandleOf(stream);
+  if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_PIPE) return 0;
+  UINT page = GetConsoleOutputCP();  // 0 without a console
+  return page == CP_UTF8 || !IsValidCodePage(page) ? 0 : page;
+}
+
+bool WriteBytes(std::FILE* stream, std::string_view bytes) {
+  errno = 0;
+  if (bytes.empty()) return true;
+  return std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size() && !std::ferror(stream);
+}
+
+// UTF-8 text written in code page `page`, a piece at a time, each cut
+// between two characters. A character the page lacks becomes '?', never a
+// look-alike that would read as another name.
+bool WriteInCodePage(std::FILE* stream, std::string_view utf8, UINT page) {
+  constexpr std::size_t kPiece = 4096;
+  static wchar_t wide[kPiece];
+  static char bytes[kPiece * 4];
+  while (!utf8.empty()) {
+    std::size_t n = utf8.size() < kPiece ? utf8.size() : kPiece;
+    std::size_t cut = n;
+    while (cut > 0 && cut < utf8.size() && (static_cast<std::uint8_t>(utf8[cut]) & 0xC0) == 0x80)
+      --cut;
+    if (cut > 0) n = cut;
+    int units = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(n), wide, kPiece);
+    int length = WideCharToMultiByte(page, WC_NO_BEST_FIT_CHARS, wide, units, bytes, sizeof bytes,
+                                     nullptr, nullptr);
+    if (length == 0 && GetLastError() == ERROR_INVALID_FLAGS)  // pages that take no flags
+      length = WideCharToMultiByte(page, 0, wide, units, bytes, sizeof bytes, nullptr, nullptr);
+    if (units <= 0 || length <= 0) {
+      errno = EILSEQ;
+      return false;
+    }
+    if (!WriteBytes(stream, std::string_view(bytes, static_cast<std::size_t>(length))))
+      return false;
+    utf8.remove_prefix(n);
+  }
+  return true;
+}
+
+// On a console through its Unicode call; else the bytes, or, when
+// `in_code_page`, a pipe's text in the console's code page.
+bool WriteText(std::FILE* stream, std::string_view utf8, bool in_code_page) {
+  HANDLE console = ConsoleOf(stream);
+  if (console == nullptr) {
+    UINT page = in_code_page ? PipeCodePage(stream) : 0;
+    return page == 0 ? WriteBytes(stream, utf8) : WriteInCodePage(stream, utf8, page);
+  }
+  // What the stream holds goes first, in its order.
+  if (std::fflush(stream) != 0) return false;
+  static wchar_t wide[4096];
+  while (!utf8.empty()) {
+    std::size_t taken = 0;
+    std::size_t n = Utf8ToConsoleText(utf8, &taken, wide, sizeof wide / sizeof wide[0]);
+    DWORD written = 0;
+    if (!WriteConsoleW(console, wide, static_cast<DWORD>(n), &written, nullptr)) {
+      errno = EIO;
+      return false;
+    }
+    utf8.remove_prefix(taken);
+  }
+  return true;
 }
 
 }  // namespace
@@ -50,24 +125,9 @@ std::size_t HostNameStart(std::string_view path) {
 bool HostTextTakesUnicode(std::FILE*) { return true; }
 
 bool HostWriteText(std::FILE* stream, std::string_view utf8) {
-  HANDLE console = ConsoleOf(stream);
-  if (console == nullptr) {
-    errno = 0;
-    return utf8.empty() ||
-           (std::fwrite(utf8.data(), 1, utf8.size(), stream) == utf8.size() && !std::ferror(stream));
-  }
-  // What the stream holds goes first, in its order.
-  if (std::fflush(stream) != 0) return false;
-  static wchar_t wide[4096];
-  while (!utf8.empty()) {
-    std::size_t taken = 0;
-    std::size_t n = Utf8ToConsoleText(utf8, &taken, wide, sizeof wide / sizeof wide[0]);
-    DWORD written = 0;
-    if (!WriteConsoleW(console, wide, static_cast<DWORD>(n), &written, nullptr)) {
-      errno = EIO;
-      return false;
-    }
-    utf8.remove_prefix(taken);
-  }
-  return true;
+  return WriteText(stream, utf8, true);
+}
+
+bool HostWriteUtf8(std::FILE* stream, std::string_view utf8) {
+  return WriteText(stream, utf8, false);
 }

@@ -27,10 +27,17 @@ inline std::string_view HostFileName(std::string_view path) {
 // Whether text for `stream` (stdout or stderr) may hold any character, or
 // only ASCII, with everything else shown as an escape: on POSIX as the
 // locale's character set says; on Windows always, for a console is written
-// in its own Unicode and a file or pipe takes UTF-8.
+// in its own Unicode, a file takes UTF-8 and a pipe a code page's
+// characters or UTF-8 (HostWriteText).
 bool HostTextTakesUnicode(std::FILE* stream);
 // Writes UTF-8 text to `stream`: on a Windows console through the console's
 // Unicode call, so that every character the console has a glyph for is
-// shown whatever its code page; anywhere else as the bytes they are. False
-// when the write fails (errno says why where the system has a number).
+// shown whatever its code page; on Windows to a pipe, when the program has
+// a console, in that console's output code page, as the console programs
+// at the pipe's other end (more, find) read it; anywhere else as the bytes
+// they are. False when the write fails (errno says why where the system
+// has a number).
 bool HostWriteText(std::FILE* stream, std::string_view utf8);
+// The same for text that a program reads as UTF-8 whatever the console
+// (JSON): on a console as above, anywhere else the bytes as they are.
+bool HostWriteUtf8(std::FILE* stream, std::string_view utf8);

@@ -83,6 +83,7 @@ int main(int argc, char** argv) {
   }
   TheSettle.seconds = o.settle_seconds;
   Output out = OutputToFile(stdout);
+  out.utf8_data = o.json;
   switch (o.mode) {
     case InspectMode::Help:
       OutputWrite(out, InspectUsage());

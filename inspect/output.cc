@@ -20,7 +20,7 @@ constexpr std::size_t kGathered = 64 * 1024;
 
 void WriteThrough(Output& out, std::string_view bytes) {
   errno = 0;
-  if (!HostWriteText(out.file, bytes)) FailWrite(errno);
+  if (!(out.utf8_data ? HostWriteUtf8 : HostWriteText)(out.file, bytes)) FailWrite(errno);
 }
 
 void WritePending(Output& out) {

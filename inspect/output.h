@@ -13,6 +13,8 @@ struct Output {
   // For a file: whole pieces gathered up to 64 KiB before they are
   // written, as a report is made of many short lines.
   std::string pending;
+  // UTF-8 for a program to read (JSON), never put in a console's code page.
+  bool utf8_data = false;
 };
 
 Output OutputToFile(std::FILE* file);

@@ -1,6 +1,7 @@
 // End to end on Windows: the transcript in Windows line ends, DOS paths
 // that are the host's own and their long form, names outside ASCII read by
-// their origin, and a FOLDER.FD that another program holds open.
+// their origin, a FOLDER.FD that another program holds open, and text to a
+// pipe in the console's code page.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -197,6 +198,50 @@ TEST(E2eWindows, AFolderFileHeldOpenByAnotherProgramFailsTheCreate) {
     QorvinRun again = RunQorvin(dir.path, {"BBS"});
     EXPECT_EQ(again.exit_code, 0) << again.err;
     EXPECT_EQ(ReadFileBytes(kFolderPath), TreeFolderImage());
+  }
+}
+
+// "\u251C\u2310" (as DOS named C3 A9) in UTF-8.
+const std::string kBoxName = "\xE2\x94\x9C\xE2\x8C\x90";
+
+// Text to a pipe is in the output code page of the program's console, as
+// `| more` and `| find` read it: code page 437 has both characters, 850 the
+// first alone. With no console, or to a file, it is UTF-8; JSON is UTF-8
+// wherever it goes. The line on standard error (a pipe) keeps every
+// backslash of a device path.
+TEST(E2eWindows, APipeTakesTheCodePageOfTheProgramsConsole) {
+  struct Case {
+    const char* what;
+    unsigned console_code_page;  // 0: no console
+    bool to_file;
+    std::string shown;      // the name in the report
+    std::string on_stderr;  // the name in qorvin's line on standard error
+  } cases[] = {
+      {"no console, a pipe", 0, false, kBoxName, kBoxName},
+      {"code page 437, a pipe", 437, false, "\xC3\xA9", "\xC3\xA9"},
+      {"code page 850, a pipe", 850, false, "\xC3?", "\xC3?"},
+      {"code page 65001, a pipe", 65001, false, kBoxName, kBoxName},
+      {"code page 437, a file", 437, true, kBoxName, "\xC3\xA9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedTempDir dir;
+    auto run = [&](ProgramStart start) {
+      start.console_code_page = c.console_code_page;
+      if (c.to_file) start.out_file = dir.path + "\\out.txt";
+      QorvinRun done = HostRunProgram(start);
+      if (c.to_file) done.out = ReadFileBytes("out.txt");
+      return done;
+    };
+    QorvinRun report = run(InspectStart(dir.path, {kBoxName}));
+    EXPECT_EQ(report.exit_code, 1);
+    EXPECT_TRUE(HasText(report.out, "\"" + c.shown + "\"")) << report.out;
+    QorvinRun json = run(InspectStart(dir.path, {"--json", kBoxName}));
+    EXPECT_TRUE(HasText(json.out, "\"" + kBoxName + "\"")) << json.out;
+    const std::string device = "\\\\.\\" + dir.path + "\\";
+    QorvinRun qorvin = run(QorvinStart(dir.path, {device + kBoxName}));
+    EXPECT_EQ(qorvin.exit_code, 1);
+    EXPECT_EQ(qorvin.err, "qorvin: " + device + c.on_stderr + ": No such file or directory\n");
   }
 }
 

@@ -54,6 +54,29 @@ void Drain(HANDLE pipe, std::string* sink) {
   while (ReadFile(pipe, buffer, sizeof buffer, &n, nullptr) && n > 0) sink->append(buffer, n);
 }
 
+std::wstring SystemProgram(const wchar_t* name) {
+  wchar_t system[MAX_PATH];
+  UINT n = GetSystemDirectoryW(system, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) throw std::runtime_error("no system directory");
+  return std::wstring(system, n) + L"\\" + name;
+}
+
+// The program and the command line of a start: the program's words as they
+// are, or, for a console of a code page's own, cmd setting it first.
+void CommandOf(const ProgramStart& start, std::wstring* program, std::wstring* line) {
+  std::vector<std::string> words = ProgramWords(start);
+  *program = Wide(words[0]);
+  line->clear();
+  for (const std::string& word : words) AppendQuoted(*line, Wide(word));
+  if (start.console_code_page == 0) return;
+  for (const std::string& word : words)
+    if (word.find_first_of("&|<>^%!()\"") != std::string::npos)
+      throw std::runtime_error("a word that cmd would read as its own: " + word);
+  *program = SystemProgram(L"cmd.exe");
+  *line = L"cmd.exe /d /c \"chcp " + std::to_wstring(start.console_code_page) + L" >NUL && " +
+          *line + L"\"";
+}
+
 }  // namespace
 
 std::string HostMakeTempDir(const char* prefix) {
@@ -82,9 +105,8 @@ HANDLE StartProgram(const ProgramStart& start, HANDLE in, HANDLE out, HANDLE err
   if (!start.prefix.empty() || !start.env.empty() || !start.closed_fds.empty() ||
       start.user != RunAsUser::Self)
     throw std::runtime_error("a start that only POSIX can make");
-  std::vector<std::string> words = ProgramWords(start);
-  std::wstring line;
-  for (const std::string& word : words) AppendQuoted(line, Wide(word));
+  std::wstring program, line;
+  CommandOf(start, &program, &line);
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -93,9 +115,13 @@ HANDLE StartProgram(const ProgramStart& start, HANDLE in, HANDLE out, HANDLE err
   startup.hStdError = err;
   PROCESS_INFORMATION process = {};
   std::wstring wide_dir = Wide(start.dir);
-  if (!CreateProcessW(Wide(words[0]).c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+  // Never the tests' own console, which a run from a terminal has and CI
+  // has not.
+  bool own_console = start.console_code_page != 0 || !start.of_this_build;
+  DWORD console = own_console ? CREATE_NO_WINDOW : DETACHED_PROCESS;
+  if (!CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, TRUE, console, nullptr,
                       wide_dir.c_str(), &startup, &process))
-    throw std::runtime_error("cannot start " + words[0]);
+    throw std::runtime_error("cannot start " + start.binary);
   CloseHandle(process.hThread);
   return process.hProcess;
 }
@@ -110,16 +136,25 @@ HostProgramRun HostRunProgram(const ProgramStart& start) {
   SetHandleInformation(err_read, HANDLE_FLAG_INHERIT, 0);
   HANDLE null_in = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                                OPEN_EXISTING, 0, nullptr);
+  HANDLE out_file = INVALID_HANDLE_VALUE;
+  if (!start.out_file.empty())
+    out_file = CreateFileW(Wide(start.out_file).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   HANDLE process = INVALID_HANDLE_VALUE;
   try {
-    process = StartProgram(start, null_in, out_write, err_write);
+    if (!start.out_file.empty() && out_file == INVALID_HANDLE_VALUE)
+      throw std::runtime_error("cannot write " + start.out_file);
+    process = StartProgram(start, null_in, out_file != INVALID_HANDLE_VALUE ? out_file : out_write,
+                           err_write);
   } catch (...) {
-    for (HANDLE handle : {out_read, out_write, err_read, err_write, null_in}) CloseHandle(handle);
+    for (HANDLE handle : {out_read, out_write, err_read, err_write, null_in, out_file})
+      if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
     throw;
   }
   CloseHandle(out_write);
   CloseHandle(err_write);
   CloseHandle(null_in);
+  if (out_file != INVALID_HANDLE_VALUE) CloseHandle(out_file);
 
   HostProgramRun run;
   std::thread err_reader(Drain, err_read, &run.err);

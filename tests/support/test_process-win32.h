@@ -7,6 +7,7 @@
 #include "tests/support/test_process.h"
 
 // Starts the program with standard input, output and error on `in`, `out`
-// and `err` (inheritable handles, which the caller closes); returns the
-// handle of its process, which the caller waits for and closes.
+// and `err` (inheritable handles, which the caller closes), in the console
+// the start asks for; returns the handle of its process, which the caller
+// waits for and closes.
 HANDLE StartProgram(const ProgramStart& start, HANDLE in, HANDLE out, HANDLE err);

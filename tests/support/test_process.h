@@ -47,6 +47,18 @@ struct ProgramStart {
   std::uint32_t uid = 0;
   std::uint32_t gid = 0;
   std::vector<std::uint32_t> groups;
+  // Windows only: the console it runs in, never the tests' own (which a
+  // run of the tests from a terminal has and CI has not), so that what it
+  // writes to a pipe does not hang on how the tests were started. 0: for a
+  // program of this build none, as under a service; for a tool of the host
+  // one of its own, without a window (Wine's cmd, started with none, gives
+  // the programs it starts no standard handles). Else a console of its own,
+  // without a window, whose output code page `chcp` has made this one (its
+  // words may then hold none of cmd's &|<>^%!()").
+  unsigned console_code_page = 0;
+  // Windows only: a file that standard output goes to in place of the pipe
+  // (HostRunProgram's `out` then stays empty).
+  std::string out_file;
 };
 
 // The build's emulator (qemu-user and its options for an ARM build), empty
