@@ -44,31 +44,18 @@ bool WriteBytes(std::FILE* stream, std::string_view bytes) {
   return std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size() && !std::ferror(stream);
 }
 
-// UTF-8 text written in code page `page`, a piece at a time, each cut
-// between two characters. A character the page lacks becomes '?', never a
-// look-alike that would read as another name.
+// UTF-8 text written in code page `page`, a piece at a time.
 bool WriteInCodePage(std::FILE* stream, std::string_view utf8, UINT page) {
-  constexpr std::size_t kPiece = 4096;
-  static wchar_t wide[kPiece];
-  static char bytes[kPiece * 4];
+  static char bytes[16384];
   while (!utf8.empty()) {
-    std::size_t n = utf8.size() < kPiece ? utf8.size() : kPiece;
-    std::size_t cut = n;
-    while (cut > 0 && cut < utf8.size() && (static_cast<std::uint8_t>(utf8[cut]) & 0xC0) == 0x80)
-      --cut;
-    if (cut > 0) n = cut;
-    int units = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(n), wide, kPiece);
-    int length = WideCharToMultiByte(page, WC_NO_BEST_FIT_CHARS, wide, units, bytes, sizeof bytes,
-                                     nullptr, nullptr);
-    if (length == 0 && GetLastError() == ERROR_INVALID_FLAGS)  // pages that take no flags
-      length = WideCharToMultiByte(page, 0, wide, units, bytes, sizeof bytes, nullptr, nullptr);
-    if (units <= 0 || length <= 0) {
+    std::size_t taken = 0;
+    std::size_t n = Utf8ToCodePage(utf8, page, &taken, bytes, sizeof bytes);
+    if (taken == 0) {
       errno = EILSEQ;
       return false;
     }
-    if (!WriteBytes(stream, std::string_view(bytes, static_cast<std::size_t>(length))))
-      return false;
-    utf8.remove_prefix(n);
+    if (!WriteBytes(stream, std::string_view(bytes, n))) return false;
+    utf8.remove_prefix(taken);
   }
   return true;
 }

@@ -116,6 +116,35 @@ std::size_t Utf8ToConsoleText(std::string_view utf8, std::size_t* taken, wchar_t
   return n;
 }
 
+std::size_t Utf8ToCodePage(std::string_view utf8, unsigned page, std::size_t* taken, char* out,
+                           std::size_t capacity) {
+  // A UTF-8 byte gives at most one UTF-16 unit, and what comes of it in
+  // any code page at most two bytes.
+  constexpr std::size_t kPiece = 4096;
+  static wchar_t wide[kPiece];
+  std::size_t n = utf8.size();
+  if (n > capacity / 2) n = capacity / 2;
+  if (n > kPiece) n = kPiece;
+  auto continues = [&](std::size_t at) {
+    return (static_cast<std::uint8_t>(utf8[at]) & 0xC0) == 0x80;
+  };
+  std::size_t cut = n;
+  while (cut > 0 && cut < utf8.size() && continues(cut)) --cut;
+  if (cut > 0) n = cut;
+  *taken = 0;
+  if (n == 0) return 0;
+  int units = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(n), wide, kPiece);
+  if (units <= 0) return 0;
+  int length = WideCharToMultiByte(page, WC_NO_BEST_FIT_CHARS, wide, units, out,
+                                   static_cast<int>(capacity), nullptr, nullptr);
+  if (length == 0 && GetLastError() == ERROR_INVALID_FLAGS)  // pages that take no flags
+    length = WideCharToMultiByte(page, 0, wide, units, out, static_cast<int>(capacity), nullptr,
+                                 nullptr);
+  if (length <= 0) return 0;
+  *taken = n;
+  return static_cast<std::size_t>(length);
+}
+
 std::size_t Cp437ToWide(std::string_view text, wchar_t* out, std::size_t capacity) {
   std::size_t n = 0;
   for (char c : text) {

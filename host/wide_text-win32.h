@@ -24,5 +24,13 @@ bool WideFilePath(std::string_view utf8_path, wchar_t* out, std::size_t capacity
 // returns the UTF-16 units written (not terminated).
 std::size_t Utf8ToConsoleText(std::string_view utf8, std::size_t* taken, wchar_t* out,
                               std::size_t capacity);
+// As much of a UTF-8 text as `out` surely holds, in code page `page` (a
+// console's output code page), cut between two characters: a character
+// the page lacks as '?', never a look-alike that would read as another
+// name; a byte that is no UTF-8 as '?' too. `taken` counts the bytes used;
+// returns the bytes written, 0 (nothing taken) when the page cannot be
+// written. `capacity` is at least 8.
+std::size_t Utf8ToCodePage(std::string_view utf8, unsigned page, std::size_t* taken, char* out,
+                           std::size_t capacity);
 // A code page 437 text (a message) as UTF-16, as the screen shows it.
 std::size_t Cp437ToWide(std::string_view text, wchar_t* out, std::size_t capacity);

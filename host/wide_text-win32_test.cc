@@ -22,6 +22,13 @@ std::wstring ConsoleText(std::string_view utf8, std::size_t capacity = 256) {
   return std::wstring(out, n) + (taken < utf8.size() ? L"|rest" : L"");
 }
 
+std::string InCodePage(std::string_view utf8, unsigned page, std::size_t capacity = 64) {
+  char out[64];
+  std::size_t taken = 0;
+  std::size_t n = Utf8ToCodePage(utf8, page, &taken, out, capacity);
+  return std::string(out, n) + (taken < utf8.size() ? "|rest" : "");
+}
+
 std::wstring Built(const std::string& utf8) {
   static wchar_t out[kWidePathMax];
   if (!WideFilePath(utf8, out, kWidePathMax)) return L"(refused)";
@@ -87,6 +94,35 @@ TEST(ConsoleText, IsEveryCharacterAsUtf16) {
   EXPECT_EQ(ConsoleText("ab\ncd", 3), L"ab|rest");
   EXPECT_EQ(ConsoleText("a\xF0\x9F\x98\x80", 2), L"a|rest");
   EXPECT_EQ(ConsoleText("\xC3\xB6\xC3\xB6", 1), L"\u00F6|rest");
+}
+
+// Text for a pipe in a console's code page: each character as that page
+// has it, '?' for one it lacks, never a look-alike (a fullwidth letter is
+// no ASCII one, which a name could then pass for), and a piece that ends
+// between two characters.
+TEST(CodePageText, IsEachCharacterAsThePageHasIt) {
+  struct Case {
+    std::string utf8;
+    unsigned page;
+    std::string bytes;
+  } cases[] = {
+      {"\xE2\x94\x9C\xE2\x8C\x90", 437, "\xC3\xA9"},
+      {"\xE2\x94\x9C\xE2\x8C\x90", 850, "\xC3?"},
+      {"N\xC3\xB6pe", 437, "N\x94pe"},
+      {"N\xC3\xB6pe", 1252, "N\xF6pe"},
+      {"\xEF\xBC\xA1", 437, "?"},           // FULLWIDTH LATIN CAPITAL LETTER A
+      {"\xE6\x97\xA5", 932, "\x93\xFA"},     // a Shift-JIS character of two bytes
+      {"\\\\.\\C:\\BBS\\", 932, "\\\\.\\C:\\BBS\\"},  // backslashes stay backslashes
+      {"a\xFF" "b", 437, "a?b"},              // no UTF-8
+      {"", 437, ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(InCodePage(c.utf8, c.page), c.bytes) << c.page << " " << c.utf8;
+  // A piece ends between two characters, within what `out` surely holds.
+  EXPECT_EQ(InCodePage("\xC3\xB6\xC3\xB6\xC3\xB6", 437, 8), "\x94\x94|rest");
+  EXPECT_EQ(InCodePage("a\xC3\xB6\xC3\xB6\xC3\xB6", 437, 8), "a\x94|rest");
+  // A page the system has not: nothing is taken.
+  EXPECT_EQ(InCodePage("abc", 12345), "|rest");
 }
 
 // The failure line for standard error keeps every character on Windows,
