@@ -1,6 +1,7 @@
 // The failure record and its line.
 #include "failure/run_failure.h"
 
+#include "host/tree_owner.h"
 #include "text/visible_text.h"
 
 StepFailure TheStepFailure;
@@ -30,6 +31,7 @@ void NoteStepFailure(FailedStep step, std::string_view dos_path, std::string_vie
   TheStepFailure.host_path.assign(host_path);
   TheStepFailure.reason.assign(reason);
   TheStepFailure.kind = kind;
+  TheStepFailure.as_owner.assign(HostOwnerIdentityText());
 }
 
 void NoteStepFailureOfDos(FailedStep step, std::string_view dos_path,
@@ -54,6 +56,10 @@ std::size_t FormatFailureLine(const StepFailure& failure, char* out, std::size_t
   std::size_t used = 0;
   const std::string_view pieces[] = {"qorvin: ", path, ": ", reason};
   for (std::string_view piece : pieces)
+    if (!AppendVisible(piece, out, capacity, &used, failure_line_utf8)) return used;
+  if (failure.as_owner.empty()) return used;
+  const std::string_view whose[] = {" (as ", failure.as_owner.view(), ")"};
+  for (std::string_view piece : whose)
     if (!AppendVisible(piece, out, capacity, &used, failure_line_utf8)) break;
   return used;
 }

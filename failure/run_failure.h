@@ -26,6 +26,9 @@ struct StepFailure {
   Str<4095> host_path;  // empty when the DOS path names no host file
   Str<255> reason;      // "No such file or directory", "ambiguous: bbs, Bbs", ...
   DosFailureKind kind = DosFailureKind::None;  // what the reason tells, for code
+  // Whose rights the step had, when the run had taken the tree owner's
+  // ("bbs, the owner of STATUS.DAT"): shown beside the reason, never in it.
+  Str<127> as_owner;
 };
 
 extern StepFailure TheStepFailure;
@@ -45,6 +48,8 @@ void ClearStepFailure();
 void SetFailureLineUtf8(bool utf8);
 
 // "qorvin: PATH: REASON", the host path or else the DOS path, with control
-// characters and stray bytes shown visibly; empty when nothing was
-// recorded. What does not fit is left out, never half an escape.
+// characters and stray bytes shown visibly, and "(as bbs, the owner of
+// STATUS.DAT)" after it when the step had the tree owner's rights; empty
+// when nothing was recorded. What does not fit is left out, never half an
+// escape.
 std::size_t FormatFailureLine(const StepFailure& failure, char* out, std::size_t capacity);

@@ -40,6 +40,12 @@ TEST(RunFailureTest, TheLineNamesTheHostPathOrElseTheDosPath) {
   failure.host_path.assign("/srv/bbs/STATUS.DAT");
   failure.reason.assign("No such file or directory");
   EXPECT_EQ(LineOf(failure), "qorvin: /srv/bbs/STATUS.DAT: No such file or directory");
+  // Whose rights the step had stands beside the reason, apart from it.
+  failure.as_owner.assign("bbs, the owner of STATUS.DAT");
+  EXPECT_EQ(LineOf(failure),
+            "qorvin: /srv/bbs/STATUS.DAT: No such file or directory (as bbs, the owner of "
+            "STATUS.DAT)");
+  EXPECT_EQ(failure.reason, std::string_view("No such file or directory"));
 }
 
 TEST(RunFailureTest, ALineLongerThanItsBufferIsCutInsideIt) {

@@ -83,6 +83,15 @@ std::uint16_t OpenRecordFile(RecordFile& file, std::string_view path, DosCharset
   return status;
 }
 
+std::uint16_t OpenTreeRecordFile(RecordFile& file, std::string_view path, DosCharset charset,
+                                 std::uint16_t record_size) {
+  Prepare(file, path, record_size);
+  file.charset = charset;
+  std::uint16_t status = DosOpenTreeFile(path, OpenMode, &file.handle, charset);
+  file.host_path.assign(DosLastHostPath());
+  return status;
+}
+
 std::uint16_t CreateRecordFile(RecordFile& file, std::string_view path, DosCharset charset,
                                std::uint16_t record_size) {
   Prepare(file, path, record_size);

@@ -56,6 +56,11 @@ struct RecordFile {
 // the path's text.
 std::uint16_t OpenRecordFile(RecordFile& file, std::string_view path, DosCharset charset,
                              std::uint16_t record_size);
+// The same for STATUS.DAT, the file that says whose tree it is: opened by
+// DosOpenTreeFile, so that a run started as root takes the owner's
+// identity between the walk to it and its open.
+std::uint16_t OpenTreeRecordFile(RecordFile& file, std::string_view path, DosCharset charset,
+                                 std::uint16_t record_size);
 // Makes a new file that replaces the old one only when it is closed.
 std::uint16_t CreateRecordFile(RecordFile& file, std::string_view path, DosCharset charset,
                                std::uint16_t record_size);

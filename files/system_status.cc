@@ -60,10 +60,13 @@ void ReadSystemStatus(std::string_view StatusDir, SystemStatusRecord& record) {
 
   SetShareMode(ReadDenyNone);
   RecordFile file;
-  // The BBS may be rewriting it at this moment: try again at once.
+  // The BBS may be rewriting it at this moment: try again at once. An
+  // identity that could not be taken is no passing state.
   std::uint16_t status = 1;
-  for (int attempt = 0; attempt < kOpenAttempts && status != 0; ++attempt)
-    status = OpenRecordFile(file, path, DosCharset::Host, kSystemStatusSize);
+  for (int attempt = 0; attempt < kOpenAttempts && status != 0; ++attempt) {
+    status = OpenTreeRecordFile(file, path, DosCharset::Host, kSystemStatusSize);
+    if (DosLastFailureKind() == DosFailureKind::OwnerIdentity) break;
+  }
   if (status != 0) {
     NoteOpenFailure(StatusDir, file);
     AbortRun(kCannotAccessStatus);

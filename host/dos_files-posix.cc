@@ -20,6 +20,7 @@
 #include "host/dos_replace.h"
 #include "host/dos_walk-posix.h"
 #include "host/process.h"
+#include "host/tree_owner-posix.h"
 
 static_assert(kDosHostPathMax >= PATH_MAX, "a handle holds any host path");
 
@@ -119,6 +120,14 @@ std::uint16_t HostLocate(std::string_view dos_path, bool for_create, char* host_
 }
 
 void HostForgetPlace() { ClosePlace(located); }
+
+std::uint16_t HostTakeTreeOwner() {
+  // A missing file or one that is no file fails its open as it would.
+  if (!located.exists || !S_ISREG(located.st.st_mode)) return 0;
+  struct stat directory;
+  if (fstat(located.dir_fd, &directory) != 0) return HostNoteError(static_cast<HostError>(errno));
+  return TakeTreeOwner(located.st, directory);
+}
 
 std::uint16_t HostOpenSlot(int slot, std::uint8_t mode) {
   int access = mode & 0x07;

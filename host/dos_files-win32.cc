@@ -12,6 +12,7 @@
 #include "host/dos_files-win32.h"
 #include "host/dos_files.h"
 #include "host/dos_handles.h"
+#include "host/dos_path.h"
 #include "host/dos_replace-win32.h"
 #include "host/wide_text-win32.h"
 
@@ -162,6 +163,16 @@ std::uint16_t HostLocate(std::string_view dos_path, bool for_create, char* host_
 }
 
 void HostForgetPlace() { located_path[0] = 0; }
+
+// A run keeps the rights it was started with, and every path is looked
+// up anew.
+std::uint16_t HostTakeTreeOwner() { return 0; }
+
+void HostHoldDirectory(std::string_view) {}
+
+void DosHoldDriveRoots() {}
+
+void HostForgetHeldDirectories() {}
 
 std::uint16_t HostOpenSlot(int slot, std::uint8_t mode) {
   const char* host_path = located_path;

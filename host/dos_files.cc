@@ -113,10 +113,15 @@ std::uint16_t Locate(std::string_view path, DosCharset charset, bool for_create)
 // Opens the located file into the slot. A file renamed into place between
 // the walk and the open is not the file walked to: the walk is made again,
 // so that a link's owner is judged against what it names now.
+// A tree file's owner is found on each place walked to, before it opens.
 std::uint16_t OpenLocated(int slot, std::uint8_t mode, std::string_view path,
-                          DosCharset charset) {
+                          DosCharset charset, bool tree_file) {
   for (int tries = 1;; ++tries) {
     if (TheDosFaults.after_walk) TheDosFaults.after_walk();
+    if (std::uint16_t status = tree_file ? HostTakeTreeOwner() : 0) {
+      HostForgetPlace();
+      return status;
+    }
     std::uint16_t status = HostOpenSlot(slot, mode);
     if (status == 0 || tries == kDosOpenTries ||
         last_failure_kind != DosFailureKind::ReplacedWhileOpened)
@@ -225,6 +230,39 @@ void Release(HandleEntry& entry) {
   ResetEntry(entry);
 }
 
+std::uint16_t Open(std::string_view path, std::uint8_t mode, DosHandle* handle,
+                   DosCharset charset, bool tree_file) {
+  *handle = kNoHandle;
+  if (std::uint16_t status = Locate(path, charset, false)) return status;
+  if (Injected(TheDosFaults.opens, TheDosFaults.open_fails_at)) {
+    HostForgetPlace();
+    return InjectedFailure(nullptr);
+  }
+  int slot = FreeSlot();
+  if (slot < 0) {
+    HostForgetPlace();
+    return kDosTooManyOpenFiles;
+  }
+  if (std::uint16_t status = OpenLocated(slot, mode, path, charset, tree_file)) return status;
+  if (HostError error = HostSlotStamp(slot, &handles[slot].stamp)) {
+    HostCloseSlot(slot);
+    return HostNoteError(error);
+  }
+  *handle = Take(slot, false);
+  return 0;
+}
+
+// The directory of a path: its text up to the separator before its last
+// name, as host text (empty for a name alone, or one the host layer
+// would refuse whole).
+std::string_view DirectoryOf(std::string_view path, DosCharset charset) {
+  std::string_view text;
+  if (!ToHostText(path, charset, &text)) return {};
+  std::size_t end = text.find_last_not_of("\\/");
+  std::size_t separator = end == std::string_view::npos ? end : text.find_last_of("\\/", end);
+  return separator == std::string_view::npos ? std::string_view() : text.substr(0, separator);
+}
+
 }  // namespace
 
 void DosResetFaults() {
@@ -258,24 +296,13 @@ std::uint16_t DosLookUpPath(std::string_view path, DosCharset charset, bool for_
 
 std::uint16_t DosOpen(std::string_view path, std::uint8_t mode, DosHandle* handle,
                       DosCharset charset) {
-  *handle = kNoHandle;
-  if (std::uint16_t status = Locate(path, charset, false)) return status;
-  if (Injected(TheDosFaults.opens, TheDosFaults.open_fails_at)) {
-    HostForgetPlace();
-    return InjectedFailure(nullptr);
-  }
-  int slot = FreeSlot();
-  if (slot < 0) {
-    HostForgetPlace();
-    return kDosTooManyOpenFiles;
-  }
-  if (std::uint16_t status = OpenLocated(slot, mode, path, charset)) return status;
-  if (HostError error = HostSlotStamp(slot, &handles[slot].stamp)) {
-    HostCloseSlot(slot);
-    return HostNoteError(error);
-  }
-  *handle = Take(slot, false);
-  return 0;
+  return Open(path, mode, handle, charset, false);
+}
+
+std::uint16_t DosOpenTreeFile(std::string_view path, std::uint8_t mode, DosHandle* handle,
+                              DosCharset charset) {
+  if (std::string_view dir = DirectoryOf(path, charset); !dir.empty()) HostHoldDirectory(dir);
+  return Open(path, mode, handle, charset, true);
 }
 
 std::uint16_t DosCheckCreate(std::string_view path, DosCharset charset) {

@@ -47,6 +47,14 @@ void DosPretendVersion(std::uint8_t major);
 // both; sharing bits are honoured by never taking locks or exclusive use.
 std::uint16_t DosOpen(std::string_view path, std::uint8_t mode, DosHandle* handle,
                       DosCharset charset = DosCharset::Host);
+// Opens STATUS.DAT, the file that says whose tree the run works on, as
+// DosOpen does, but first holds the directory it is in (DosHoldDriveRoots
+// says why) and, between the walk to the file and its open, finds the
+// tree's owner: a run started as root takes that user's identity there,
+// so that the file and all that follows is read with the BBS's own rights
+// (tree_owner.h).
+std::uint16_t DosOpenTreeFile(std::string_view path, std::uint8_t mode, DosHandle* handle,
+                              DosCharset charset = DosCharset::Host);
 // Creates a file to replace `path`. Writes go to a temporary file beside
 // it; DosClose puts it in place durably, DosDiscard or the program's end
 // without a close leaves the previous file exactly as it was.
@@ -141,6 +149,13 @@ std::uint16_t DosFilePosition(DosHandle handle, std::uint64_t* position);
 void DosMapDrive(char letter, std::string_view host_dir,
                  DosCharset charset = DosCharset::Host);
 void DosClearDrives();
+// Finds the directory of every drive mapped now and keeps it, or why it
+// cannot be entered, for every later path on that drive: the drives are
+// the caller's, from the caller's QORVIN.CFG, and a run that then takes
+// the tree owner's identity still starts from them, a failure reported by
+// the step that uses the drive. A drive mapped again to another directory
+// is looked up anew. (Windows looks every path up anew.)
+void DosHoldDriveRoots();
 // Says why no drive is mapped ("no QORVIN.CFG in /home/sysop"): a lookup of
 // an unmapped drive then gives "drive not mapped (no QORVIN.CFG in ...)".
 // DosClearDrives forgets it.
@@ -191,6 +206,7 @@ enum class DosFailureKind : std::uint8_t {
   RefusedLink,          // a symbolic link the link rule refuses
   HeldByAnother,        // another program holds the file without sharing
   ReplacedWhileOpened,  // another file took the name between the walk and the open
+  OwnerIdentity,        // a root run could not take the identity of the tree's owner
 };
 DosFailureKind DosLastFailureKind();
 // The reason given for a drive letter with no mapping (its start, when

@@ -37,6 +37,14 @@ std::uint16_t HostLocate(std::string_view dos_path, bool for_create, char* host_
                          std::size_t capacity);
 // Lets go of a located place that no open, create or check took.
 void HostForgetPlace();
+// Of a located STATUS.DAT, before it is opened: its owner noted and, in a
+// run started as root, taken as the run's identity (tree_owner.h). 0, or
+// a DOS code with the reason noted. (Windows: 0, nothing changes.)
+std::uint16_t HostTakeTreeOwner();
+// Finds the directory that the host text `path` names, with the rights
+// the run has now, and keeps it for every later lookup of a path that
+// begins with that text. (Windows looks every path up anew.)
+void HostHoldDirectory(std::string_view path);
 std::uint16_t HostOpenSlot(int slot, std::uint8_t mode);
 std::uint16_t HostCheckCreate();
 // Makes the temporary file that replaces the located file on HostPlaceSlot.

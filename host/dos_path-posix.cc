@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "host/dos_files.h"
 #include "host/dos_handles.h"
@@ -133,9 +134,80 @@ void NoteDriveRootFailure(char letter) {
   DosNoteFailure(reason, DosFailureKind::DriveRoot);
 }
 
-// The handle a DOS path starts from: a drive's root (itself walked by the
-// link rule), the root for a leading backslash, else the current directory.
+// A directory found before the run took another identity, kept for every
+// later path that begins with it: a drive's root, or the directory of
+// STATUS.DAT. A drive's root that could not be entered keeps why, for the
+// step that uses the drive to say.
+struct HeldStart {
+  bool held = false;
+  std::string text;       // the drive's root, or the DOS text of the directory
+  std::string host_path;  // of the directory, as the walk built it
+  int fd = -1;
+  int links = 0;          // followed on the way to it
+  std::uint16_t status = 0;
+  std::string reason;
+  DosFailureKind kind = DosFailureKind::None;
+};
+
+HeldStart held_roots[26];
+HeldStart held_directory;
+
+void Release(HeldStart& start) {
+  if (start.fd >= 0) close(start.fd);
+  start = HeldStart();
+}
+
+// A drive's own directory, walked by the link rule from the current
+// directory (a DRIVE_ line may be relative).
+int WalkDriveRoot(char letter, const char* root, int* links, std::uint16_t* status) {
+  HostPlace place;
+  int error = WalkText(AT_FDCWD, root, links, &place);
+  int fd = error == 0 ? EnterPlace(place) : -1;
+  if (fd < 0) {
+    *status = NoteWalkFailure(error != 0 ? error : errno, false);
+    NoteDriveRootFailure(letter);
+  }
+  return fd;
+}
+
+// A drive's root as held, when it was held for the root it has now; else
+// walked to.
+int EnterDriveRoot(char letter, const char* root, int* links, std::uint16_t* status) {
+  const HeldStart& held = held_roots[DosDriveIndex(letter)];
+  if (!held.held || held.text != root) return WalkDriveRoot(letter, root, links, status);
+  *links += held.links;
+  if (held.fd < 0) {
+    DosNoteFailure(held.reason.c_str(), held.kind);
+    *status = held.status;
+    return -1;
+  }
+  int fd = fcntl(held.fd, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) *status = NoteWalkFailure(errno, false);
+  return fd;
+}
+
+// The held directory when the path begins with its text, which is then
+// taken off the path; -1 else.
+int StartInHeldDirectory(std::string_view& path, PathBuilder& built, int* links) {
+  const HeldStart& held = held_directory;
+  std::string_view text = held.text;
+  if (held.fd < 0 || path.substr(0, text.size()) != text ||
+      (path.size() > text.size() && path[text.size()] != '\\' && path[text.size()] != '/'))
+    return -1;
+  if (held.host_path.size() + 1 > built.capacity) return -1;  // the walk says it is too long
+  int fd = fcntl(held.fd, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  built.Append(held.host_path);
+  *links += held.links;
+  path.remove_prefix(text.size());
+  return fd;
+}
+
+// The handle a DOS path starts from: a held directory it begins with, a
+// drive's root (itself walked by the link rule), the root for a leading
+// backslash, else the current directory.
 int StartOf(std::string_view& path, PathBuilder& built, int* links, std::uint16_t* status) {
+  if (int held = StartInHeldDirectory(path, built, links); held >= 0) return held;
   if (path.size() >= 2 && path[1] == ':' && DosDriveIndex(path[0]) >= 0) {
     char letter = path[0];
     std::string_view root = DosDriveRoot(letter);
@@ -151,13 +223,7 @@ int StartOf(std::string_view& path, PathBuilder& built, int* links, std::uint16_
       return -1;
     }
     if (int held = HeldDirectory(built.out); held >= 0) return held;
-    HostPlace place;
-    int error = WalkText(AT_FDCWD, built.out, links, &place);
-    int fd = error == 0 ? EnterPlace(place) : -1;
-    if (fd < 0) {
-      *status = NoteWalkFailure(error != 0 ? error : errno, false);
-      NoteDriveRootFailure(letter);
-    }
+    int fd = EnterDriveRoot(letter, built.out, links, status);
     if (fd >= 0) HoldDirectory(built.out, fd);
     return fd;
   }
@@ -357,6 +423,44 @@ std::uint16_t WalkDosPath(std::string_view path, bool for_create, char* host_pat
     return status;
   }
   return PlaceOfDirectory(w.current, place);
+}
+
+void DosHoldDriveRoots() {
+  for (char letter = 'A'; letter <= 'Z'; ++letter) {
+    HeldStart& held = held_roots[letter - 'A'];
+    Release(held);
+    std::string_view root = DosDriveRoot(letter);
+    // Unmapped, or too long for any path: the step that uses it says so.
+    if (root.empty() || root.size() >= kDosHostPathMax) continue;
+    held.held = true;
+    held.text = root;
+    held.fd = WalkDriveRoot(letter, held.text.c_str(), &held.links, &held.status);
+    if (held.fd >= 0) continue;
+    held.reason = DosLastFailureReason();
+    held.kind = DosLastFailureKind();
+  }
+}
+
+void HostHoldDirectory(std::string_view path) {
+  static char collapsed[3 * kDosHostPathMax + 8];
+  if (!DosCollapseDots(&path, collapsed, sizeof collapsed)) return;
+  if (held_directory.fd >= 0 && held_directory.text == path) return;
+  Release(held_directory);
+  std::string text(path);
+  static char host[kDosHostPathMax];
+  HostPlace place;
+  if (WalkDosPath(text, false, host, sizeof host, &place) != 0) return;
+  // Not there, or no directory: the open that follows says so.
+  int fd = EnterPlace(place);
+  if (fd < 0) return;
+  held_directory.text = std::move(text);
+  held_directory.host_path = host;
+  held_directory.fd = fd;
+}
+
+void HostForgetHeldDirectories() {
+  for (HeldStart& held : held_roots) Release(held);
+  Release(held_directory);
 }
 
 std::uint16_t DosResolvePath(std::string_view path, bool for_create, char* host_path,

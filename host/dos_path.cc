@@ -117,6 +117,7 @@ void DosMapDrive(char letter, std::string_view host_dir, DosCharset charset) {
 
 void DosClearDrives() {
   DosEndListingCache();  // what it holds was found through the drives
+  HostForgetHeldDirectories();
   for (auto& root : drive_roots) root[0] = 0;
   DosNoteDrivesUnread("");
 }

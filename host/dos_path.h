@@ -25,6 +25,10 @@ std::uint16_t BeginLookup(std::string_view path, char* host_path);
 // False, with the reason noted, when the text does not fit in `out`.
 bool DosCollapseDots(std::string_view* path, char* out, std::size_t capacity);
 
+// Lets go of the directories held by DosHoldDriveRoots and
+// HostHoldDirectory (POSIX; Windows holds none).
+void HostForgetHeldDirectories();
+
 // A host path under construction; fails when it would not fit.
 struct PathBuilder {
   char* out;

@@ -3,7 +3,6 @@
 
 #include <fcntl.h>
 #include <langinfo.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -106,18 +105,6 @@ std::string HostAbsolutePath(std::string_view path) {
   if (path == ".") return absolute;
   if (path.substr(0, 2) == "./") path.remove_prefix(2);
   return absolute + (absolute.back() == '/' ? "" : "/") + std::string(path);
-}
-
-std::string HostFileOwnerName(const std::string& path) {
-  struct stat st;
-  if (stat(path.c_str(), &st) != 0) return "";
-  // Not getpwuid: its static record would be shared with whatever else asks.
-  passwd record;
-  passwd* found = nullptr;
-  char buffer[4096];
-  if (getpwuid_r(st.st_uid, &record, buffer, sizeof buffer, &found) == 0 && found != nullptr)
-    return found->pw_name;
-  return std::to_string(st.st_uid);
 }
 
 std::string HostProgramPath() {

@@ -86,7 +86,6 @@ std::string HostAbsolutePath(std::string_view path) {
 
 // Windows keeps a file's owner in its security descriptor, which nothing
 // here needs: the units that ask for it are Linux's.
-std::string HostFileOwnerName(const std::string&) { return ""; }
 
 std::string HostProgramPath() {
   static wchar_t wide[kWidePathMax];

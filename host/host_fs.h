@@ -52,9 +52,6 @@ bool HostReadOnceAt(const HostReadFile& file, std::uint64_t offset, void* buffer
 // further: links and case stay as they are).
 std::string HostAbsolutePath(std::string_view path);
 
-// The name of the user who owns the file (the number where the user has no
-// name); empty when the host cannot tell.
-std::string HostFileOwnerName(const std::string& path);
 // The absolute path of the running program, empty when the host cannot
 // tell.
 std::string HostProgramPath();

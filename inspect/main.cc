@@ -9,6 +9,7 @@
 #include "host/host_fs.h"
 #include "host/host_text.h"
 #include "host/process.h"
+#include "host/tree_owner.h"
 #include "inspect/escape.h"
 #include "inspect/file_dump.h"
 #include "inspect/options.h"
@@ -82,6 +83,8 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   TheSettle.seconds = o.settle_seconds;
+  // A look at a tree as root takes the rights of its owner, as the run does.
+  HostAllowOwnerIdentity(true);
   Output out = OutputToFile(stdout);
   out.utf8_data = o.json;
   switch (o.mode) {

@@ -104,7 +104,8 @@ std::string ServiceUnit(const SystemdUnitInputs& in) {
       "Type=oneshot\n";
   if (!in.user.empty())
     text +=
-        "# The owner of the BBS's files (of STATUS.DAT), whose files these are.\n"
+        "# The owner of the BBS's files (of STATUS.DAT, or of its directory where the\n"
+        "# file is root's): qorvin started as root would take its rights anyway.\n"
         "User=" + in.user + "\n";
   text += "# The directory that holds QORVIN.CFG: qorvin reads it from there.\n";
   text += "WorkingDirectory=" + SystemdPathValue(in.working_dir) + "\n";
@@ -133,8 +134,8 @@ SystemdUnitInputs SystemdUnitInputsOf(const TreeFacts& facts) {
   for (std::string_view role : kWatchedRoles)
     for (const PathFact& path : facts.paths)
       if (path.role == role && path.status == 0) in.watched.push_back(path.host_path);
-  for (const PathFact& path : facts.paths)
-    if (path.role == "STATUS.DAT" && path.status == 0) in.user = HostFileOwnerName(path.host_path);
+  // The user a root run of qorvin takes the rights of, by the same rule.
+  if (facts.tree_owner.known) in.user = facts.tree_owner.name;
   return in;
 }
 

@@ -14,14 +14,16 @@ enum class SystemdUnitKind : unsigned char { Path, Service };
 struct SystemdUnitInputs {
   std::string argument;     // DIR, exactly as qorvin is to be given it
   std::string working_dir;  // where qorvin reads QORVIN.CFG
-  std::string user;         // the owner of the BBS's files; empty when unknown
+  // The tree's owner (of STATUS.DAT, or of its directory where the file
+  // is root's), whose rights a root run takes too; empty when unknown.
+  std::string user;
   std::string qorvin;       // the programs, absolute
   std::string inspect;
   std::vector<std::string> watched;  // the exact host paths a run reads
 };
 
 // What the units of this tree would name: the files the forecast found,
-// the owner of STATUS.DAT, the programs installed beside this one.
+// the tree's owner, the programs installed beside this one.
 SystemdUnitInputs SystemdUnitInputsOf(const TreeFacts& facts);
 
 // The unit as a file's text, every line commented; false with the reason

@@ -75,17 +75,24 @@ void NoteDrives(TreeFacts& facts) {
   }
 }
 
-// Every path the run builds, for as far as it got.
-void NotePaths(TreeFacts& facts) {
-  constexpr DosCharset kBbsText = DosCharset::Cp437;
-  const RunRecord& run = facts.run;
-  const DosCharset config_text = run.settings.ConfigCharset;
+// The paths the user who started the run names, looked up with that
+// user's rights, as the run finds them: before the tree's owner may be
+// taken (QORVIN.CFG may lie in root's own home).
+void NoteCallerPaths(TreeFacts& facts) {
   PathText path;
   // A path too long to build is shown as the failure record shows it.
   if (!StatusFilePath(path, facts.status_dir)) path.assign(facts.status_dir);
   AddPath(facts, "STATUS.DAT", {"StatusDir", facts.status_dir, "STATUS.DAT"}, path,
           DosCharset::Host);
   AddPath(facts, "QORVIN.CFG", {"", "", kConfigFileName}, kConfigFileName, DosCharset::Host);
+}
+
+// Every path of the tree the run builds, for as far as it got.
+void NotePaths(TreeFacts& facts) {
+  constexpr DosCharset kBbsText = DosCharset::Cp437;
+  const RunRecord& run = facts.run;
+  const DosCharset config_text = run.settings.ConfigCharset;
+  PathText path;
   if (StatusRead(facts)) {
     // A copy each: the record's accessors give temporaries.
     Text dir = BoardListDir(run.status);
@@ -115,6 +122,9 @@ void NotePaths(TreeFacts& facts) {
 void WriteHead(TreeFacts& facts, TreeReport* report) {
   if (facts.paths_noted) return;
   facts.paths_noted = true;
+  facts.run_as = HostCurrentUser();
+  facts.as_tree_owner = HostActsAsTreeOwner();
+  facts.tree_owner = HostTreeOwner();
   NoteDrives(facts);
   NotePaths(facts);
   if (report) report->Head(facts);
@@ -225,7 +235,8 @@ RunFailure FailureOfRun() {
   char drive = dos.size() >= 2 && dos[1] == ':' ? UpperCaseChar(dos[0]) : 0;
   return RunFailure{failed.step, TheMemoryConsole.messages,
                     host_path.empty() ? "" : HostAbsolutePath(host_path),
-                    std::string(failed.reason.view()), failed.kind, drive};
+                    std::string(failed.reason.view()), failed.kind, drive,
+                    std::string(failed.as_owner.view())};
 }
 
 // The program's state reset for a forecast; the settle time stays as the
@@ -269,7 +280,9 @@ TreeFacts InspectTree(std::string_view argument, TreeReport* report, bool keep_b
   facts.run.StatusDir = argument;
   forecast_pass.boards.rereads = 0;
   try {
-    ReadRunInputs(facts.run);
+    ReadCallerInputs();
+    NoteCallerPaths(facts);
+    ReadTreeInputs(facts.run);
     ForecastConversion(facts, report, keep_boards);
   } catch (const ProgramEnded&) {
     facts.failure = FailureOfRun();

@@ -19,6 +19,7 @@
 #include "files/settle.h"
 #include "files/system_status.h"
 #include "host/host_fs.h"
+#include "host/tree_owner.h"
 #include "inspect/folder_diff.h"
 #include "run/run_record.h"
 
@@ -77,6 +78,7 @@ struct RunFailure {
   std::string reason;     // "No such file or directory", ...
   DosFailureKind kind = DosFailureKind::None;  // what the reason tells, for the hint
   char drive = 0;  // the drive letter of the DOS path, when it has one
+  std::string as_owner;   // "bbs, the owner of STATUS.DAT" when the step had that user's rights
 };
 
 struct TreeReport;
@@ -85,6 +87,12 @@ struct TreeFacts {
   std::string argument;    // as given
   std::string status_dir;  // StatusDir: the argument as given
   std::string current_dir;
+  // Whose rights the look had, as the run's would be: the user it ran as,
+  // and whether that is the tree's owner, taken by a start as root; and
+  // the owner found (for --systemd's User=), once STATUS.DAT was found.
+  TreeOwner run_as;
+  bool as_tree_owner = false;
+  TreeOwner tree_owner;
   // Where a run would stop, if it would; how far the run's inputs were
   // read says which parts of `run` are filled.
   std::optional<RunFailure> failure;

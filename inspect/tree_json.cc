@@ -360,6 +360,26 @@ void Failure(JsonWriter& w, const TreeFacts& f) {
   JsonEndArray(w);
   HostField(w, "host_path", f.failure->host_path);
   HostField(w, "reason", f.failure->reason);
+  JsonKey(w, "as_owner");
+  if (f.failure->as_owner.empty()) JsonNull(w);
+  else JsonString(w, HostToUtf8Text(f.failure->as_owner));
+  JsonEndObject(w);
+}
+
+// Whose rights the look had.
+void RunAs(JsonWriter& w, const TreeFacts& f) {
+  JsonKey(w, "run_as");
+  JsonBeginObject(w);
+  JsonKey(w, "user");
+  if (f.run_as.known) JsonString(w, HostToUtf8Text(f.run_as.name));
+  else JsonNull(w);
+  JsonKey(w, "uid");
+  if (f.run_as.numbered) JsonNumber(w, f.run_as.uid);
+  else JsonNull(w);
+  JsonFieldBool(w, "tree_owner", f.as_tree_owner);
+  JsonKey(w, "owner_of");
+  if (!f.as_tree_owner) JsonNull(w);
+  else JsonString(w, f.tree_owner.by_directory ? "status_dat_directory" : "status_dat");
   JsonEndObject(w);
 }
 
@@ -373,6 +393,7 @@ void JsonTreeReport::Head(const TreeFacts& facts) {
   HostField(w, "argument", facts.argument);
   HostField(w, "status_dir", facts.status_dir);
   HostField(w, "current_dir", facts.current_dir);
+  RunAs(w, facts);
   Settings(w, facts);
   Drives(w, facts);
   BoardDirectory(w, facts);

@@ -188,6 +188,19 @@ void Settings(Report& r, const TreeFacts& f) {
   Line(r);
 }
 
+// Whose rights the look had: those a run started the same way would have.
+void RunAs(Report& r, const TreeFacts& f) {
+  if (!f.run_as.known) return;
+  std::string line = "Run as " + Host(r, f.run_as.name);
+  if (f.run_as.numbered && f.run_as.has_entry)
+    line.append(" (uid ").append(std::to_string(f.run_as.uid)).append(")");
+  if (f.as_tree_owner)
+    line.append(f.tree_owner.by_directory ? ", the owner of STATUS.DAT's directory"
+                                          : ", the owner of STATUS.DAT")
+        .append(": started as root, the run takes that user's rights");
+  Line(r, line + ".");
+}
+
 void BoardDirectory(Report& r, const TreeFacts& f) {
   if (!StatusRead(f)) return;
   Line(r, "Board directory (STATUS.DAT)");
@@ -524,8 +537,10 @@ void Failure(Report& r, const TreeFacts& f) {
     Line(r, "host path: none (the DOS path names a drive without a DRIVE_ line)", 11);
   else
     Line(r, "host path: " + Host(r, f.failure->host_path), 11);
-  if (!f.failure->reason.empty())
-    Line(r, "reason:    " + Host(r, f.failure->reason), 11);
+  if (!f.failure->reason.empty()) {
+    std::string whose = f.failure->as_owner.empty() ? "" : " (as " + Host(r, f.failure->as_owner) + ")";
+    Line(r, "reason:    " + Host(r, f.failure->reason) + whose, 11);
+  }
 }
 
 // The file a failure is about, as qorvin's message names it.
@@ -591,6 +606,7 @@ void TextTreeReport::Head(const TreeFacts& f) {
   Report& r = *this;
   Line(r, "What `qorvin " + Host(r, f.argument) + "` would do, run in " +
               Host(r, f.current_dir));
+  RunAs(r, f);
   Line(r);
   Settings(r, f);
   BoardDirectory(r, f);

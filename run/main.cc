@@ -11,6 +11,7 @@
 #include "host/documents.h"
 #include "host/host_text.h"
 #include "host/process.h"
+#include "host/tree_owner.h"
 #include "run/command_line.h"
 #include "run/identity.h"
 #include "run/run_sequence.h"
@@ -98,6 +99,8 @@ int main(int argc, char** argv) {
   }
 
   TheSettle.seconds = line.settle_seconds;
+  // A run started as root works with the rights of the tree's owner.
+  HostAllowOwnerIdentity(true);
   InstallEndSignals();
   SetFailureLineUtf8(HostTextTakesUnicode(stderr));
   ConsoleReset(kLightGrey, kBlack);  // DOS's own start colours

@@ -10,12 +10,14 @@
 #include "host/console_memory.h"
 #include "host/dos_files.h"
 #include "host/process.h"
+#include "host/tree_owner.h"
 #include "run/run_record.h"
 
 void ResetProgramForSteps() {
   DosCloseAll();
   DosResetFaults();
   DosClearDrives();
+  HostForgetTreeOwner();
   DosPretendVersion(7);
   OpenMode = 2;
   // Steps run in-process read what their caller has just made, as the

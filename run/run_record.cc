@@ -8,8 +8,17 @@
 RunRecord TheRun;
 
 void ReadRunInputs(RunRecord& run) {
+  ReadCallerInputs();
+  ReadTreeInputs(run);
+}
+
+void ReadCallerInputs() {
   TakeConfigFile();
   ReadDriveMappings();
+  DosHoldDriveRoots();
+}
+
+void ReadTreeInputs(RunRecord& run) {
   ReadSystemStatus(run.StatusDir, run.status);
   run.reached = RunStage::StatusRead;
   HeaderBanner("MBOARDS.DAT To FOLDER.FD", ProgramName, BbsVersion, ReleaseDate,

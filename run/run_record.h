@@ -32,3 +32,9 @@ extern RunRecord TheRun;
 // MessageDataDir and SETUP.FD. Ends the run on any failure, `reached`
 // saying how far it got.
 void ReadRunInputs(RunRecord& run);
+// Its two halves. What the user who started the run gives, read with that
+// user's rights: QORVIN.CFG whole, its drive mappings, and the directory
+// of each drive. Then the tree from STATUS.DAT on, whose open may take the
+// tree owner's identity (host/tree_owner.h).
+void ReadCallerInputs();
+void ReadTreeInputs(RunRecord& run);

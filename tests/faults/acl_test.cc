@@ -46,6 +46,7 @@ TEST_P(AclTest, TheNewFileHasTheOldFilesAccess) {
   if (!SetAcl("-m u:4302:r--", dir) || !SetAcl("-b", dir))
     GTEST_SKIP() << "no ACLs on this file system, or no setfacl";
   if (!c.as_nobody) {
+    tree.GiveStatusToRoot();
     ASSERT_EQ(chown(folder.c_str(), 0, 0), 0);
   }
   ASSERT_EQ(chmod(folder.c_str(), 0640), 0);

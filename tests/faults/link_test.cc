@@ -103,6 +103,8 @@ TEST_P(LinkTest, FollowsOnlyLinksOfTrustedOwners) {
   std::string boards = FaultBoards(40);
   std::string expected = ReferenceFolder(boards);
   FaultTree tree(boards);
+  // A root run keeps root's rights only in a tree whose STATUS.DAT is root's.
+  if (c.runner == Runner::Root) tree.GiveStatusToRoot();
   std::string target = c.plant(tree);
   struct stat before_target = {};
   bool target_existed = lstat(target.c_str(), &before_target) == 0;

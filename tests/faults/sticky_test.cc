@@ -39,6 +39,7 @@ TEST_P(StickyTest, ReplacesOnlyWhatTheRenameMay) {
   std::string boards = FaultBoards(40);
   std::string expected = ReferenceFolder(boards);
   FaultTree tree(boards);
+  if (!c.as_nobody) tree.GiveStatusToRoot();
   std::string dir = tree.Path("FD"), folder = tree.Path(kFolder);
   uid_t dir_owner = c.directory_is_runners ? NobodyUid() : 0;
   uid_t folder_owner = c.folder_is_runners ? NobodyUid() : kStranger;

@@ -124,6 +124,7 @@ TEST(FaultsSweep, AKilledRunsTemporaryStaysItsRunnersToRemove) {
   std::string boards = FaultBoards(3000);
   std::string expected = ReferenceFolder(boards);
   FaultTree tree(boards);
+  tree.GiveStatusToRoot();
   ASSERT_EQ(chmod(tree.Path(kFolder).c_str(), 0640), 0);
   RunOptions options = UnderStrace("inject=write:when=2:error=EIO:signal=KILL");
   options.as_nobody = false;

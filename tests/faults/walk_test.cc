@@ -89,6 +89,8 @@ TEST_P(DirectoryLinkTest, IsRefusedAndNothingChanges) {
   const DirectoryLinkCase& c = GetParam();
   if (!RunningAsRoot()) GTEST_SKIP() << "links of other users can be made only as root";
   FaultTree tree(FaultBoards(40));
+  // STATUS.DAT root's, so that the run keeps root's rights and its link rule is tried.
+  tree.GiveStatusToRoot();
   std::string rootonly = RootOnlyDir(tree);
   c.plant(tree, rootonly);
   Snapshot before = SnapshotOf(tree);
@@ -124,6 +126,7 @@ TEST(DirectorySwapTest, ASwapWhileTheRunGoesNeverMovesTheBytes) {
   for (int i = 0; i < 20000; ++i)
     WriteFileBytes(real + "/.victim.qorvin-decoy" + std::to_string(i), "");
   tree.HandOver("FD");
+  tree.GiveStatusToRoot();
   RunOptions as_root;
   as_root.as_nobody = false;
   for (int trial = 0; trial < 4; ++trial) {
@@ -215,6 +218,7 @@ TEST_P(ReadLinkTest, FollowsOnlyTrustedLinks) {
   std::string boards = FaultBoards(40);
   std::string expected = ReferenceFolder(boards);
   FaultTree tree(boards);
+  if (c.runner == Runner::Root) tree.GiveStatusToRoot();
   // The file moves outside the tree, a link takes its place.
   std::string target = tree.base + "/moved";
   fs::rename(tree.Path(c.file), target);
@@ -262,6 +266,7 @@ TEST(ReadLinkTest, ARefusedLinkDoesNotSwitchToTheAlternateDirectory) {
   fs::rename(tree.Path(kBoards), target);
   Own(target, 0, 0600);
   tree.HandOver("BBS");
+  tree.GiveStatusToRoot();
   MakeLink(target, tree.Path(kBoards), NobodyUid());
   Snapshot before = SnapshotOf(tree);
   RunOptions as_root;

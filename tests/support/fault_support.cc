@@ -60,7 +60,7 @@ ProgramStart StartOf(const FaultTree& tree, const std::vector<std::string>& args
   ProgramStart start;
   start.binary = tree.binary;
   start.args = args;
-  start.dir = tree.root;
+  start.dir = options.dir.empty() ? tree.root : options.dir;
   start.settle_at_once = options.settle_at_once;
   start.file_size_limit = options.file_size;
   start.prefix = options.prefix;
@@ -200,7 +200,7 @@ void FaultTree::HandOver(const std::string& relative) const {
 void FaultTree::GiveStatusToRoot() const {
   if (!RunningAsRoot()) return;
   for (const char* relative : {"BBS", "BBS/STATUS.DAT"})
-    if (chown(Path(relative).c_str(), 0, 0) != 0)
+    if (lchown(Path(relative).c_str(), 0, 0) != 0)
       throw std::runtime_error(std::string("cannot give ") + relative + " to root");
 }
 

@@ -60,6 +60,7 @@ struct RunOptions {
   std::vector<std::string> prefix;  // e.g. strace and its options
   std::vector<std::string> env;     // added to the environment
   std::vector<int> closed_fds;      // standard descriptors closed at the start
+  std::string dir;                  // the run's directory; empty: the tree's root
   std::vector<int> ignored_signals; // ignored at the start (see ProgramStart)
   // A user of its own (numeric ids, root only): overrides as_nobody.
   int uid = -1, gid = -1;

@@ -1,0 +1,148 @@
+// The tree's owner and the identity a root run takes, on POSIX: the
+// groups, then the group ids, then the user ids, each checked, and no
+// capability left, or the run reads nothing of the tree.
+#include "host/tree_owner-posix.h"
+
+#include <grp.h>
+#include <linux/capability.h>
+#include <pwd.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "host/dos_files.h"
+
+namespace {
+
+bool allowed = false;
+TreeOwner owner;
+bool acting = false;
+// The reason of a change that failed: every later try gives it again, as
+// a process left half changed must not go on.
+char refusal[256] = "";
+char identity_text[sizeof TreeOwner::name + 48] = "";
+
+// The password entry of a user, without getpwuid's shared record.
+bool EntryOf(uid_t uid, passwd* record, char* buffer, std::size_t size) {
+  passwd* found = nullptr;
+  return getpwuid_r(uid, record, buffer, size, &found) == 0 && found != nullptr;
+}
+
+void NameUser(TreeOwner& user, uid_t uid, gid_t fallback_gid) {
+  user.known = true;
+  user.numbered = true;
+  user.uid = uid;
+  user.gid = fallback_gid;
+  passwd record;
+  char buffer[4096];
+  user.has_entry = EntryOf(uid, &record, buffer, sizeof buffer);
+  if (user.has_entry) {
+    user.gid = record.pw_gid;
+    std::snprintf(user.name, sizeof user.name, "%s", record.pw_name);
+  } else {
+    std::snprintf(user.name, sizeof user.name, "%u", static_cast<unsigned>(uid));
+  }
+}
+
+const char* WhoseTree(const TreeOwner& user) {
+  return user.by_directory ? "the owner of STATUS.DAT's directory" : "the owner of STATUS.DAT";
+}
+
+bool NoEffectiveCapability() {
+  __user_cap_header_struct header = {_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
+  if (syscall(SYS_capget, &header, data) != 0) return false;
+  for (const __user_cap_data_struct& word : data)
+    if (word.effective != 0) return false;
+  return true;
+}
+
+// 0, or the errno of the step that failed, named in *step. None of the
+// steps may be left out: a supplementary group of root's, a saved user id
+// of 0 or a capability kept would each give root's reach back.
+int BecomeUser(const TreeOwner& user, const char** step) {
+  if (user.has_entry) {
+    *step = "initgroups";
+    if (initgroups(user.name, user.gid) != 0) return errno;
+  } else {
+    *step = "setgroups";
+    if (setgroups(0, nullptr) != 0) return errno;
+  }
+  *step = "setresgid";
+  if (setresgid(user.gid, user.gid, user.gid) != 0) return errno;
+  *step = "setresuid";
+  if (setresuid(user.uid, user.uid, user.uid) != 0) return errno;
+  uid_t ruid, euid, suid;
+  gid_t rgid, egid, sgid;
+  *step = "getresgid";
+  if (getresgid(&rgid, &egid, &sgid) != 0) return errno;
+  if (rgid != user.gid || egid != user.gid || sgid != user.gid) return EPERM;
+  *step = "getresuid";
+  if (getresuid(&ruid, &euid, &suid) != 0) return errno;
+  if (ruid != user.uid || euid != user.uid || suid != user.uid) return EPERM;
+  *step = "capget";
+  if (!NoEffectiveCapability()) return EPERM;
+  return 0;
+}
+
+std::uint16_t Refused() {
+  DosNoteFailure(refusal, DosFailureKind::OwnerIdentity);
+  return kDosAccessDenied;
+}
+
+}  // namespace
+
+void HostAllowOwnerIdentity(bool allow) { allowed = allow; }
+
+const TreeOwner& HostTreeOwner() { return owner; }
+
+bool HostActsAsTreeOwner() { return acting; }
+
+const char* HostOwnerIdentityText() { return acting ? identity_text : ""; }
+
+TreeOwner HostCurrentUser() {
+  TreeOwner user;
+  NameUser(user, geteuid(), getegid());
+  user.gid = getegid();
+  return user;
+}
+
+void HostForgetTreeOwner() {
+  if (!acting) owner = TreeOwner();
+}
+
+TreeOwner TreeOwnerOf(const struct stat& file, const struct stat& directory) {
+  TreeOwner user;
+  user.by_directory = file.st_uid == 0 && directory.st_uid != 0;
+  const struct stat& from = user.by_directory ? directory : file;
+  NameUser(user, from.st_uid, from.st_gid);
+  return user;
+}
+
+std::uint16_t TakeTreeOwner(const struct stat& file, const struct stat& directory) {
+  if (refusal[0] != 0) return Refused();
+  if (acting) return 0;  // a file of the tree opened again: already that user
+  owner = TreeOwnerOf(file, directory);
+  if (!allowed || geteuid() != 0 || owner.uid == 0) return 0;
+  const char* step = "";
+  int error = 0;
+  if (!owner.has_entry && owner.gid == 0) {
+    // Nothing else says which group: root's is never taken.
+    std::snprintf(refusal, sizeof refusal,
+                  "cannot act as %s, %s: no password entry, and the group is root's", owner.name,
+                  WhoseTree(owner));
+    return Refused();
+  }
+  error = BecomeUser(owner, &step);
+  if (error != 0) {
+    std::snprintf(refusal, sizeof refusal, "cannot act as %s, %s: %s: %s", owner.name,
+                  WhoseTree(owner), step, std::strerror(error));
+    return Refused();
+  }
+  acting = true;
+  std::snprintf(identity_text, sizeof identity_text, "%s, %s", owner.name, WhoseTree(owner));
+  return 0;
+}
