@@ -15,7 +15,7 @@ struct ModelSettings {
   bool include_local = false;
   bool include_password = false;
   std::string drives[26];
-  bool refused = false;  // a FOLDER_PATH or DRIVE_ line longer than 255
+  bool refused = false;  // a FOLDER_PATH or DRIVE_ line longer than 255, or UTF-16
 };
 
 struct ModelLine {
@@ -83,6 +83,12 @@ void ModelDrive(const std::string& normal, const std::string& line, ModelSetting
 // silent pass takes: the drive lines alone, a cut one skipped.
 ModelSettings Model(const std::uint8_t* data, std::size_t size, bool early_pass) {
   ModelSettings model;
+  // A file saved as UTF-16 (its byte order mark in either order) is refused
+  // whole, and the early pass takes nothing from it.
+  if (size >= 2 && ((data[0] == 0xFF && data[1] == 0xFE) || (data[0] == 0xFE && data[1] == 0xFF))) {
+    model.refused = !early_pass;
+    return model;
+  }
   bool first = true;
   for (const ModelLine& model_line : ModelLines(data, size)) {
     std::string line = model_line.text;
@@ -148,9 +154,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ConverterSettings settings;
   int code = RunProgramStep([&] { TakeConfigFile(); ReadConfiguration(settings); });
   if (model.refused) {
-    FuzzCheck(code == 1, "ReadConfiguration took a path line longer than 255", StepMessages());
+    FuzzCheck(code == 1, "ReadConfiguration took a path line longer than 255 or UTF-16",
+              StepMessages());
     FuzzCheck(StepMessages() == "Unable to read QORVIN.CFG!\n",
-              "the message of a path line longer than 255", StepMessages());
+              "the message of a path line longer than 255 or of UTF-16", StepMessages());
   } else {
     CheckSettings(code, settings, model);
   }
