@@ -45,7 +45,7 @@ TEST(ProgramStartTest, StartsTheSignalsAskedForIgnored) {
   ProgramStart start;
   start.binary = "/bin/cat";
   start.args = {"/proc/self/status"};
-  start.dir = "/";
+  start.dir = std::string("/");  // not the literal: GCC 12 for ARM warns falsely of its copy
   start.of_this_build = false;
   start.ignored_signals = {SIGHUP, SIGTERM};
 
