@@ -8,8 +8,14 @@ set(CTEST_CUSTOM_TESTS_IGNORE
   SystemdUnits.ServiceRoundsLogTheChangesAndConvert
   # The hint's command runs qorvin by its path, as it would on the board.
   sample_tree_hint_runs_the_built_qorvin
-  # The test program, under qemu-user itself, cannot send SIGRTMAX: qemu
-  # has no host signal for a program's two highest real-time signals, and
-  # its kill fails with EINVAL.
-  "Faults/HeadlessSignalTest.StatusTellsWhetherTheFolderWasReplaced/RealTimeAfterTheReplace  # GetParam() = RealTimeAfterTheReplace"
+  # strace sends the real-time signal by the host's number, and qemu-user
+  # hands the host's real-time signals to the program two lower (the
+  # host's SIGRTMIN+1 arrives as glibc's own 33, SIGRTMIN+2 as SIGRTMIN):
+  # the program meets another signal than the test names.
+  "Faults/HeadlessSignalTest.StatusTellsWhetherTheFolderWasReplaced/RealTimeBeforeTheReplace  # GetParam() = RealTimeBeforeTheReplace"
+  "Faults/HeadlessSignalTest.StatusTellsWhetherTheFolderWasReplaced/RealTimeIgnored  # GetParam() = RealTimeIgnored"
+  # strace's SIGSEGV comes as the kernel's (SI_KERNEL), which qemu-user
+  # takes for a fault of its own code: it fails an assertion and exits 127
+  # instead of the program dying of the signal.
+  "Faults/HeadlessSignalTest.StatusTellsWhetherTheFolderWasReplaced/SegmentationFaultAfterTheReplace  # GetParam() = SegmentationFaultAfterTheReplace"
 )
