@@ -111,6 +111,13 @@ const IdentityCase kCases[] = {
        fs::remove(tree.Path(kFolder));
      },
      kDone, ""},
+    // The owner may write FOLDER.FD but not read it: its ACL is still read,
+    // through /proc, once the run is no longer root.
+    {"WriteOnlyFolderFileOfTheOwner",
+     [](const FaultTree& tree, RunOptions&, std::vector<std::string>&) {
+       Require(chmod(tree.Path(kFolder).c_str(), 0220) == 0, "close FOLDER.FD to reading");
+     },
+     kDone, ""},
     // QORVIN.CFG in root's own closed directory, read before the change;
     // the drive it maps is found then too.
     {"ConfigInRootsClosedDirectory",
