@@ -4,7 +4,9 @@
 #include "inspect/systemd_units.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <sstream>
 #include <string>
@@ -12,6 +14,7 @@
 
 #include "tests/support/inspect_support.h"
 #include "tests/support/run_programs.h"
+#include "tests/support/test_process-posix.h"
 
 namespace {
 
@@ -138,6 +141,36 @@ TEST(SystemdUnits, NameTheTreesExactFilesAndTheDosArgument) {
        QORVIN_BUILT_MAN_DIR});
   EXPECT_EQ(verify.out, "");
   EXPECT_EQ(verify.exit_code, 0);
+}
+
+// User= is the tree's owner by the rule a run started as root follows: the
+// owner of STATUS.DAT, or of its directory where the file is root's.
+TEST(SystemdUnits, TheServicesUserIsTheTreesOwner) {
+  if (geteuid() != 0) GTEST_SKIP() << "files of other users can be made only as root";
+  const std::string nobody = getpwuid(NobodyUid())->pw_name;
+  struct Case {
+    const char* name;
+    bool file_is_root, directory_is_root;
+    std::string user;
+  } cases[] = {
+      {"STATUS.DAT another user's", false, false, nobody},
+      {"STATUS.DAT root's in another user's directory", true, false, nobody},
+      {"STATUS.DAT and its directory root's", true, true, "root"},
+  };
+  for (const Case& c : cases) {
+    DosboxTree tree;
+    // The rest of the tree the owner's, within its reach.
+    chmod(tree.dir.path.c_str(), 0755);
+    for (const char* sub : {"BBS", "BBS/DFILES", "FD"}) chmod((tree.dir.path + "/" + sub).c_str(), 0755);
+    for (const char* path : {"BBS/DFILES", "BBS/DFILES/MBOARDS.DAT", "FD", "FD/SETUP.FD"})
+      ASSERT_EQ(chown((tree.dir.path + "/" + path).c_str(), NobodyUid(), NobodyGid()), 0);
+    uid_t file = c.file_is_root ? 0 : NobodyUid(), dir = c.directory_is_root ? 0 : NobodyUid();
+    ASSERT_EQ(chown((tree.dir.path + "/" + kStatusPath).c_str(), file, file == 0 ? 0 : NobodyGid()), 0);
+    ASSERT_EQ(chown((tree.dir.path + "/BBS").c_str(), dir, dir == 0 ? 0 : NobodyGid()), 0);
+    QorvinRun service = RunInspect(tree.dir.path, {"--systemd=service", "C:\\BBS"});
+    ASSERT_EQ(service.exit_code, 0) << c.name << ": " << service.err;
+    EXPECT_EQ(SettingValues(service.out, "User"), std::vector<std::string>{c.user}) << c.name;
+  }
 }
 
 // The examples installed with the documents are what qorvin-inspect prints
