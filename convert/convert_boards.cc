@@ -189,6 +189,8 @@ void BeginBoardPass(BoardPass& pass, const ConverterSettings& settings, PassMode
         AbortRun(kCannotCreateFolders);
       }
       ConsoleWrite("Converting MBOARDS.DAT to FOLDER.FD ... ");
+      // Painted now, once: a long pass would else show it only with "Done!".
+      ConsoleShow();
       break;
     case PassMode::Compare:
       CheckFolderCreate(folder_path, settings.ConfigCharset);

@@ -114,6 +114,8 @@ void ConsoleDraw(std::string_view text) { WriteCharacters(text); }
 
 void ConsolePause(unsigned milliseconds) { HostPause(milliseconds); }
 
+void ConsoleShow() { HostRefresh(); }
+
 void ConsoleShowNote(std::string_view text) {
   note.x = TheConsole.cursor_x;
   note.y = TheConsole.cursor_y;

@@ -41,6 +41,10 @@ void ConsoleWriteResultWord();
 // realisation without a screen tells the two apart, and leaves art out.
 void ConsoleDraw(std::string_view text);
 void ConsolePause(unsigned milliseconds);
+// Shows the screen as it stands now, without waiting: a terminal paints
+// otherwise only when the program waits or reads a key, so a line written
+// before a long step would stay unseen until the step ends.
+void ConsoleShow();
 // A note for the moment, no message: painted at the cursor in the current
 // colours and shown at once, cut at the window's right edge, the cursor
 // left where it stands; a headless run never prints it. ConsoleEraseNote

@@ -125,8 +125,10 @@ select_case() {
   DIR="$WORK/$1"
 }
 # start NAME COLUMNS ROWS TERM LANG [NO_COLOR]: a fresh sample tree, and
-# the program run in it (with ARGS) in a new detached terminal of that size.
+# the program run in it (with ARGS, under PREFIX) in a new detached
+# terminal of that size.
 ARGS=BBS
+PREFIX=
 start() {
   select_case "$1"
   $EMULATOR "$MAKE_TREE" "$DIR" >/dev/null || { fail "no sample tree"; return 1; }
@@ -135,7 +137,7 @@ start() {
   # left on the terminal, as the next command would; then it stays, as
   # tmux drops the last output of a pane whose process has gone.
   tm new-session -d -s "$CASE" -x "$2" -y "$3" \
-    "cd '$DIR' && trap : INT; TERM=$4 LANG=$5 LC_ALL= NO_COLOR=${6-} $EMULATOR '$QORVIN' $ARGS; echo \$? >status; stty -a >stty; stty -icanon min 0 time 3; dd bs=256 count=1 of=leaked 2>/dev/null; stty icanon; : >ended; exec sleep 100"
+    "cd '$DIR' && trap : INT; TERM=$4 LANG=$5 LC_ALL= NO_COLOR=${6-} $PREFIX $EMULATOR '$QORVIN' $ARGS; echo \$? >status; stty -a >stty; stty -icanon min 0 time 3; dd bs=256 count=1 of=leaked 2>/dev/null; stty icanon; : >ended; exec sleep 100"
 }
 
 TOP=$(printf '╔%s╗' "$(repeat ═ 78)")
@@ -223,6 +225,35 @@ fi
 if wait_for_end 5 && wait_for_row 2 1 'Unable to locate QORVIN.CFG!'; then
   expect_status 1
   expect_terminal_restored
+fi
+
+# The progress line is on the screen while the pass runs, not only with
+# "Done!": strace stops the program at its first read of MBOARDS.DAT, so
+# the screen holds still to be looked at, and then lets it go on.
+if command -v strace >/dev/null 2>&1; then
+  PREFIX="strace -f -qq -o '$WORK/progress/trace' -P '$WORK/progress/BBS/DFILES/MBOARDS.DAT' -e trace=read -e inject=read:when=1:signal=STOP"
+  start progress 80 25 xterm-256color C.UTF-8
+  PREFIX=
+  tries=100 stopped=
+  while [ $tries -gt 0 ] && [ -z "$stopped" ]; do
+    stopped=$(awk '/stopped by SIGSTOP/ { print $1; exit }' "$DIR/trace" 2>/dev/null)
+    [ -n "$stopped" ] || sleep 0.1
+    tries=$((tries - 1))
+  done
+  if [ -n "$stopped" ]; then
+    wait_for_row 5 8 'Converting MBOARDS.DAT to FOLDER.FD ...'
+    screen | grep -qF 'Done!' && fail "\"Done!\" shown before the pass went on"
+    kill -CONT "$stopped"
+    if wait_for 6 "$PROMPT"; then
+      tm send-keys -t "$CASE" x
+      wait_for_end 5 && expect_status 0
+    fi
+  else
+    fail "strace did not stop the pass"
+    show
+  fi
+else
+  echo "note: strace is not installed; the progress line's case is left out"
 fi
 
 # A terminal too small for the screen, then larger, then small again, and
