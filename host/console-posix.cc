@@ -129,6 +129,7 @@ constexpr KeySequence kExtraKeys[] = {
 constexpr std::size_t kMessageBytes = 8192;
 constexpr std::size_t kResetBytes = 256;
 constexpr int kGlyphBytes = 8;
+constexpr std::size_t kSizeLineBytes = 128;
 
 struct Terminal {
   bool active = false;
@@ -160,6 +161,10 @@ struct Terminal {
   std::size_t reset_length = 0;
   char messages[kMessageBytes] = {};
   volatile std::size_t message_length = 0;
+  // The line for stderr once the terminal is given back, set when a paint
+  // found the terminal smaller than the screen; its length after its bytes.
+  char size_line[kSizeLineBytes] = {};
+  volatile std::size_t size_line_length = 0;
 };
 
 Terminal term;
@@ -276,13 +281,47 @@ void FollowResize() {
   term.repaint_all = true;
 }
 
+// A terminal smaller than the screen cuts it off without a sign: the
+// bottom row that shows says so, over the screen, on every paint, and the
+// size is kept for the line on stderr at the end.
+// (A resize repaints every cell, which takes the note away once it fits.)
+void TellSmallTerminal(int height, int width) {
+  int last_row = (height < kScreenRows ? height : kScreenRows) - 1;
+  int room = width < kScreenColumns ? width : kScreenColumns;
+  char note[kScreenColumns + 1];
+  int length = std::snprintf(note, sizeof note, " The screen needs %dx%d; this terminal is %dx%d ",
+                             kScreenColumns, kScreenRows, width, height);
+  if (length > room)  // a narrow terminal still gets both sizes
+    length = std::snprintf(note, sizeof note, " Needs %dx%d, has %dx%d ", kScreenColumns,
+                           kScreenRows, width, height);
+  if (length > room) length = room;
+  for (int column = 0; column < length; ++column) {
+    cchar_t cc;
+    wchar_t text[2] = {static_cast<wchar_t>(note[column]), 0};
+    setcchar(&cc, text, A_REVERSE | A_BOLD, 0, nullptr);
+    mvwadd_wchnstr(stdscr, last_row, column, &cc, 1);
+  }
+
+  char line[kSizeLineBytes];
+  int n = std::snprintf(line, sizeof line,
+                        "qorvin: the screen needs a terminal of %dx%d; this one was %dx%d, "
+                        "so part of the screen was not seen\n",
+                        kScreenColumns, kScreenRows, width, height);
+  if (n < 0) return;
+  if (n >= static_cast<int>(sizeof line)) n = sizeof line - 1;
+  term.size_line_length = 0;
+  std::memcpy(term.size_line, line, static_cast<std::size_t>(n));
+  term.size_line_length = static_cast<std::size_t>(n);  // after the bytes, for a signal handler
+}
+
 // Brings the terminal up to the cell grid: only what changed, and only
-// what fits on a smaller terminal.
+// what fits on a smaller terminal, which says it is too small.
 void Paint() {
   if (!term.active) return;
   if (resized) FollowResize();
-  int rows = getmaxy(stdscr) < kScreenRows ? getmaxy(stdscr) : kScreenRows;
-  int columns = getmaxx(stdscr) < kScreenColumns ? getmaxx(stdscr) : kScreenColumns;
+  int height = getmaxy(stdscr), width = getmaxx(stdscr);
+  int rows = height < kScreenRows ? height : kScreenRows;
+  int columns = width < kScreenColumns ? width : kScreenColumns;
   for (int row = 0; row < rows; ++row)
     for (int column = 0; column < columns; ++column) {
       const Cell& cell = TheConsole.cells[row][column];
@@ -291,6 +330,7 @@ void Paint() {
       term.painted[row][column] = cell;
     }
   term.repaint_all = false;
+  if (height < kScreenRows || width < kScreenColumns) TellSmallTerminal(height, width);
 
   int y = TheConsole.cursor_y - 1, x = TheConsole.cursor_x - 1;
   bool cursor_fits = y < rows && x < columns;
@@ -348,6 +388,9 @@ void WriteMessages() {
   WriteAll(STDOUT_FILENO, term.messages, length);
   if (term.messages[length - 1] != '\n') WriteAll(STDOUT_FILENO, "\n", 1);
 }
+
+// The terminal's size, when it was too small, as a line on stderr.
+void WriteSizeLine() { WriteAll(STDERR_FILENO, term.size_line, term.size_line_length); }
 
 void AppendMessageBytes(const char* bytes, std::size_t n) {
   std::size_t length = term.message_length;
@@ -556,6 +599,7 @@ bool TerminalStart() {
   term.cursor_shown = true;
   term.queued_count = 0;
   term.message_length = 0;
+  term.size_line_length = 0;
   resized = 0;
   term.active = true;
   return true;
@@ -575,6 +619,7 @@ void TerminalFinish() {
   if (term.own_input) std::fclose(term.input);
   term.input = nullptr;
   WriteMessages();
+  WriteSizeLine();
 }
 
 // Async-signal-safe: prepared bytes and write(2), the saved modes and
@@ -586,6 +631,7 @@ void TerminalFinishFromSignal() {
   if (term.have_modes) tcsetattr(term.tty_fd, TCSADRAIN, &term.saved_modes);
   DiscardPendingInput();
   WriteMessages();
+  WriteSizeLine();
 }
 
 void TerminalMessageText(std::string_view text) {

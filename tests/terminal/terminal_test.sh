@@ -195,6 +195,7 @@ if wait_for_end 5 && wait_for_row 2 1 "$PROGRESS"; then
   expect_terminal_restored
   expect_nothing_leaked  # the key that ended the pause
   screen | grep -qF '▓' && fail "the exit screen is still shown"
+  screen | grep -qiF 'the screen needs' && fail "an 80x25 terminal is told it is too small"
   size=$(wc -c <"$DIR/FD/FOLDER.FD" 2>/dev/null || echo 0)
   [ "$size" -gt 0 ] && [ $((size % 122)) -eq 0 ] || fail "FOLDER.FD holds $size bytes"
 fi
@@ -257,22 +258,32 @@ else
 fi
 
 # A terminal too small for the screen, then larger, then small again, and
-# Ctrl-C on the exit screen.
+# Ctrl-C on the exit screen: while it is too small its bottom row says so,
+# and so does a line on stderr once the terminal is given back.
+SMALL_NOTE='The screen needs 80x25; this terminal is 60x20'
+SMALL_LINE='qorvin: the screen needs a terminal of 80x25; this one was 60x20, so part of the screen was not seen'
 start small 60 20 tmux-256color C.UTF-8
 if wait_for_row 5 1 "$(printf '╔%s' "$(repeat ═ 59)")"; then
   [ "$(screen | wc -l)" -eq 20 ] || fail "the pane is not 20 rows"
+  wait_for 5 "$SMALL_NOTE" && row 20 | grep -qF "$SMALL_NOTE" ||
+    fail "the bottom row does not say the terminal is too small"
   tm resize-window -t "$CASE" -x 100 -y 30
   wait_for_row 3 1 "$TOP" && expect_row 6 "$(printf '╚%s╝' "$(repeat ═ 78)")"
+  screen | grep -qF 'The screen needs' && fail "the note stays on a terminal large enough"
 fi
 if wait_for 6 "$PROMPT"; then
   # Back to the small size before the end: tmux would otherwise pull lines
   # of the full screen into the restored one when it is given back.
   tm resize-window -t "$CASE" -x 60 -y 20
   wait_for_row 3 1 "$(repeat ▓ 60)"
+  wait_for 5 "$SMALL_NOTE"
   tm send-keys -t "$CASE" C-c
   if wait_for_end 5 && wait_for_row 2 1 "$PROGRESS"; then
     expect_status 0
     expect_terminal_restored
+    # The pane wraps the line at 60 columns; -J joins it again.
+    tm capture-pane -p -J -t "$CASE" | grep -qxF "$SMALL_LINE" ||
+      { fail "stderr does not say the terminal was too small"; show; }
   fi
 fi
 
