@@ -3,9 +3,12 @@
 # - its first code block is exactly the demo and the test command that CI
 #   runs, and the install line comes before it, naming jq (the examples use
 #   it) and no GoogleTest mock library unless the build uses one;
-# - its sections come in a sysop's order: the reference (QORVIN.CFG before
-#   permissions and links, troubleshooting last of it), then Windows, then
-#   the developers' part;
+# - its sections come in a sysop's order: the quick start first, then the
+#   reference (QORVIN.CFG before permissions and links, troubleshooting
+#   last of it), then Windows, then the developers' part;
+# - every example that runs qorvin or qorvin-inspect on a tree says where it
+#   runs (a cd in it, a prompt, or the text before it naming the
+#   directory);
 # - every build and test line of the README and of the scripts bounds its
 #   jobs;
 # - the DOSBox section tells of `rescan` and of a killed run's temporary;
@@ -36,7 +39,7 @@ expected:
 $expected"
 
 # The headings that must come in this order (others may stand between).
-order='QORVIN.CFG|What it prints, and exit statuses|Before and after a run: qorvin-inspect|FOLDER.FD, permissions and links|Troubleshooting|Windows|The code'
+order='Quick start|QORVIN.CFG|What it prints, and exit statuses|Before and after a run: qorvin-inspect|FOLDER.FD, permissions and links|Troubleshooting|Windows|The code'
 headings=$(sed -n 's/^## //p' "$readme")
 previous=0
 printf '%s\n' "$order" | tr '|' '\n' | while IFS= read -r heading; do
@@ -47,6 +50,48 @@ printf '%s\n' "$order" | tr '|' '\n' | while IFS= read -r heading; do
 done
 [ "$(printf '%s\n' "$headings" | tail -n 1)" = "The code" ] ||
   fail "the developers' part (\"The code\") is not the README's last section"
+[ "$(printf '%s\n' "$headings" | head -n 1)" = "Quick start" ] ||
+  fail "the quick start is not the README's first section"
+
+# QORVIN.CFG is read from the current directory, and the examples' paths are
+# relative to it: an example that runs a program on a tree says where. A
+# code block (indented or fenced) runs one when a line calls qorvin or
+# qorvin-inspect with an argument (a path, a DOS path, an option), comments
+# aside; options alone (--help) need no tree. Its place is a cd in the
+# block, a Windows prompt, or the text since the last block or heading
+# naming the directory.
+unplaced=$(awk '
+  function flush() {
+    if (runs && !placed && tolower(context) !~ /from the directory|in the directory|cd build\/sample|`cd /)
+      printf "line %d: %s\n", start, first
+    in_block = runs = placed = 0
+    context = ""
+  }
+  /^```/ { if (fenced) { fenced = 0; flush() } else { fenced = 1; in_block = 1; start = NR + 1 } next }
+  /^## / { if (in_block) flush(); context = ""; blank = 0; next }
+  {
+    if (!fenced && $0 ~ /^ *$/) { blank = 1; if (in_block) flush(); next }
+    is_code = fenced || (($0 ~ /^    / && blank) || ($0 ~ /^    / && in_block))
+    blank = 0
+    if (!is_code) { context = context " " $0; next }
+    if (!in_block) { in_block = 1; start = NR }
+    line = $0
+    sub(/ #.*/, "", line)
+    if (line ~ /(^|[ ;&|{(])cd / || line ~ /^ *[A-Z]:\\[^>]*> /) placed = 1
+    if (line ~ /(^|[ ;&|{(\/\\])qorvin(-inspect)?(\.exe)? +[-'"'"'\/A-Z.]/) {
+      args = line
+      sub(/.*qorvin(-inspect)?(\.exe)? +/, "", args)
+      sub(/ *[|;&].*/, "", args)
+      if (args !~ /^(--?[a-z-]+ *)+$/) {
+        if (!runs) first = line
+        runs = 1
+      }
+    }
+  }
+  END { if (in_block) flush() }
+' "$readme")
+[ -z "$unplaced" ] || fail "README examples that run on a tree without saying where:
+$unplaced"
 
 # A bare --parallel under Make starts a compiler for every file at once,
 # more than a small machine's memory holds: every build line names a number.
