@@ -4,7 +4,8 @@
 #     check_page_options.sh MAN PAGE PROGRAM [EMULATOR...]
 # For qorvin-inspect, the long options of --help and of the page's OPTIONS
 # section are the same set. For qorvin, whose --help is the usage screen,
-# each option of the page but `--` runs and exits 0, and an unknown option
+# each option of the page but `--` runs and exits 0 (one with a value
+# given the value 0, beside --help), and an unknown option
 # is refused with status 2 and the two lines the page quotes.
 set -u
 man=$1
@@ -27,9 +28,18 @@ case $(basename "$program") in
 $(printf 'page:\n%s\n--help:\n%s\n' "$long" "$help")"
     ;;
   qorvin)
+    # An option the page shows with a value (--settle=SECONDS) is run with
+    # the least value beside --help, the others alone.
+    valued=$(printf '%s\n' "$text" | awk '/^OPTIONS$/ { on = 1; next } /^[A-Z]/ { on = 0 } on' |
+             grep -E '^ {7}-' | grep -oE -- '--[a-z0-9]+=' | tr -d '=' | sort -u)
     for option in $options; do
       [ "$option" = -- ] && continue
-      $emulator "$program" "$option" </dev/null >/dev/null 2>&1 ||
+      if printf '%s\n' "$valued" | grep -qx -- "$option"; then
+        set -- "$option=0" --help
+      else
+        set -- "$option"
+      fi
+      $emulator "$program" "$@" </dev/null >/dev/null 2>&1 ||
         fail "the page lists $option, which qorvin does not take"
     done
     refusal=$($emulator "$program" --no-such-option 2>&1 >/dev/null </dev/null)

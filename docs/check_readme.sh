@@ -147,11 +147,12 @@ $emulator "$make_sample_tree" "$work" >/dev/null
 # A board title of the same length with escape sequences and a bell in it.
 perl -0777 -pi -e 's/Local Chatter/\e[31mCha\atter/' "$work/BBS/DFILES/MBOARDS.DAT"
 # The examples' pipes hide the status of qorvin-inspect: it must work here.
-(cd "$work" && $emulator "$inspect" --json BBS >/dev/null) || fail "qorvin-inspect --json fails on the sample tree"
+# The sample tree was made just now: read at once (--settle=0).
+(cd "$work" && $emulator "$inspect" --settle=0 --json BBS >/dev/null) || fail "qorvin-inspect --json fails on the sample tree"
 examples=$(grep '^    qorvin-inspect --json BBS | jq' "$readme" | sed 's/^    qorvin-inspect//')
 [ -n "$examples" ] || fail "no qorvin-inspect --json examples in the README"
 printf '%s\n' "$examples" | while IFS= read -r example; do
-  output=$(cd "$work" && eval "\$emulator \"\$inspect\"$example") || fail "failed: qorvin-inspect$example"
+  output=$(cd "$work" && eval "\$emulator \"\$inspect\" --settle=0$example") || fail "failed: qorvin-inspect$example"
   [ -n "$output" ] || fail "qorvin-inspect$example prints nothing"
   if printf '%s' "$output" | LC_ALL=C grep -q '[[:cntrl:]]' ; then
     # Newlines were split off by grep; anything left is a control.

@@ -14,12 +14,13 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 $emulator "$make_sample_tree" "$work" >/dev/null
 cd "$work"
-$emulator "$qorvin" BBS >/dev/null
+# The tree was made just now: both programs read it at once.
+$emulator "$qorvin" --settle=0 BBS >/dev/null
 
 check() {
   expect=$1
   shift
-  $emulator "$inspect" --json "$@" >"$work/out.json" || true
+  $emulator "$inspect" --settle=0 --json "$@" >"$work/out.json" || true
   "$python" -c '
 import json, sys
 def refuse(name):

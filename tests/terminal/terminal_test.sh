@@ -137,7 +137,7 @@ start() {
   # left on the terminal, as the next command would; then it stays, as
   # tmux drops the last output of a pane whose process has gone.
   tm new-session -d -s "$CASE" -x "$2" -y "$3" \
-    "cd '$DIR' && trap : INT; TERM=$4 LANG=$5 LC_ALL= NO_COLOR=${6-} $PREFIX $EMULATOR '$QORVIN' $ARGS; echo \$? >status; stty -a >stty; stty -icanon min 0 time 3; dd bs=256 count=1 of=leaked 2>/dev/null; stty icanon; : >ended; exec sleep 100"
+    "cd '$DIR' && trap : INT; TERM=$4 LANG=$5 LC_ALL= NO_COLOR=${6-} $PREFIX $EMULATOR '$QORVIN' --settle=0 $ARGS; echo \$? >status; stty -a >stty; stty -icanon min 0 time 3; dd bs=256 count=1 of=leaked 2>/dev/null; stty icanon; : >ended; exec sleep 100"
 }
 
 TOP=$(printf '╔%s╗' "$(repeat ═ 78)")
