@@ -107,6 +107,11 @@ std::string HostAbsolutePath(std::string_view path) {
   return absolute + (absolute.back() == '/' ? "" : "/") + std::string(path);
 }
 
+bool HostDirIsWorldWritable(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_IWOTH) != 0;
+}
+
 std::string HostProgramPath() {
   char path[PATH_MAX];
   ssize_t n = readlink("/proc/self/exe", path, sizeof path);

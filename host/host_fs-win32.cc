@@ -87,6 +87,8 @@ std::string HostAbsolutePath(std::string_view path) {
 // Windows keeps a file's owner in its security descriptor, which nothing
 // here needs: the units that ask for it are Linux's.
 
+bool HostDirIsWorldWritable(const std::string&) { return false; }
+
 std::string HostProgramPath() {
   static wchar_t wide[kWidePathMax];
   DWORD n = GetModuleFileNameW(nullptr, wide, kWidePathMax);

@@ -52,6 +52,10 @@ bool HostReadOnceAt(const HostReadFile& file, std::uint64_t offset, void* buffer
 // further: links and case stay as they are).
 std::string HostAbsolutePath(std::string_view path);
 
+// Whether every user may write in the directory (POSIX's o+w, sticky or
+// not); false where the host cannot tell, or keeps its rights in ACLs
+// (Windows).
+bool HostDirIsWorldWritable(const std::string& path);
 // The absolute path of the running program, empty when the host cannot
 // tell.
 std::string HostProgramPath();

@@ -43,10 +43,14 @@ int PrintSystemdUnit(const InspectOptions& o, OutputCharset charset, Output& out
     return kExitFailure;
   }
   std::string text, error;
-  if (!WriteSystemdUnit(o.unit, SystemdUnitInputsOf(facts), &text, &error)) {
+  SystemdUnitInputs inputs = SystemdUnitInputsOf(facts);
+  if (!WriteSystemdUnit(o.unit, inputs, &text, &error)) {
     std::fprintf(stderr, "qorvin-inspect: %s\n", VisibleHost(error, charset).c_str());
     return kExitFailure;
   }
+  // Printed all the same: the sysop decides, knowing the risk.
+  for (const std::string& warning : SystemdUnitWarnings(o.unit, inputs))
+    std::fprintf(stderr, "qorvin-inspect: warning: %s\n", VisibleHost(warning, charset).c_str());
   OutputWrite(out, text);
   OutputFinish(out);
   return kExitSuccess;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "files/folder_record.h"
 #include "host/host_fs.h"
 #include "text/cp437.h"
 
@@ -13,27 +14,59 @@ namespace {
 constexpr std::string_view kWatchedRoles[] = {"MBOARDS.DAT", "STATUS.DAT", "SETUP.FD",
                                               "QORVIN.CFG"};
 
-// DOSBox closes MBOARDS.DAT after write more than once for one change.
-constexpr int kSettleSeconds = 5;
 constexpr int kRounds = 3;
+// A burst of saves starts the service at most once a settle time: each
+// run waits until the files have settled, and the path unit does not
+// watch while the service runs. These limits stand above that (twenty
+// starts a minute), so that a busy BBS never leaves the units failed and
+// deaf; a service that fails at once, time after time, is still stopped.
+constexpr int kLimitSeconds = 60;
+constexpr int kLimitBurst = 40;
 
-// One round: nothing to do, a failure to log as qorvin words it, or the
-// changes logged and converted. A change made during a run brings another
-// round.
+// One round, logged in one line: up to date (said in the first round
+// only, so that "nothing to do" is told from "did not run"), a failure to
+// log as qorvin words it, or the count of changes and the run with what
+// it wrote. A change made during a run brings another round.
 constexpr std::string_view kRoundsScript =
+    "folder_file=$4; "
+    "folders() { echo $(( $(wc -c <\"$folder_file\") / RECORD )); }; "
+    "failed() { echo \"FOLDER.FD: not replaced (qorvin exit status $1)\"; exit \"$1\"; }; "
     "for round in ROUNDS; do "
     "\"$1\" --check \"$3\"; "
     "case $? in "
-    "0) exit 0;; "
+    "0) if [ \"$round\" = 1 ]; then echo \"up to date ($(folders) folders)\"; fi; exit 0;; "
     "3) \"$1\" \"$3\" | grep -E \"^ *[0-9]+ added, \";; "
-    "*) exec \"$2\" \"$3\";; "
+    "*) \"$2\" \"$3\"; failed $?;; "
     "esac; "
-    "\"$2\" \"$3\" || exit; "
+    "\"$2\" \"$3\" || failed $?; "
+    "echo \"FOLDER.FD: $(folders) folders -> $4\"; "
     "done";
 
 std::string DirectoryOf(const std::string& path) {
   std::size_t slash = path.find_last_of("/\\");
   return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+// The name as DOS writes it, in the same directory: a save by delete and
+// rename makes it anew in upper case.
+std::string DosNameBeside(const std::string& path) {
+  std::size_t slash = path.find_last_of('/');
+  std::string name = path.substr(slash + 1);
+  for (char& c : name)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return path.substr(0, slash + 1) + name;
+}
+
+// A line that ends in a backslash would join the next one to it.
+std::string LineEndingInBackslash(const std::string& text) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    if (end > start && text[end - 1] == '\\') return text.substr(start, end - start);
+    start = end + 1;
+  }
+  return "";
 }
 
 // Why a text cannot stand in a unit file, or empty.
@@ -72,10 +105,18 @@ std::string PathUnit(const SystemdUnitInputs& in) {
       "Documentation=man:qorvin-inspect(1) man:qorvin(1)\n"
       "\n"
       "[Path]\n"
-      "# The exact host names: systemd watches a name as it is written, and\n"
-      "# DOS and DOSBox write them in upper case.\n";
+      "# The exact host names: systemd watches a name as it is written. Beside\n"
+      "# each, the name as DOS writes it (upper case), which a save by delete\n"
+      "# and rename makes anew; a name not there yet is watched through its\n"
+      "# directory. Not the whole directory: the BBS writes its logs there.\n";
   for (const std::string& path : in.watched)
     text += "PathChanged=" + SystemdPathValue(path) + "\n";
+  text += "# A burst of saves starts the service at most once a settle time (qorvin\n";
+  text += "# waits until the files have settled); past this limit the unit would\n";
+  text += "# stop watching, so it stands well above that: in this time ...\n";
+  text += "TriggerLimitIntervalSec=" + std::to_string(kLimitSeconds) + "s\n";
+  text += "# ... at most this many starts.\n";
+  text += "TriggerLimitBurst=" + std::to_string(kLimitBurst) + "\n";
   text +=
       "# The unit that converts.\n"
       "Unit=qorvin.service\n"
@@ -97,7 +138,14 @@ std::string ServiceUnit(const SystemdUnitInputs& in) {
       "# What systemctl status shows.\n"
       "Description=Write FOLDER.FD from the BBS's MBOARDS.DAT\n"
       "# Where the units are explained.\n"
-      "Documentation=man:qorvin-inspect(1) man:qorvin(1)\n"
+      "Documentation=man:qorvin-inspect(1) man:qorvin(1)\n";
+  text += "# A burst of saves starts this at most once a settle time, as each run\n";
+  text += "# waits until the files have settled; past this limit it would fail and\n";
+  text += "# qorvin.path with it, so it stands well above that: in this time ...\n";
+  text += "StartLimitIntervalSec=" + std::to_string(kLimitSeconds) + "s\n";
+  text += "# ... at most this many starts.\n";
+  text += "StartLimitBurst=" + std::to_string(kLimitBurst) + "\n";
+  text +=
       "\n"
       "[Service]\n"
       "# One run to its end each time it is started.\n"
@@ -108,18 +156,17 @@ std::string ServiceUnit(const SystemdUnitInputs& in) {
         "# file is root's): qorvin started as root would take its rights anyway.\n"
         "User=" + in.user + "\n";
   text += "# The directory that holds QORVIN.CFG: qorvin reads it from there.\n";
-  text += "WorkingDirectory=" + SystemdPathValue(in.working_dir) + "\n";
-  text += "# The BBS writes a file in more than one go: let the writes settle.\n";
-  text.append("ExecStartPre=/bin/sleep ").append(std::to_string(kSettleSeconds)).append("\n");
+  text += "WorkingDirectory=" + SystemdPathValue(in.working_dir, true) + "\n";
   text.append("# At most ").append(std::to_string(kRounds));
   text +=
       " rounds of: qorvin-inspect --check, and while a run would change\n"
-      "# FOLDER.FD, the count of folders added, removed and moved, then qorvin;\n"
-      "# so a change made during a run is converted too. A run that would fail\n"
-      "# runs once, for its message.\n";
+      "# FOLDER.FD, the count of folders added, removed and moved, then qorvin\n"
+      "# and what it wrote; so a change made during a run is converted too. A\n"
+      "# run that would fail runs once, for its message. Each program waits\n"
+      "# for the BBS's files to settle before it reads them.\n";
   text += "ExecStart=/bin/sh -c " + SystemdExecWord(SystemdRoundsScript()) + " qorvin-units " +
           SystemdExecWord(in.inspect) + " " + SystemdExecWord(in.qorvin) + " " +
-          SystemdExecWord(in.argument) + "\n";
+          SystemdExecWord(in.argument) + " " + SystemdExecWord(in.folder_file) + "\n";
   return text;
 }
 
@@ -132,11 +179,38 @@ SystemdUnitInputs SystemdUnitInputsOf(const TreeFacts& facts) {
   in.inspect = HostProgramPath();
   in.qorvin = DirectoryOf(in.inspect) + "/qorvin";
   for (std::string_view role : kWatchedRoles)
-    for (const PathFact& path : facts.paths)
-      if (path.role == role && path.status == 0) in.watched.push_back(path.host_path);
+    for (const PathFact& path : facts.paths) {
+      if (path.role != role || path.status != 0) continue;
+      in.watched.push_back(path.host_path);
+      std::string dos_name = DosNameBeside(path.host_path);
+      if (dos_name != path.host_path) in.watched.push_back(dos_name);
+    }
   // The user a root run of qorvin takes the rights of, by the same rule.
   if (facts.tree_owner.known) in.user = facts.tree_owner.name;
+  for (const PathFact& path : facts.paths)
+    if (path.role == "FOLDER.FD") in.folder_file = path.host_path;
+  std::vector<std::string> dirs = {in.working_dir};
+  for (const std::string& path : in.watched) dirs.push_back(DirectoryOf(path));
+  for (const std::string& dir : dirs) {
+    bool known = false;
+    for (const std::string& seen : in.world_writable) known = known || seen == dir;
+    if (!known && HostDirIsWorldWritable(dir)) in.world_writable.push_back(dir);
+  }
   return in;
+}
+
+std::vector<std::string> SystemdUnitWarnings(SystemdUnitKind kind, const SystemdUnitInputs& in) {
+  std::vector<std::string> warnings;
+  for (const std::string& dir : in.world_writable)
+    warnings.push_back(dir + " is writable by every user: anyone can put files there that " +
+                       (kind == SystemdUnitKind::Path ? "start the service"
+                                                      : "the service reads and converts"));
+  if (kind == SystemdUnitKind::Service && (in.user.empty() || in.user == "root"))
+    warnings.push_back(std::string(in.user.empty() ? "the owner of STATUS.DAT is unknown, so "
+                                                   : "") +
+                       "the service would run as root, which qorvin does not need: give the "
+                       "BBS's files to its own user");
+  return warnings;
 }
 
 std::string SystemdRoundsScript() {
@@ -147,6 +221,7 @@ std::string SystemdRoundsScript() {
   }
   std::string script(kRoundsScript);
   script.replace(script.find("ROUNDS"), 6, rounds);
+  script.replace(script.find("RECORD"), 6, std::to_string(kFolderRecordSize));
   return script;
 }
 
@@ -160,12 +235,13 @@ std::string SystemdExecWord(const std::string& word) {
   return quoted + "\"";
 }
 
-std::string SystemdPathValue(const std::string& path) {
+std::string SystemdPathValue(const std::string& path, bool dir) {
   std::string value;
   for (char c : path) {
     if (c == '%') value += c;
     value += c;
   }
+  if (dir && !value.empty() && value.back() == '\\') value += '/';
   return value;
 }
 
@@ -179,13 +255,20 @@ bool WriteSystemdUnit(SystemdUnitKind kind, const SystemdUnitInputs& in, std::st
     for (const std::string& path : in.watched)
       if (!Check(path, path, true, error)) return false;
     *text = PathUnit(in);
-    return true;
+  } else {
+    if (!Check("the directory " + in.working_dir, in.working_dir, true, error) ||
+        !Check(in.qorvin, in.qorvin, true, error) ||
+        !Check(in.inspect, in.inspect, true, error) || !Check("DIR", in.argument, false, error) ||
+        !Check(in.folder_file, in.folder_file, true, error) ||
+        (!in.user.empty() && !Check("the user name", in.user, false, error)))
+      return false;
+    *text = ServiceUnit(in);
   }
-  if (!Check("the directory " + in.working_dir, in.working_dir, true, error) ||
-      !Check(in.qorvin, in.qorvin, true, error) || !Check(in.inspect, in.inspect, true, error) ||
-      !Check("DIR", in.argument, false, error) ||
-      (!in.user.empty() && !Check("the user name", in.user, false, error)))
+  // What no escape can mend, refused rather than written wrong.
+  if (std::string line = LineEndingInBackslash(*text); !line.empty()) {
+    *error = "the line '" + line + "' would end in a backslash, which systemd joins to the "
+             "next line: no unit made";
     return false;
-  *text = ServiceUnit(in);
+  }
   return true;
 }
