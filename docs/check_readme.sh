@@ -108,6 +108,14 @@ $unbounded"
 $unbounded"
 done
 
+# cron's PATH is /usr/bin:/bin: the cron example names every program of
+# ours by its whole path, or a `cmake --install --prefix` install fails.
+cron=$(grep -E '^    [*0-9/,-]+ [*0-9/,-]+ [*0-9/,-]+ [*0-9/,-]+ [*0-9/,-]+ ' "$readme" || true)
+[ -n "$cron" ] || fail "the README has no crontab example"
+bare=$(printf '%s\n' "$cron" | grep -E '(^|[^/a-z-])qorvin(-inspect)? ' || true)
+[ -z "$bare" ] || fail "a crontab example names a program without its path:
+$bare"
+
 # What DOSBox users meet and cannot find out by themselves.
 dosbox=$(awk '/^## Running it next to a BBS under DOSBox/ { on = 1; next } /^## / { on = 0 } on' "$readme")
 for needed in rescan 'FOLDER~1.QOR'; do
