@@ -163,6 +163,8 @@ std::uint16_t CommitRecordFile(RecordFile& file) {
 }
 
 std::uint16_t CloseRecordFile(RecordFile& file) {
+  // Closed already: a wait for it to settle that failed let it go.
+  if (file.handle == kNoHandle) return 0;
   SettleWrites(file);
   std::uint16_t status = DosClose(file.handle);
   Forget(file);

@@ -36,7 +36,7 @@ struct RecordFile {
   // while it was read.
   int rereads = 0;
   // For the waits until it settles (files/settle.h): the character set of
-  // dos_path, for a reopen, the name its note and report give it, and how
+  // dos_path, for the looks while it settles, the name its note and report give it, and how
   // long it was waited for and how often it changed meanwhile.
   DosCharset charset = DosCharset::Host;
   std::string_view name;

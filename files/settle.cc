@@ -1,4 +1,4 @@
-// The settle rule over the host's stamps, clocks and reopen.
+// The settle rule over the host's stamps and clocks.
 #include "files/settle.h"
 
 #include <cstdio>
@@ -44,8 +44,14 @@ void NoteStillWritten(RecordFile& file, std::int64_t bound) {
   file.own_reason.assign(text);
 }
 
-// The looks of a file that is not quiet, from `stamp`, its first.
+// The looks of a file that is not quiet, from `stamp`, its first. The file
+// is held by no handle meanwhile (on Windows an open handle would make a
+// save by delete and rename fail); each look opens it anew by its path,
+// which also fetches a network file system's attributes afresh, and the
+// look that finds it settled keeps its handle.
 std::uint16_t WatchUntilSettled(RecordFile& file, DosFileStamp stamp, std::int64_t settle) {
+  DosClose(file.handle);
+  file.handle = kNoHandle;
   const std::int64_t bound = SettleBoundOf(settle);
   const std::int64_t start = DosSteadyClock();
   std::int64_t stable_since = start;
@@ -53,7 +59,6 @@ std::uint16_t WatchUntilSettled(RecordFile& file, DosFileStamp stamp, std::int64
   for (;;) {
     std::int64_t now = DosSteadyClock();
     std::int64_t spent = file.settle_waited + (now - start);
-    if (!missing && now - stable_since >= settle) return 0;
     if (spent >= bound) {
       NoteStillWritten(file, bound);
       return kDosReadFault;
@@ -63,16 +68,30 @@ std::uint16_t WatchUntilSettled(RecordFile& file, DosFileStamp stamp, std::int64
     std::int64_t left_ms = (left + 999'999) / 1'000'000;
     DosSettlePause(left_ms < kSettleLookMs ? static_cast<unsigned>(left_ms) : kSettleLookMs);
 
+    DosHandle look = kNoHandle;
     DosFileStamp seen;
-    std::uint16_t status = DosReopen(&file.handle, file.dos_path, file.charset);
-    if (status == 0) status = DosFileStampOf(file.handle, &seen);
-    if (status != 0 && !SaveUnderWay(status)) return status;
-    bool changed = status != 0 ? !missing : missing || !SameStamp(seen, stamp);
-    missing = status != 0;
-    if (!changed) continue;
-    if (!missing) stamp = seen;
-    ++file.settle_changes;
-    stable_since = DosSteadyClock();
+    std::uint16_t status = DosOpen(file.dos_path, kOpenReadDenyNone, &look, file.charset);
+    if (status == 0) status = DosFileStampOf(look, &seen);
+    if (status != 0) {
+      if (look != kNoHandle) DosClose(look);
+      if (!SaveUnderWay(status)) return status;
+      if (!missing) {
+        ++file.settle_changes;
+        stable_since = DosSteadyClock();
+      }
+      missing = true;
+      continue;
+    }
+    if (missing || !SameStamp(seen, stamp)) {
+      missing = false;
+      stamp = seen;
+      ++file.settle_changes;
+      stable_since = DosSteadyClock();
+    } else if (DosSteadyClock() - stable_since >= settle) {
+      file.handle = look;
+      return 0;
+    }
+    DosClose(look);
   }
 }
 

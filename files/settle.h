@@ -54,13 +54,15 @@ bool IsQuiet(const DosFileStamp& stamp, std::int64_t now, std::int64_t settle_ti
 bool SameStamp(const DosFileStamp& a, const DosFileStamp& b);
 
 // Waits until the file just opened has settled: read at once when it is
-// quiet (or the settle time is 0); else looked at again (reopened) until it
-// has stood unchanged through a whole settle time on the steady clock,
-// with a note naming `name` on the screen meanwhile. The file is then open
-// at its start. Fails as a read (kDosReadFault, "still being written ...")
-// when it has not settled within its bound, which counts every wait of the
-// file in the run; a look that fails for another reason than a save under
-// way fails with the host's reason.
+// quiet (or the settle time is 0); else closed and looked at again (opened
+// anew by its path) until it has stood unchanged through a whole settle
+// time on the steady clock, with a note naming `name` on the screen
+// meanwhile. The file is then open at its start, by the handle of the last
+// look. Fails as a read (kDosReadFault, "still being written ...") when it
+// has not settled within its bound, which counts every wait of the file in
+// the run; a look that fails for another reason than a save under way
+// fails with the host's reason. After a failure the file may be closed
+// already, which CloseRecordFile takes as closed.
 std::uint16_t SettleRecordFile(RecordFile& file, std::string_view name);
 // The same for a file that changed while it was read, before it is read
 // again: its name is the one SettleRecordFile was given.

@@ -552,17 +552,6 @@ std::uint16_t DosFileStampOf(DosHandle handle, DosFileStamp* stamp) {
   return 0;
 }
 
-std::uint16_t DosReopen(DosHandle* handle, std::string_view path, DosCharset charset) {
-  HandleEntry* entry = Entry(*handle);
-  if (entry == nullptr || entry->created) return kDosInvalidHandle;
-  DosHandle fresh = kNoHandle;
-  if (std::uint16_t status = DosOpen(path, kOpenReadDenyNone, &fresh, charset)) return status;
-  // A handle only read from has nothing to lose at its close.
-  DosClose(*handle);
-  *handle = fresh;
-  return 0;
-}
-
 std::int64_t DosWallClock() {
   return TheDosFaults.wall_clock ? TheDosFaults.wall_clock() : HostWallClock();
 }

@@ -130,12 +130,6 @@ struct DosFileStamp {
   bool named = true;  // the file still has a name (see DosFileChanged)
 };
 std::uint16_t DosFileStampOf(DosHandle handle, DosFileStamp* stamp);
-// Opens `path` again for reading, denying nothing, and puts the new file
-// in the place of the handle's, which is closed: a look at the file as it
-// is named now, its attributes fetched afresh (a network file system
-// answers a handle kept open from its cache). `*handle` may change. On a
-// failure the handle keeps the file it had.
-std::uint16_t DosReopen(DosHandle* handle, std::string_view path, DosCharset charset);
 // The clocks and the pause of a wait for a file to settle, in nanoseconds:
 // the host's time of day, by which file times are taken, and a clock that
 // only moves forward. A test replaces them (TheDosFaults).
