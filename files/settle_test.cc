@@ -101,6 +101,7 @@ enum class Save {
   AtEveryLook,   // another version at every pause, for ever
   DeleteRename,  // removed at the third pause, the new version renamed in at the sixth
   RestAtSecond,  // rewritten in place: the rest of the new version at the second pause
+  AtEndOfRead,   // rewritten once as its reading ends, after it had settled
 };
 
 struct SettleCase {
@@ -117,10 +118,11 @@ struct SettleCase {
 
 void PrintTo(const SettleCase& c, std::ostream* os) { *os << c.name; }
 
-// The virtual clock: the time of day is the host's at the test's start,
-// moved by the case, and both clocks advance by the pauses only.
+// The virtual clock: the time of day is the host's, moved by the case, so
+// that a file written during the test is as fresh as it is; the steady
+// clock advances by the pauses only.
 struct VirtualClock {
-  std::int64_t wall_start = 0;
+  std::int64_t wall_ahead = 0;
   std::int64_t steady = 0;
   int pauses = 0;
   File file = File::Status;
@@ -130,7 +132,10 @@ struct VirtualClock {
 };
 VirtualClock clock;
 
-std::int64_t VirtualWall() { return clock.wall_start + clock.steady; }
+std::int64_t VirtualWall() {
+  auto now = std::chrono::system_clock::now().time_since_epoch();
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(now).count() + clock.wall_ahead;
+}
 std::int64_t VirtualSteady() { return clock.steady; }
 
 void Append(const std::string& path, const std::string& bytes) {
@@ -177,9 +182,21 @@ void SaveAtPause(int n) {
       if (n != 2) return;
       WriteFileBytes(path, whole);
       break;
+    case Save::AtEndOfRead: return;
   }
   DateWrite(path, n);
 }
+
+// The other program, once, as the first reading of the file ends.
+bool rewritten_at_end = false;
+void RewriteAtEndOfRead(const char* host_path) {
+  if (rewritten_at_end || !std::string_view(host_path).ends_with(PathOf(clock.file))) return;
+  rewritten_at_end = true;
+  WriteFileBytes(PathOf(clock.file), Version(clock.file, 'b'));
+  DateWrite(PathOf(clock.file), 1);
+}
+
+void NoRereadPause(unsigned) {}
 
 void VirtualPause(unsigned milliseconds) {
   clock.steady += milliseconds * kMs;
@@ -205,7 +222,11 @@ TEST_P(SettleTest, ReadsTheFileOnceItHasSettledOrRefusesIt) {
   WriteFileBytes("FD/FOLDER.FD", "an earlier FOLDER.FD");
 
   switch (c.start) {
-    case Start::Whole: WriteFileBytes(path, c.save == Save::DeleteRename ? old_version : new_version); break;
+    case Start::Whole:
+      WriteFileBytes(path, c.save == Save::DeleteRename || c.save == Save::AtEndOfRead
+                               ? old_version
+                               : new_version);
+      break;
     case Start::Empty: WriteFileBytes(path, ""); break;
     case Start::NewHalfOnOld:
       WriteFileBytes(path, new_version.substr(0, new_version.size() / 2) +
@@ -217,13 +238,16 @@ TEST_P(SettleTest, ReadsTheFileOnceItHasSettledOrRefusesIt) {
                                                std::chrono::hours(24));
   }
   clock = VirtualClock();
-  clock.wall_start = DosWallClock() + c.clock_ahead_s * kSecond;
+  clock.wall_ahead = c.clock_ahead_s * kSecond;
   clock.file = file;
   clock.save = c.save;
   clock.note_y = 8;
   TheDosFaults.wall_clock = VirtualWall;
   TheDosFaults.steady_clock = VirtualSteady;
   TheDosFaults.settle_pause = VirtualPause;
+  rewritten_at_end = false;
+  if (c.save == Save::AtEndOfRead) TheDosFaults.before_change_check = RewriteAtEndOfRead;
+  TheDosFaults.reread_pause = NoRereadPause;
   ResetSettle(2);
   ConsoleSetWindow(1, 8, 80, 24);
 
@@ -276,6 +300,9 @@ INSTANTIATE_TEST_SUITE_P(
                        true, 1, 2200, 'b'},
             SettleCase{"DeletedAndRenamed", 0, false, Start::Whole, Save::DeleteRename, true, 2,
                        2600, 'b'},
+            // Read again once it has settled again: two whole waits.
+            SettleCase{"ChangedAsItsReadingEnds", 0, false, Start::Whole, Save::AtEndOfRead,
+                       true, 0, 4000, 'b'},
             SettleCase{"NeverSettles", 0, false, Start::Whole, Save::AtEveryLook, true, 200,
                        20000, 0})),
     [](const testing::TestParamInfo<std::tuple<File, SettleCase>>& info) {
