@@ -132,6 +132,10 @@ std::int64_t SettleBoundOf(std::int64_t settle_time) {
 }
 
 bool IsQuiet(const DosFileStamp& stamp, std::int64_t now, std::int64_t settle_time) {
+  // An empty file is what a save looks like as it begins (COPY empties the
+  // file first), and a system may show the new size a moment before the new
+  // times (Linux's ext4 frees the blocks in between): never taken at once.
+  if (stamp.size == 0) return false;
   std::int64_t newest = Newest(stamp);
   return newest <= now && now - newest >= settle_time;
 }

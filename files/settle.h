@@ -48,7 +48,8 @@ std::int64_t SettleTimeOf(int seconds, std::int64_t granularity);
 std::int64_t SettleBoundOf(std::int64_t settle_time);
 // Whether a file whose stamp says so is quiet already at `now` (the host's
 // time of day): its newer time, of its last change or its last write, at
-// least the settle time old. One dated in the future is not.
+// least the settle time old. One dated in the future is not, nor an empty
+// one, which is waited for like a new one.
 bool IsQuiet(const DosFileStamp& stamp, std::int64_t now, std::int64_t settle_time);
 // Whether two looks saw the same file with the same size and times.
 bool SameStamp(const DosFileStamp& a, const DosFileStamp& b);

@@ -333,9 +333,11 @@ TEST(SettleRule, WaitsLongerOnCoarseTimesAndNeverForAFutureDate) {
       {"written just now", 100 * kMs, 100 * kMs, false},
       {"dated in the future", -5 * kSecond, -5 * kSecond, false},
       {"no change time (FAT), old", 10 * kSecond, 0, true},
+      {"empty, its times not yet moved by the emptying", 10 * kSecond, 10 * kSecond, false},
   };
   for (const Case& c : cases) {
     DosFileStamp stamp;
+    stamp.size = std::string_view(c.name).starts_with("empty") ? 0 : 6253;
     stamp.modified = now - c.modified_ago;
     stamp.changed = c.changed_ago == 0 ? 0 : now - c.changed_ago;
     EXPECT_EQ(IsQuiet(stamp, now, 2 * kSecond), c.quiet) << c.name;
