@@ -116,7 +116,12 @@ void HostForgetTreeOwner() {
 
 TreeOwner TreeOwnerOf(const struct stat& file, const struct stat& directory) {
   TreeOwner user;
-  user.by_directory = file.st_uid == 0 && directory.st_uid != 0;
+  // The file's owner, unless the directory's owner may have planted it
+  // there: a root file, or another user's file with a second name (a hard
+  // link, where the system lets anyone link another's file), whose rights
+  // would then be theirs to borrow.
+  user.by_directory = directory.st_uid != 0 && directory.st_uid != file.st_uid &&
+                      (file.st_uid == 0 || file.st_nlink > 1);
   const struct stat& from = user.by_directory ? directory : file;
   NameUser(user, from.st_uid, from.st_gid);
   return user;

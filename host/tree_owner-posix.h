@@ -9,8 +9,9 @@
 #include "host/tree_owner.h"
 
 // The user the tree of this STATUS.DAT belongs to: the file's owner, or,
-// where the file is root's, the owner of its directory (a hard link to a
-// root file planted there must not keep root's reach). The group is that
+// where the file is root's or has more than one name, the owner of its
+// directory (a hard link to a root file, or to another user's, planted
+// there must not give the run that owner's reach). The group is that
 // of the user's password entry, or the file's (the directory's) where the
 // user has none. This one rule decides whom a root run becomes and whom
 // --systemd writes as User=.

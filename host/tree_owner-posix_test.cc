@@ -10,10 +10,11 @@
 
 namespace {
 
-struct stat Owned(uid_t uid, gid_t gid) {
+struct stat Owned(uid_t uid, gid_t gid, nlink_t names = 1) {
   struct stat st = {};
   st.st_uid = uid;
   st.st_gid = gid;
+  st.st_nlink = names;
   return st;
 }
 
@@ -36,6 +37,14 @@ TEST(TreeOwnerTest, TheFilesOwnerOrWhereTheFileIsRootsItsDirectorys) {
       {"root's file in a user's directory", Owned(0, 0), Owned(n, 4403), n, own_group, true,
        "nobody"},
       {"root's file in root's directory", Owned(0, 0), Owned(0, 0), 0, 0, false, "root"},
+      // A second name of another user's file in a user's directory: the
+      // directory's owner may have linked it there.
+      {"a hard link in a user's directory", Owned(4410, 4411, 2), Owned(n, 4403), n, own_group,
+       true, "nobody"},
+      {"a hard link of the directory's owner", Owned(n, 4401, 2), Owned(n, 4403), n, own_group,
+       false, "nobody"},
+      {"a hard link in root's directory", Owned(n, 4401, 2), Owned(0, 0), n, own_group, false,
+       "nobody"},
       // No password entry: named by its number, with the file's group.
       {"a user without an entry", Owned(4404, 4405), Owned(0, 0), 4404, 4405, false, "4404"},
       {"a directory's owner without an entry", Owned(0, 0), Owned(4406, 4407), 4406, 4407, true,

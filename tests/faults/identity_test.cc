@@ -105,6 +105,17 @@ const IdentityCase kCases[] = {
      "qorvin: ROOT/SECRET/PRIV/MBOARDS.DAT: Permission denied (as NOBODY, the owner of "
      "STATUS.DAT's directory)\n",
      0},
+    // Nor does a second name of another user's file: the run is the
+    // directory's owner's, not the linked file's.
+    {"AnotherUsersFileLinkedAsStatus",
+     [](const FaultTree& tree, RunOptions&, std::vector<std::string>&) {
+       std::string strangers = tree.base + "/strangers-status";
+       fs::rename(tree.Path("BBS/STATUS.DAT"), strangers);
+       Require(chown(strangers.c_str(), kStranger, kStrangersGroup) == 0, "give it away");
+       Require(link(strangers.c_str(), tree.Path("BBS/STATUS.DAT").c_str()) == 0, "link it");
+       fs::remove(tree.Path(kFolder));
+     },
+     kDone, ""},
     // The new file is made by the owner: its first FOLDER.FD is theirs.
     {"FirstFolderFileIsTheOwners",
      [](const FaultTree& tree, RunOptions&, std::vector<std::string>&) {
