@@ -3,7 +3,7 @@
 #include "host/documents.h"
 
 const std::string_view kDocumentsRow =
-    " Documentation:  README.md, man qorvin, man qorvin.cfg, qorvin --help";
+    " Documentation:  the README, man qorvin, man qorvin.cfg, qorvin --help";
 const std::string_view kFailedRunRows[2] = {
     " If a run fails: the README's Troubleshooting section explains each",
     "                 message; qorvin-inspect DIR shows every path it used.",
