@@ -83,7 +83,8 @@ start() { # start CASE ARGS...
   shift
   RESULT="$WORK/$CASE.result"
   rm -f "$RESULT" "$RESULT.during"
-  command="cd '$WORK/tree' && $EMULATOR_WORDS'$PROBE' '$RESULT' '${PROGRAM:-$QORVIN}'"
+  # The tree was made just now: the program reads it at once.
+  command="cd '$WORK/tree' && $EMULATOR_WORDS'$PROBE' '$RESULT' '${PROGRAM:-$QORVIN}' --settle=0"
   for word in "$@"; do command="$command '$word'"; done
   tm new-session -d -s "$CASE" -x "${PANE_COLUMNS:-80}" -y "${PANE_ROWS:-25}" "$command; sleep 60"
 }
