@@ -27,9 +27,10 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 $emulator "$make_sample_tree" "$work" >/dev/null
-path_unit=$(cd "$work" && $emulator "$inspect" --systemd=path BBS 2>/dev/null) ||
+# The tree was made just now: qorvin-inspect reads it at once (--settle=0).
+path_unit=$(cd "$work" && $emulator "$inspect" --settle=0 --systemd=path BBS 2>/dev/null) ||
   fail "qorvin-inspect --systemd=path fails on the sample tree"
-service_unit=$(cd "$work" && $emulator "$inspect" --systemd=service BBS 2>/dev/null) ||
+service_unit=$(cd "$work" && $emulator "$inspect" --settle=0 --systemd=service BBS 2>/dev/null) ||
   fail "qorvin-inspect --systemd=service fails on the sample tree"
 
 watched=$(printf '%s\n' "$path_unit" | sed -n 's|^Path[A-Za-z]*=.*/||p' | sort -u)
@@ -41,7 +42,7 @@ done
 
 # A board list in lower case is watched under the name DOS gives it too.
 mv "$work/BBS/DFILES/MBOARDS.DAT" "$work/BBS/DFILES/mboards.dat"
-lower_unit=$(cd "$work" && $emulator "$inspect" --systemd=path BBS 2>/dev/null) ||
+lower_unit=$(cd "$work" && $emulator "$inspect" --settle=0 --systemd=path BBS 2>/dev/null) ||
   fail "qorvin-inspect --systemd=path fails on a tree with mboards.dat"
 if printf '%s\n' "$lower_unit" | grep -q '^Path[A-Za-z]*=.*/MBOARDS\.DAT$'; then
   case "$examples" in *"also as DOS writes it"*) ;; *) fail "EXAMPLES do not say that a name in lower case is watched in upper case too" ;; esac
