@@ -122,7 +122,8 @@ class PlantedTest : public testing::TestWithParam<PlantCase> {};
 TEST_P(PlantedTest, NothingPlantedPassesToTheNewFile) {
   const PlantCase& c = GetParam();
   if (!RunningAsRoot()) GTEST_SKIP() << "files of root's and other users' need root";
-  if (c.without_proc && !CanHideProc()) GTEST_SKIP() << "no mount namespace without /proc here";
+  if (c.without_proc && !CanHideProc())
+    GTEST_SKIP() << "no run without /proc here (a mount namespace, or a build without sanitizers)";
   std::string boards = FaultBoards(40);
   std::string expected = ReferenceFolder(boards);
   FaultTree tree(boards);

@@ -253,6 +253,15 @@ RunResult FinishQorvin(const FaultTree& tree, pid_t pid, const RunOptions& optio
 }
 
 bool CanHideProc() {
+  // A sanitizer's runtime reads its options, and LeakSanitizer the
+  // threads, from /proc: such a build cannot run without it.
+#if defined(__SANITIZE_ADDRESS__)
+  return false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  return false;
+#endif
+#endif
   return RunningAsRoot() &&
          system("unshare -m sh -c 'umount -l /proc && ! test -e /proc/self' 2>/dev/null") == 0;
 }

@@ -75,8 +75,8 @@ struct RunResult {
 };
 
 // Whether a run can be made in a mount namespace of its own with /proc
-// unmounted (root, and a kernel that lets it), as in a chroot or a small
-// container.
+// unmounted (root, a kernel that lets it, and a build without a sanitizer,
+// whose runtime needs /proc), as in a chroot or a small container.
 bool CanHideProc();
 // Options for such a run: as root, or as nobody (the options' own user
 // change is not used then).
