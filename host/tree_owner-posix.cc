@@ -51,18 +51,22 @@ const char* WhoseTree(const TreeOwner& user) {
   return user.by_directory ? "the owner of STATUS.DAT's directory" : "the owner of STATUS.DAT";
 }
 
-bool NoEffectiveCapability() {
+// No capability in effect, nor one kept that could be put in effect again
+// (where a container's securebits keep them across the change of ids).
+bool NoCapabilityLeft() {
   __user_cap_header_struct header = {_LINUX_CAPABILITY_VERSION_3, 0};
   __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3] = {};
   if (syscall(SYS_capget, &header, data) != 0) return false;
   for (const __user_cap_data_struct& word : data)
-    if (word.effective != 0) return false;
+    if (word.effective != 0 || word.permitted != 0) return false;
   return true;
 }
 
-// 0, or the errno of the step that failed, named in *step. None of the
-// steps may be left out: a supplementary group of root's, a saved user id
-// of 0 or a capability kept would each give root's reach back.
+// 0, or the errno of the step that failed, named in *step; -1 where a
+// step seemed to work and the check after it found otherwise (*step says
+// what). None of the steps may be left out: a supplementary group of
+// root's, a saved user id of 0 or a capability kept would each give root's
+// reach back.
 int BecomeUser(const TreeOwner& user, const char** step) {
   if (user.has_entry) {
     *step = "initgroups";
@@ -79,12 +83,14 @@ int BecomeUser(const TreeOwner& user, const char** step) {
   gid_t rgid, egid, sgid;
   *step = "getresgid";
   if (getresgid(&rgid, &egid, &sgid) != 0) return errno;
-  if (rgid != user.gid || egid != user.gid || sgid != user.gid) return EPERM;
+  *step = "a group id left unchanged";
+  if (rgid != user.gid || egid != user.gid || sgid != user.gid) return -1;
   *step = "getresuid";
   if (getresuid(&ruid, &euid, &suid) != 0) return errno;
-  if (ruid != user.uid || euid != user.uid || suid != user.uid) return EPERM;
-  *step = "capget";
-  if (!NoEffectiveCapability()) return EPERM;
+  *step = "a user id left unchanged";
+  if (ruid != user.uid || euid != user.uid || suid != user.uid) return -1;
+  *step = "capabilities kept";
+  if (!NoCapabilityLeft()) return -1;
   return 0;
 }
 
@@ -132,8 +138,6 @@ std::uint16_t TakeTreeOwner(const struct stat& file, const struct stat& director
   if (acting) return 0;  // a file of the tree opened again: already that user
   owner = TreeOwnerOf(file, directory);
   if (!allowed || geteuid() != 0 || owner.uid == 0) return 0;
-  const char* step = "";
-  int error = 0;
   if (!owner.has_entry && owner.gid == 0) {
     // Nothing else says which group: root's is never taken.
     std::snprintf(refusal, sizeof refusal,
@@ -141,12 +145,15 @@ std::uint16_t TakeTreeOwner(const struct stat& file, const struct stat& director
                   WhoseTree(owner));
     return Refused();
   }
-  error = BecomeUser(owner, &step);
-  if (error != 0) {
+  const char* step = "";
+  int error = BecomeUser(owner, &step);
+  if (error > 0)
     std::snprintf(refusal, sizeof refusal, "cannot act as %s, %s: %s: %s", owner.name,
                   WhoseTree(owner), step, std::strerror(error));
-    return Refused();
-  }
+  else if (error < 0)
+    std::snprintf(refusal, sizeof refusal, "cannot act as %s, %s: %s", owner.name,
+                  WhoseTree(owner), step);
+  if (error != 0) return Refused();
   acting = true;
   std::snprintf(identity_text, sizeof identity_text, "%s, %s", owner.name, WhoseTree(owner));
   return 0;
