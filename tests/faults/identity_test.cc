@@ -61,7 +61,8 @@ struct IdentityCase {
   void (*plant)(const FaultTree& tree, RunOptions& options, std::vector<std::string>& args);
   std::string expected_out;
   // The line on stderr; "ROOT" stands for the tree's root, "BASE" for the
-  // directory above it, "NOBODY" for nobody's name. Empty: none.
+  // directory above it, "NOBODY" for nobody's name. Empty: none. Ending in
+  // ": ", only its start: the system's words follow.
   std::string expected_err;
   uid_t folder_owner = kNobody;  // of FOLDER.FD after the run
   bool (*possible)() = nullptr;  // whether this machine can make the case
@@ -69,6 +70,8 @@ struct IdentityCase {
 };
 
 void PrintTo(const IdentityCase& c, std::ostream* os) { *os << c.name; }
+
+bool HasSetpriv() { return system("setpriv --version >/dev/null 2>&1") == 0; }
 
 bool CanMakeUserNamespaces() {
   return system("unshare --user --map-root-user true 2>/dev/null") == 0;
@@ -167,6 +170,15 @@ const IdentityCase kCases[] = {
      },
      kNoStatus, "qorvin: BBS/STATUS.DAT: cannot act as NOBODY, the owner of STATUS.DAT: ",
      kStranger, CanMakeUserNamespaces},
+    // Where the system keeps the capabilities across the change of ids
+    // (a container's securebits), the check after it finds them.
+    {"CapabilitiesKeptAcrossTheChange",
+     [](const FaultTree&, RunOptions& options, std::vector<std::string>&) {
+       options.prefix = {"setpriv", "--securebits=+no_setuid_fixup", "--"};
+     },
+     kNoStatus,
+     "qorvin: BBS/STATUS.DAT: cannot act as NOBODY, the owner of STATUS.DAT: capabilities kept\n",
+     kNobody, HasSetpriv},
     // A tree that is root's keeps root's rights, and root's reach.
     {"RootsOwnTreeKeepsRootsRights",
      [](const FaultTree& tree, RunOptions&, std::vector<std::string>&) {
@@ -199,8 +211,8 @@ TEST_P(IdentityTest, ARootRunHasTheTreeOwnersRights) {
                             {"BASE", tree.base}, {"NOBODY", "nobody"}})
     for (std::size_t at; (at = err.find(mark)) != std::string::npos;) err.replace(at, mark.size(), text);
   EXPECT_EQ(run.out, c.expected_out) << run.err;
-  if (c.possible != nullptr) {
-    EXPECT_EQ(run.err.rfind(err, 0), 0u) << run.err;  // the system's words follow
+  if (err.ends_with(": ")) {
+    EXPECT_EQ(run.err.rfind(err, 0), 0u) << run.err;
   } else {
     EXPECT_EQ(run.err, err);
   }
