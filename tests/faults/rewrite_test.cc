@@ -22,14 +22,7 @@ constexpr int kRewrites = 100000;   // the writer's bound; it is stopped sooner
 // Two versions of the board file whose folders differ only in their
 // board numbers, so that every record of any FOLDER.FD is one of two.
 std::string VersionBoards(int count, std::uint8_t number) {
-  FixtureBoard board;
-  board.name = "\x03" "4Rewritten Board";
-  board.kind = 2;
-  board.base_type = 2;
-  board.number = number;
-  std::string bytes;
-  for (int i = 0; i < count; ++i) bytes += BoardImage(board);
-  return bytes;
+  return VersionOfBoards(count, number, "\x03" "4Rewritten Board");
 }
 
 // In place (emptied, then written), renamed over it whole, or in place and

@@ -21,14 +21,7 @@ namespace {
 using std::chrono::milliseconds;
 
 std::string Version(int count, std::uint8_t number) {
-  FixtureBoard board;
-  board.name = "\x03" "4Slowly Saved Board";
-  board.kind = 2;
-  board.base_type = 2;
-  board.number = number;
-  std::string bytes;
-  for (int i = 0; i < count; ++i) bytes += BoardImage(board);
-  return bytes;
+  return VersionOfBoards(count, number, "\x03" "4Slowly Saved Board");
 }
 
 // The BBS: saves the versions in turn, each in place, emptied first and

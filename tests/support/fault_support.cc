@@ -130,6 +130,17 @@ std::string FaultBoards(int count) {
   return bytes;
 }
 
+std::string VersionOfBoards(int count, std::uint8_t number, const std::string& name) {
+  FixtureBoard board;
+  board.name = name;
+  board.kind = 2;
+  board.base_type = 2;
+  board.number = number;
+  std::string bytes;
+  for (int i = 0; i < count; ++i) bytes += BoardImage(board);
+  return bytes;
+}
+
 FaultTree::FaultTree(const std::string& boards) {
   char pattern[] = "/tmp/qorvin-fault-XXXXXX";
   if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");

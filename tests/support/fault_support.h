@@ -19,6 +19,10 @@
 // Boards of the fault trees: network boards of both base types, every
 // third one local (left out: INCLUDE_LOCAL is off), all converted alike.
 std::string FaultBoards(int count);
+// A version of a board list for the tests that save one over another:
+// `count` alike number-base network boards of board number `number`, so
+// that every folder of any FOLDER.FD written from it tells its version.
+std::string VersionOfBoards(int count, std::uint8_t number, const std::string& name);
 
 // A fresh tree: base/tree holds QORVIN.CFG (drive C: is the tree),
 // BBS/STATUS.DAT, BBS/DFILES/MBOARDS.DAT and FD/SETUP.FD; base/bin holds a
