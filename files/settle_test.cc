@@ -190,7 +190,8 @@ void SaveAtPause(int n) {
 // The other program, once, as the first reading of the file ends.
 bool rewritten_at_end = false;
 void RewriteAtEndOfRead(const char* host_path) {
-  if (rewritten_at_end || !std::string_view(host_path).ends_with(PathOf(clock.file))) return;
+  // By its name alone: the host path's separators are the host's.
+  if (rewritten_at_end || !std::string_view(host_path).ends_with(NameOf(clock.file))) return;
   rewritten_at_end = true;
   WriteFileBytes(PathOf(clock.file), Version(clock.file, 'b'));
   DateWrite(PathOf(clock.file), 1);
