@@ -10,7 +10,8 @@
 #   runs (a cd in it, a prompt, or the text before it naming the
 #   directory);
 # - every build and test line of the README and of the scripts bounds its
-#   jobs;
+#   jobs, by --parallel or by the preset it names, and every build and test
+#   preset names its jobs;
 # - the DOSBox section tells of `rescan` and of a killed run's temporary;
 # - the Windows batch example tests the status as Ctrl-C's needs, and the
 #   text says why;
@@ -97,13 +98,43 @@ $unplaced"
 # more than a small machine's memory holds: every build line names a number.
 # A ctest without --parallel runs one test at a time (the Windows tests
 # under Wine then take a quarter of an hour): every test line names one too.
+# A line that builds or tests by a preset may leave the number to the
+# preset's jobs; every preset names them, for the lines typed by hand.
+command -v jq >/dev/null 2>&1 || fail "no jq: install the jq package"
+presets=$source_dir/CMakePresets.json
+# The jobs of build or test preset $2 ($1 buildPresets or testPresets),
+# its own or those it inherits (the first of its list that names some).
+preset_jobs() {
+  jq -r --arg kind "$1" --arg name "$2" '
+    . as $all
+    | def jobs($n):
+        ($all[$kind][] | select(.name == $n)) as $p
+        | (if $kind == "testPresets" then $p.execution.jobs else $p.jobs end)
+          // ([($p.inherits // []) | if type == "string" then . else .[] end | jobs(.)] | first);
+      jobs($name) // empty' "$presets"
+}
+for kind in buildPresets testPresets; do
+  for name in $(jq -r --arg kind "$kind" '.[$kind][] | select(.hidden != true) | .name' "$presets"); do
+    preset_jobs "$kind" "$name" | grep -qx '[1-9][0-9]*' ||
+      fail "CMakePresets.json: the preset $name of $kind names no number of jobs"
+  done
+done
 bounded() { grep -v -e '--parallel "\?\$' | grep -v -e '--parallel [0-9]' || true; }
+# The lines on standard input less those that name a preset ($1
+# buildPresets or testPresets) that has its jobs.
+without_preset_jobs() {
+  while IFS= read -r line; do
+    name=$(printf '%s\n' "$line" | sed -n 's/.*--preset[= ]\([A-Za-z0-9_-]*\).*/\1/p')
+    [ -n "$name" ] && [ -n "$(preset_jobs "$1" "$name")" ] || printf '%s\n' "$line"
+  done
+}
 for script in "$readme" "$source_dir/demo" "$source_dir"/.ci/* "$source_dir/fuzz/smoke" \
               "$source_dir/bench/run"; do
-  unbounded=$(grep -n -e '--build' "$script" | bounded)
+  unbounded=$(grep -n -o -e '--build[^&;|`]*' "$script" | bounded | without_preset_jobs buildPresets)
   [ -z "$unbounded" ] || fail "$(basename "$script"): a build without a bounded number of jobs:
 $unbounded"
-  unbounded=$(grep -n -o -e 'ctest --test-dir[^&;|`]*' "$script" | bounded)
+  unbounded=$(grep -n -o -E 'ctest --(test-dir|preset)[^&;|`]*' "$script" | bounded |
+              without_preset_jobs testPresets)
   [ -z "$unbounded" ] || fail "$(basename "$script"): a test run without a number of jobs:
 $unbounded"
 done
