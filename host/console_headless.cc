@@ -41,6 +41,8 @@ void HeadlessTextFromSignal(std::string_view text) {
   WriteAll(text.data(), text.size());
 }
 
+void HeadlessStart() { line_open = 0; }
+
 void HeadlessFinishFromSignal() {
   if (line_open) WriteAll("\n", 1);
   line_open = 0;

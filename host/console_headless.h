@@ -9,3 +9,5 @@ void HeadlessMessageText(std::string_view text);
 // end of a line the run left open.
 void HeadlessTextFromSignal(std::string_view text);
 void HeadlessFinishFromSignal();
+// No line open, as before the first message.
+void HeadlessStart();

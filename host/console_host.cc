@@ -30,6 +30,7 @@ void HostConsoleStart(ConsoleHostKind kind) {
     kind = ConsoleHostKind::Headless;
   host_kind = kind;
   result_word_length = 0;
+  HeadlessStart();
   started = true;
 }
 

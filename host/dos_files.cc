@@ -280,6 +280,12 @@ const char* DosLastFailureReason() { return last_failure; }
 
 DosFailureKind DosLastFailureKind() { return last_failure_kind; }
 
+void DosForgetLastFailure() {
+  last_host_path[0] = 0;
+  last_failure[0] = 0;
+  last_failure_kind = DosFailureKind::None;
+}
+
 void DosNoteFailure(const char* reason, DosFailureKind kind) {
   last_failure_kind = kind;
   // Noted for every lookup that fails, so copied plainly.
@@ -578,6 +584,7 @@ std::uint16_t DosFilePosition(DosHandle handle, std::uint64_t* position) {
 void DosCloseAll() {
   for (HandleEntry& entry : handles)
     if (entry.open) Release(entry);
+  HostForgetPlace();
 }
 
 void DosDiscardFromSignal() {

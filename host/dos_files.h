@@ -226,10 +226,13 @@ inline constexpr char kDosReplacedWhileOpened[] = "replaced while it was opened"
 // How many times an open walks to such a file before it gives up: a file
 // renamed into place whole is read, a writer who never stops is bounded.
 inline constexpr int kDosOpenTries = 8;
+// Forgets the last host path and the last failure, as before the first open.
+void DosForgetLastFailure();
 // Records the reason of a failure that the caller found itself.
 void DosNoteFailure(const char* reason, DosFailureKind kind = DosFailureKind::Plain);
 
-// Closes every handle still open, dropping created files never closed.
+// Closes every handle still open, dropping created files never closed, and
+// lets go of a file found for an open that never came.
 void DosCloseAll();
 // The same for a signal handler: only unlinks the temporary files.
 void DosDiscardFromSignal();

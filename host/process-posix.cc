@@ -115,6 +115,8 @@ void InstallEndSignals() {
 
 void NoteResultInPlace() { result_in_place = 1; }
 
+void ForgetResultInPlace() { result_in_place = 0; }
+
 void HoldEndSignals() {
   sigset_t set = EndSignalSet();
   sigprocmask(SIG_BLOCK, &set, &held_mask);

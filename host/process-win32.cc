@@ -78,6 +78,8 @@ void InstallEndSignals() {
 
 void NoteResultInPlace() { InterlockedExchange(&result_in_place, 1); }
 
+void ForgetResultInPlace() { InterlockedExchange(&result_in_place, 0); }
+
 void HoldEndSignals() { AcquireSRWLockExclusive(&end_lock); }
 
 void ReleaseEndSignals() { ReleaseSRWLockExclusive(&end_lock); }

@@ -42,6 +42,8 @@ void InstallEndSignals();
 // The run's result (its created file) is in place: a signal from now on
 // ends the run as a success.
 void NoteResultInPlace();
+// No result in place again, for a run begun again in-process.
+void ForgetResultInPlace();
 // Delays the end signals over a step that must not be cut in two.
 void HoldEndSignals();
 void ReleaseEndSignals();

@@ -103,6 +103,8 @@ std::uint16_t Refused() {
 
 void HostAllowOwnerIdentity(bool allow) { allowed = allow; }
 
+bool HostOwnerIdentityAllowed() { return allowed; }
+
 const TreeOwner& HostTreeOwner() { return owner; }
 
 bool HostActsAsTreeOwner() { return acting; }

@@ -14,6 +14,8 @@ const TreeOwner kNoOwner;
 
 void HostAllowOwnerIdentity(bool) {}
 
+bool HostOwnerIdentityAllowed() { return false; }
+
 const TreeOwner& HostTreeOwner() { return kNoOwner; }
 
 bool HostActsAsTreeOwner() { return false; }

@@ -22,6 +22,7 @@ struct TreeOwner {
 // Whether the run may take the owner's identity: the programs allow it;
 // the steps run in-process by tests find the owner but keep their own.
 void HostAllowOwnerIdentity(bool allowed);
+bool HostOwnerIdentityAllowed();
 
 // The owner the last open of STATUS.DAT found, as HostTakeTreeOwner left it.
 const TreeOwner& HostTreeOwner();

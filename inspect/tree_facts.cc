@@ -7,6 +7,7 @@
 #include "host/console_memory.h"
 #include "host/dos_files.h"
 #include "host/process.h"
+#include "host/tree_owner.h"
 #include "inspect/tree_report.h"
 #include "run/program_state.h"
 #include "text/string_helpers.h"
@@ -246,8 +247,10 @@ RunFailure FailureOfRun() {
 void ResetForForecast() {
   DosFaultPlan plan = TheDosFaults;
   int settle_seconds = TheSettle.seconds;
+  bool owner_identity = HostOwnerIdentityAllowed();
   ResetProgramForSteps();
   TheDosFaults = plan;
+  HostAllowOwnerIdentity(owner_identity);
   ResetSettle(settle_seconds);
 }
 

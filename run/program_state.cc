@@ -12,12 +12,15 @@
 #include "host/process.h"
 #include "host/tree_owner.h"
 #include "run/run_record.h"
+#include "screen/console.h"
 
 void ResetProgramForSteps() {
   DosCloseAll();
+  DosForgetLastFailure();
   DosResetFaults();
   DosClearDrives();
   HostForgetTreeOwner();
+  HostAllowOwnerIdentity(false);
   DosPretendVersion(7);
   OpenMode = 2;
   // Steps run in-process read what their caller has just made, as the
@@ -30,6 +33,8 @@ void ResetProgramForSteps() {
   ForgetConfigFile();
   BeginConfigLines(TheConfigLines);
   MemoryConsoleReset();
+  ConsoleReset(kLightGrey, kBlack);
+  ForgetResultInPlace();
   SetEndByThrow(true);
   SetEndDiagnostic("");
   SetEndNotes("");

@@ -4,7 +4,8 @@
 // layers below keep is emptied by each one's own reset, all called here.
 #pragma once
 
-// Closes every file, clears the fault plan, the drive mappings, the open
+// Closes every file, forgets the last failure and whether a result is in
+// place, clears the fault plan, the drive mappings, the open
 // mode and the last DOS error, sets the settle time to 0 (read at once)
 // and forgets its waits, the run's record, its pass and its failure
 // record (the failure line plain ASCII again),

@@ -9,6 +9,7 @@
 #include "host/console_memory.h"
 #include "host/dos_files.h"
 #include "host/process.h"
+#include "host/tree_owner.h"
 #include "run/run_sequence.h"
 #include "screen/console.h"
 #include "tests/support/test_support.h"
@@ -24,10 +25,17 @@ TEST(ProgramStateTest, ResetUndoesWhatAFailedRunLeft) {
   OpenMode = 0x40;
   LastDosError = 5;
   MemoryConsoleAddKey(10, 'x');
+  HostAllowOwnerIdentity(true);
   ASSERT_EQ(ExitCodeOf([] { RunSequence(1, "NOWHERE"); }), kExitFailure);
   ASSERT_EQ(TheStepFailure.step, FailedStep::ReadSystemStatus);
   ASSERT_FALSE(TheMemoryConsole.messages.empty());
   ASSERT_FALSE(DosDriveRoot('C').empty());
+  ASSERT_NE(DosLastFailureKind(), DosFailureKind::None);
+  // A note that the run's end left on the screen, over a text.
+  ConsoleSetWindow(1, 1, 80, 25);
+  ConsoleWrite("Left on the screen");
+  ConsoleSetWindow(1, 1, 80, 25);
+  ConsoleShowNote("Waiting");
 
   ResetProgramForSteps();
 
@@ -43,6 +51,13 @@ TEST(ProgramStateTest, ResetUndoesWhatAFailedRunLeft) {
   EXPECT_EQ(MemoryConsoleUnreadKeys(), 0);
   EXPECT_EQ(TheConsole.text_color, 7);
   EXPECT_EQ(TheConsole.background, 0);
+  EXPECT_STREQ(DosLastFailureReason(), "");
+  EXPECT_STREQ(DosLastHostPath(), "");
+  EXPECT_EQ(DosLastFailureKind(), DosFailureKind::None);
+  EXPECT_FALSE(HostOwnerIdentityAllowed());
+  // The note is forgotten: nothing of it comes back on the fresh screen.
+  ConsoleEraseNote();
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(ConsoleRowText(row), std::string(80, ' '));
   // The end of a run is thrown, not the end of the test program.
   EXPECT_EQ(ExitCodeOf([] { EndProgram(kExitFailure); }), kExitFailure);
 }

@@ -65,6 +65,7 @@ void WriteCharacters(std::string_view text) {
 void ConsoleReset(std::uint8_t text_color, std::uint8_t background) {
   ResetConsoleCells(text_color, background);
   note.length = 0;
+  result_word = {};
 }
 
 void ConsoleSetWindow(int x1, int y1, int x2, int y2) {
