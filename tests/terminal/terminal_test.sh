@@ -232,7 +232,9 @@ fi
 # "Done!": strace stops the program at its first read of MBOARDS.DAT, so
 # the screen holds still to be looked at, and then lets it go on.
 if command -v strace >/dev/null 2>&1; then
-  PREFIX="strace -f -qq -o '$WORK/progress/trace' -P '$WORK/progress/BBS/DFILES/MBOARDS.DAT' -e trace=read -e inject=read:when=1:signal=STOP"
+  # LeakSanitizer cannot run under a tracer: a sanitizer build's leak
+  # check would fail the run at its end.
+  PREFIX="ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o '$WORK/progress/trace' -P '$WORK/progress/BBS/DFILES/MBOARDS.DAT' -e trace=read -e inject=read:when=1:signal=STOP"
   start progress 80 25 xterm-256color C.UTF-8
   PREFIX=
   tries=100 stopped=
