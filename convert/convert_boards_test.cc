@@ -13,6 +13,7 @@
 #include "convert/map_board_to_folder.h"
 #include "host/console_memory.h"
 #include "host/dos_files.h"
+#include "host/host_state.h"
 #include "screen/console.h"
 #include "tests/support/test_support.h"
 #include "tools/bbs_writer.h"
@@ -116,7 +117,7 @@ TEST_F(ConvertBoardsTest, WritesAFolderForEachBoardTakenInFileOrder) {
 
     EXPECT_EQ(ExitCodeOf([&] { ConvertBoards(settings); }), -1);
     EXPECT_EQ(FolderTitles(), expected);
-    EXPECT_EQ(TheMemoryConsole.messages, kProgress + "Done!\n");
+    EXPECT_EQ(TheHost.memory.messages, kProgress + "Done!\n");
     ResetProgramForSteps();
   }
 }
@@ -196,18 +197,18 @@ TEST_P(ConvertFaultTest, ReportsAndKeepsTheEarlierFolderFile) {
   ConverterSettings settings =
       WriteBoards({FixtureBoardOf("First", 2, 1), FixtureBoardOf("Local", 1, 1), FixtureBoardOf("Second", 2, 2)});
   WriteFileBytes("FD/FOLDER.FD", kEarlierFolder);
-  TheDosFaults.open_fails_at = c.open_at;
-  TheDosFaults.create_fails_at = c.create_at;
-  TheDosFaults.read_fails_at = c.read_at;
-  TheDosFaults.write_fails_at = c.write_at;
-  TheDosFaults.close_fails_at = c.close_at;
+  TheHost.faults.open_fails_at = c.open_at;
+  TheHost.faults.create_fails_at = c.create_at;
+  TheHost.faults.read_fails_at = c.read_at;
+  TheHost.faults.write_fails_at = c.write_at;
+  TheHost.faults.close_fails_at = c.close_at;
   ConsoleSetWindow(1, 8, 80, 24);  // the message window of a run
 
   EXPECT_EQ(ExitCodeOf([&] { ConvertBoards(settings); }), c.exit_code);
 
-  EXPECT_EQ(TheMemoryConsole.messages, c.messages);
+  EXPECT_EQ(TheHost.memory.messages, c.messages);
   ExpectRows(8, c.messages);
-  EXPECT_EQ(TheMemoryConsole.bells, c.bells);
+  EXPECT_EQ(TheHost.memory.bells, c.bells);
   if (c.folder_replaced) {
     EXPECT_EQ(FolderTitles(), (std::vector<std::string>{"First", "Second"}));
   } else {
@@ -244,8 +245,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ConvertBoardsTest, PausesTwoSecondsAfterDone) {
   ConverterSettings settings = WriteBoards({});
   ASSERT_EQ(ExitCodeOf([&] { ConvertBoards(settings); }), -1);
-  ASSERT_EQ(TheMemoryConsole.pause_count, 1);
-  EXPECT_EQ(TheMemoryConsole.pauses[0], 2000u);
+  ASSERT_EQ(TheHost.memory.pause_count, 1);
+  EXPECT_EQ(TheHost.memory.pauses[0], 2000u);
   EXPECT_EQ(ReadFileBytes("FD/FOLDER.FD"), "");
 }
 
@@ -294,7 +295,7 @@ TEST_F(ConvertBoardsTest, ComparingAnswersWhetherTheOldFolderFileHoldsTheSameByt
     if (c.old_bytes != "-") {
       EXPECT_EQ(ReadFileBytes("FD/FOLDER.FD"), c.old_bytes) << c.what;
     }
-    EXPECT_EQ(TheMemoryConsole.messages, "") << c.what;
+    EXPECT_EQ(TheHost.memory.messages, "") << c.what;
   }
 }
 
@@ -306,7 +307,7 @@ TEST_F(ConvertBoardsTest, ComparingFailsWhereTheRunWouldFail) {
   std::string boards = ReadFileBytes("BBS/MBOARDS.DAT");
   WriteFileBytes("BBS/MBOARDS.DAT", boards + std::string(100, 'x'));
   EXPECT_EQ(ExitCodeOf([&] { ConvertBoards(settings, PassMode::Compare); }), 1);
-  EXPECT_EQ(TheMemoryConsole.messages, "Unable to read MBOARDS.DAT!\n");
+  EXPECT_EQ(TheHost.memory.messages, "Unable to read MBOARDS.DAT!\n");
   EXPECT_EQ(TheStepFailure.step, FailedStep::ConvertBoards);
 
   ResetProgramForSteps();
@@ -314,7 +315,7 @@ TEST_F(ConvertBoardsTest, ComparingFailsWhereTheRunWouldFail) {
   std::filesystem::create_directories("FD/FOLDER.FD/inside");  // no file can be made there
   WriteFileBytes("BBS/MBOARDS.DAT", boards);
   EXPECT_EQ(ExitCodeOf([&] { ConvertBoards(settings, PassMode::Compare); }), 1);
-  EXPECT_EQ(TheMemoryConsole.messages, "Unable to create FOLDER.FD!\n");
+  EXPECT_EQ(TheHost.memory.messages, "Unable to create FOLDER.FD!\n");
 }
 
 // The forecast steps the same pass: every board with its verdict, those
@@ -346,7 +347,7 @@ TEST_F(ConvertBoardsTest, ForecastingGivesEveryBoardWithTheRunsFolder) {
             -1);
   EXPECT_EQ(count, boards.size());
   EXPECT_TRUE(forecast == written) << "the forecast's folders differ from the run's";
-  EXPECT_EQ(TheMemoryConsole.messages, "");
+  EXPECT_EQ(TheHost.memory.messages, "");
   EXPECT_EQ(ReadFileBytes("FD/FOLDER.FD"), written);
 }
 
@@ -355,14 +356,14 @@ TEST_F(ConvertBoardsTest, ForecastingGivesEveryBoardWithTheRunsFolder) {
 TEST_F(ConvertBoardsTest, AForecastsFailedCloseNamesTheFileAndTheReason) {
   ConverterSettings settings = WriteBoards({FixtureBoardOf("First", 2, 1)});
   static BoardPass pass;
-  TheDosFaults.close_fails_at = 1;
+  TheHost.faults.close_fails_at = 1;
   EXPECT_EQ(ExitCodeOf([&] {
               BeginBoardPass(pass, settings, PassMode::Forecast);
               while (NextPassBoard(pass)) {}
               EndBoardPass(pass);
             }),
             1);
-  EXPECT_EQ(TheMemoryConsole.messages, "Unable to close MBOARDS.DAT!\n");
+  EXPECT_EQ(TheHost.memory.messages, "Unable to close MBOARDS.DAT!\n");
   EXPECT_EQ(TheStepFailure.step, FailedStep::ConvertBoards);
   EXPECT_EQ(TheStepFailure.dos_path.view(), "BBS\\MBOARDS.DAT");
   EXPECT_TRUE(HasText(TheStepFailure.host_path.view(), "MBOARDS.DAT"));
@@ -457,9 +458,9 @@ class BoardListChangeTest : public CleanSlateTest {
     ConverterSettings settings = WriteBoards({});
     WriteFileBytes("BBS/MBOARDS.DAT", first);
     WriteFileBytes("FD/FOLDER.FD", kEarlierFolder);
-    TheDosFaults.before_block_read = ChangeBeforeBlock;
-    TheDosFaults.before_change_check = ChangeAtCheck;
-    TheDosFaults.reread_pause = CountPause;
+    TheHost.faults.before_block_read = ChangeBeforeBlock;
+    TheHost.faults.before_change_check = ChangeAtCheck;
+    TheHost.faults.reread_pause = CountPause;
     ConsoleSetWindow(1, 8, 80, 24);
     return settings;
   }
@@ -507,14 +508,14 @@ TEST_P(BoardListChangeCases, ReadsAChangedListAgainOrKeepsTheEarlierFolderFile) 
   EXPECT_EQ(ListDirectory("FD"), "FOLDER.FD");
   if (c.folders_of == 0) {
     EXPECT_EQ(exit_code, 1);
-    EXPECT_EQ(TheMemoryConsole.messages, kProgress + "Unable to read MBOARDS.DAT!\n");
+    EXPECT_EQ(TheHost.memory.messages, kProgress + "Unable to read MBOARDS.DAT!\n");
     EXPECT_EQ(TheStepFailure.reason.view(), "changed while it was read");
     EXPECT_TRUE(HasText(TheStepFailure.host_path.view(), "MBOARDS.DAT"));
     EXPECT_EQ(ReadFileBytes("FD/FOLDER.FD"), kEarlierFolder);
     return;
   }
   EXPECT_EQ(exit_code, -1);
-  EXPECT_EQ(TheMemoryConsole.messages, kDone);
+  EXPECT_EQ(TheHost.memory.messages, kDone);
   EXPECT_TRUE(ReadFileBytes("FD/FOLDER.FD") == FoldersOf(version(c.folders_of), settings))
       << "FOLDER.FD is not that of version " << c.folders_of;
 }
@@ -540,7 +541,7 @@ TEST_F(BoardListChangeTest, APartialRecordOfAFileBeingWrittenIsReadAgain) {
   list_writer.versions = {whole};
   list_writer.at_check = 1;
   EXPECT_EQ(ExitCodeOf([&] { ConvertBoards(settings); }), -1);
-  EXPECT_EQ(TheMemoryConsole.messages, kDone);
+  EXPECT_EQ(TheHost.memory.messages, kDone);
   EXPECT_TRUE(ReadFileBytes("FD/FOLDER.FD") == FoldersOf(VersionOfBoards('A', 700), settings));
 
   // One that stays partial fails as before, for its own reason.
@@ -548,7 +549,7 @@ TEST_F(BoardListChangeTest, APartialRecordOfAFileBeingWrittenIsReadAgain) {
   list_writer = BoardListWriter();
   settings = Start(whole.substr(0, 300 * 505 + 100));
   EXPECT_EQ(ExitCodeOf([&] { ConvertBoards(settings); }), 1);
-  EXPECT_EQ(TheMemoryConsole.messages, kProgress + "Unable to read MBOARDS.DAT!\n");
+  EXPECT_EQ(TheHost.memory.messages, kProgress + "Unable to read MBOARDS.DAT!\n");
   EXPECT_EQ(TheStepFailure.reason.view(), "ends in a partial record (100 of 505 bytes)");
   EXPECT_TRUE(list_writer.pauses.empty());
 }
@@ -573,7 +574,7 @@ TEST_F(BoardListChangeTest, ComparingReadsAChangedListAgain) {
   list_writer.at_check = 1;
   list_writer.keeps_writing = true;
   EXPECT_EQ(ExitCodeOf([&] { ConvertBoards(settings, PassMode::Compare); }), 1);
-  EXPECT_EQ(TheMemoryConsole.messages, "Unable to read MBOARDS.DAT!\n");
+  EXPECT_EQ(TheHost.memory.messages, "Unable to read MBOARDS.DAT!\n");
   EXPECT_EQ(TheStepFailure.reason.view(), "changed while it was read");
 }
 

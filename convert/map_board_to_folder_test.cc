@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/console_memory.h"
+#include "host/host_state.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -521,7 +522,7 @@ TEST_F(SetBitTest, SetsAndClearsWithinTheFieldsWidth) {
       }
     }
   }
-  EXPECT_EQ(TheMemoryConsole.messages, "");
+  EXPECT_EQ(TheHost.memory.messages, "");
 }
 
 TEST_F(SetBitTest, OtherSizesAreRefusedWithALine) {
@@ -536,14 +537,14 @@ TEST_F(SetBitTest, OtherSizesAreRefusedWithALine) {
       {-1, false, "Invalid Size!\n"},
   };
   for (const Case& c : cases) {
-    TheMemoryConsole.messages.clear();
+    TheHost.memory.messages.clear();
     std::uint8_t field[8];
     std::memset(field, 0x5A, sizeof field);
     SetBit(3, c.on, c.size, field);
-    EXPECT_EQ(TheMemoryConsole.messages, c.message) << c.size;
+    EXPECT_EQ(TheHost.memory.messages, c.message) << c.size;
     for (std::uint8_t byte : field) EXPECT_EQ(byte, 0x5A) << c.size;
   }
-  EXPECT_EQ(TheMemoryConsole.bells, 0);
+  EXPECT_EQ(TheHost.memory.bells, 0);
 }
 
 // ---- StripColorCodes ----------------------------------------------------

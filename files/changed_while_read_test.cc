@@ -14,6 +14,7 @@
 #include "files/system_status.h"
 #include "host/console_memory.h"
 #include "host/dos_files.h"
+#include "host/host_state.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -83,8 +84,8 @@ TEST_P(ChangedWhileReadTest, ReadsTheSettledFileOrRefusesOneThatKeepsChanging) {
   for (char v : std::string("bc")) rewriter.versions.push_back(Filled(c.size, v));
   rewriter.versions.resize(c.forever ? 2 : static_cast<std::size_t>(c.writes_wanted));
   WriteFileBytes(c.file, c.first == "short" ? Filled(c.size - 1, 'a') : Filled(c.size, 'a'));
-  TheDosFaults.before_change_check = RewriteAtCheck;
-  TheDosFaults.reread_pause = CountPause;
+  TheHost.faults.before_change_check = RewriteAtCheck;
+  TheHost.faults.reread_pause = CountPause;
 
   int byte = ReadTheFile(c);
 
@@ -92,13 +93,13 @@ TEST_P(ChangedWhileReadTest, ReadsTheSettledFileOrRefusesOneThatKeepsChanging) {
   EXPECT_EQ(rewriter.pauses, std::vector<unsigned>(rereads, 200u));
   if (!c.message.empty()) {
     EXPECT_EQ(byte, -1);
-    EXPECT_EQ(TheMemoryConsole.messages, c.message + "\n");
+    EXPECT_EQ(TheHost.memory.messages, c.message + "\n");
     EXPECT_EQ(TheStepFailure.reason.view(), "changed while it was read");
     return;
   }
-  EXPECT_EQ(TheMemoryConsole.messages, "");
+  EXPECT_EQ(TheHost.memory.messages, "");
   EXPECT_EQ(byte, c.writes_wanted == 1 ? 'b' : 'c') << "not the settled version";
-  EXPECT_EQ(TheDosFaults.opens, TheDosFaults.closes);
+  EXPECT_EQ(TheHost.faults.opens, TheHost.faults.closes);
 }
 
 INSTANTIATE_TEST_SUITE_P(

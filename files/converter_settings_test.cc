@@ -11,6 +11,7 @@
 #include "files/share_mode.h"
 #include "host/console_memory.h"
 #include "host/dos_files.h"
+#include "host/host_state.h"
 #include "host/host_text.h"
 #include "host/process.h"
 #include "screen/console.h"
@@ -51,7 +52,7 @@ std::string S(std::string_view text) { return std::string(text); }
 // Marks screen rows with a glyph, so that what a step clears or keeps shows.
 void FillRows(int first, int last, char glyph) {
   for (int row = first; row <= last; ++row)
-    for (Cell& cell : TheConsole.cells[row - 1]) cell.glyph = static_cast<std::uint8_t>(glyph);
+    for (Cell& cell : TheHost.cells.cells[row - 1]) cell.glyph = static_cast<std::uint8_t>(glyph);
 }
 
 TEST_F(ConfigurationTest, KeywordsAndTheirValues) {
@@ -110,7 +111,7 @@ TEST_F(ConfigurationTest, KeywordsAndTheirValues) {
     EXPECT_EQ(S(outcome.settings.FolderPath), c.folder_path) << c.what;
     EXPECT_EQ(outcome.settings.IncludeLocal, c.local) << c.what;
     EXPECT_EQ(outcome.settings.IncludePassword, c.password) << c.what;
-    EXPECT_EQ(TheMemoryConsole.messages, "") << c.what;
+    EXPECT_EQ(TheHost.memory.messages, "") << c.what;
   }
 }
 
@@ -147,14 +148,14 @@ TEST_F(ConfigurationTest, APathLineLongerThanTheLimitIsRefused) {
     Outcome outcome = ReadConfig(c.cfg);
     if (c.reason.empty()) {
       EXPECT_EQ(outcome.exit_code, -1) << c.what;
-      EXPECT_EQ(TheMemoryConsole.messages, "") << c.what;
+      EXPECT_EQ(TheHost.memory.messages, "") << c.what;
       EXPECT_EQ(outcome.settings.IncludeLocal, c.local) << c.what;
       continue;
     }
     EXPECT_EQ(outcome.exit_code, kExitFailure) << c.what;
-    EXPECT_EQ(TheMemoryConsole.messages, "Unable to read QORVIN.CFG!\n") << c.what;
+    EXPECT_EQ(TheHost.memory.messages, "Unable to read QORVIN.CFG!\n") << c.what;
     EXPECT_EQ(TheStepFailure.reason, std::string_view(c.reason)) << c.what;
-    EXPECT_EQ(TheDosFaults.closes, 1) << c.what;
+    EXPECT_EQ(TheHost.faults.closes, 1) << c.what;
   }
 
   // The early pass maps no drive from such a line, and says nothing.
@@ -163,7 +164,7 @@ TEST_F(ConfigurationTest, APathLineLongerThanTheLimitIsRefused) {
   EXPECT_EQ(ExitCodeOf([] { TakeConfigFile(); ReadDriveMappings(); }), -1);
   EXPECT_EQ(S(DosDriveRoot('C')), "");
   EXPECT_EQ(S(DosDriveRoot('D')), "/d");
-  EXPECT_EQ(TheMemoryConsole.messages, "");
+  EXPECT_EQ(TheHost.memory.messages, "");
 }
 
 // The file is read whole into a room of its own: one longer than that is
@@ -189,7 +190,7 @@ TEST_F(ConfigurationTest, AFileLongerThanItsRoomIsRefused) {
       continue;
     }
     EXPECT_EQ(outcome.exit_code, kExitFailure);
-    EXPECT_EQ(TheMemoryConsole.messages, "Unable to read QORVIN.CFG!\n");
+    EXPECT_EQ(TheHost.memory.messages, "Unable to read QORVIN.CFG!\n");
     EXPECT_TRUE(HasText(TheStepFailure.reason.view(), "longer than 1 MiB"));
     // The early pass maps nothing from a file not read, and says why.
     DosClearDrives();
@@ -202,21 +203,21 @@ TEST_F(ConfigurationTest, AFileLongerThanItsRoomIsRefused) {
 // with the file's path and the system's reason after the window is set up.
 TEST_F(ConfigurationTest, AFailedReadIsReportedAtTheStep) {
   WriteFileBytes("QORVIN.CFG", "INCLUDE_LOCAL\r\n");
-  TheDosFaults.read_fails_at = 1;
-  TheDosFaults.error = kDosReadFault;
+  TheHost.faults.read_fails_at = 1;
+  TheHost.faults.error = kDosReadFault;
   TakeConfigFile();
-  TheDosFaults.read_fails_at = 0;
-  EXPECT_EQ(TheMemoryConsole.messages, "");
+  TheHost.faults.read_fails_at = 0;
+  EXPECT_EQ(TheHost.memory.messages, "");
   ConverterSettings settings;
   EXPECT_EQ(ExitCodeOf([&] { ReadConfiguration(settings); }), kExitFailure);
-  EXPECT_EQ(TheMemoryConsole.messages, "Unable to read QORVIN.CFG!\n");
-  EXPECT_EQ(TheConsole.window.y1, 8);
+  EXPECT_EQ(TheHost.memory.messages, "Unable to read QORVIN.CFG!\n");
+  EXPECT_EQ(TheHost.cells.window.y1, 8);
   EXPECT_EQ(TheStepFailure.step, FailedStep::ReadConfiguration);
   EXPECT_EQ(TheStepFailure.host_path.view(),
             std::filesystem::absolute("QORVIN.CFG").make_preferred().string());
   EXPECT_FALSE(TheStepFailure.reason.empty());
   EXPECT_FALSE(settings.IncludeLocal);
-  EXPECT_EQ(TheDosFaults.closes, 1);
+  EXPECT_EQ(TheHost.faults.closes, 1);
 }
 
 TEST_F(ConfigurationTest, EveryOtherFieldGetsItsDefault) {
@@ -234,20 +235,20 @@ TEST_F(ConfigurationTest, OpenFileGetsTheMessageWindowCleared) {
   ConsoleSetWindow(1, 25, 80, 25);
 
   ASSERT_EQ(ReadConfig("").exit_code, -1);
-  EXPECT_EQ(TheConsole.window.x1, 1);
-  EXPECT_EQ(TheConsole.window.y1, 8);
-  EXPECT_EQ(TheConsole.window.x2, 80);
-  EXPECT_EQ(TheConsole.window.y2, 24);
-  EXPECT_EQ(TheConsole.text_color, 15);
-  EXPECT_EQ(TheConsole.background, 0);
-  EXPECT_EQ(TheConsole.cursor_x, 1);
-  EXPECT_EQ(TheConsole.cursor_y, 8);
+  EXPECT_EQ(TheHost.cells.window.x1, 1);
+  EXPECT_EQ(TheHost.cells.window.y1, 8);
+  EXPECT_EQ(TheHost.cells.window.x2, 80);
+  EXPECT_EQ(TheHost.cells.window.y2, 24);
+  EXPECT_EQ(TheHost.cells.text_color, 15);
+  EXPECT_EQ(TheHost.cells.background, 0);
+  EXPECT_EQ(TheHost.cells.cursor_x, 1);
+  EXPECT_EQ(TheHost.cells.cursor_y, 8);
   for (int row = 1; row <= 25; ++row) {
     bool message_window = row >= 8 && row <= 24;
     EXPECT_EQ(S(ConsoleRowText(row)), std::string(80, message_window ? ' ' : 'X')) << row;
   }
-  EXPECT_EQ(TheConsole.cells[7][0].text_color, 15);
-  EXPECT_EQ(TheConsole.cells[23][79].background, 0);
+  EXPECT_EQ(TheHost.cells.cells[7][0].text_color, 15);
+  EXPECT_EQ(TheHost.cells.cells[23][79].background, 0);
 }
 
 TEST_F(ConfigurationTest, MissingFileIsReportedWhereTheBannerLeftTheWindow) {
@@ -258,11 +259,11 @@ TEST_F(ConfigurationTest, MissingFileIsReportedWhereTheBannerLeftTheWindow) {
   ConverterSettings settings = Scribbled();
   int exit_code = ExitCodeOf([&] { TakeConfigFile(); ReadConfiguration(settings); });
   EXPECT_EQ(exit_code, kExitFailure);
-  EXPECT_EQ(TheMemoryConsole.messages, "Unable to locate QORVIN.CFG!\n");
-  EXPECT_EQ(TheMemoryConsole.bells, 3);
-  EXPECT_EQ(TheConsole.window.y1, 25);
-  EXPECT_EQ(TheConsole.window.y2, 25);
-  EXPECT_EQ(TheConsole.cursor_y, 25);
+  EXPECT_EQ(TheHost.memory.messages, "Unable to locate QORVIN.CFG!\n");
+  EXPECT_EQ(TheHost.memory.bells, 3);
+  EXPECT_EQ(TheHost.cells.window.y1, 25);
+  EXPECT_EQ(TheHost.cells.window.y2, 25);
+  EXPECT_EQ(TheHost.cells.cursor_y, 25);
   for (int row = 1; row <= 24; ++row)
     EXPECT_EQ(S(ConsoleRowText(row)), std::string(80, 'B')) << row;
   // No default was set before the failure.
@@ -276,7 +277,7 @@ TEST_F(ConfigurationTest, ADirectoryNamedQorvinCfgCannotBeLocated) {
   std::filesystem::create_directory("QORVIN.CFG");
   ConverterSettings settings;
   EXPECT_EQ(ExitCodeOf([&] { TakeConfigFile(); ReadConfiguration(settings); }), kExitFailure);
-  EXPECT_EQ(TheMemoryConsole.messages, "Unable to locate QORVIN.CFG!\n");
+  EXPECT_EQ(TheHost.memory.messages, "Unable to locate QORVIN.CFG!\n");
 }
 
 TEST_F(ConfigurationTest, AFileHeldAgainstWritersIsRead) {
@@ -284,7 +285,7 @@ TEST_F(ConfigurationTest, AFileHeldAgainstWritersIsRead) {
   HoldAgainstWriters("QORVIN.CFG", held);
   ConverterSettings settings;
   EXPECT_EQ(ExitCodeOf([&] { TakeConfigFile(); ReadConfiguration(settings); }), -1);
-  EXPECT_EQ(TheMemoryConsole.messages, "");
+  EXPECT_EQ(TheHost.memory.messages, "");
 }
 
 TEST_F(ConfigurationTest, ALowerCaseFileNameIsFound) {
@@ -392,9 +393,9 @@ TEST_F(ConfigurationTest, DriveMappingsAreTakenSilentlyAndAloneBeforehand) {
   TakeConfigFile();
   ReadDriveMappings();
   EXPECT_EQ(S(DosDriveRoot('C')), "/Bbs/Root");
-  EXPECT_EQ(TheConsole.window.y1, 1);
-  EXPECT_EQ(TheConsole.window.y2, 24);
-  EXPECT_EQ(TheMemoryConsole.messages, "");
+  EXPECT_EQ(TheHost.cells.window.y1, 1);
+  EXPECT_EQ(TheHost.cells.window.y2, 24);
+  EXPECT_EQ(TheHost.memory.messages, "");
   EXPECT_EQ(OpenMode, 2);
 }
 
@@ -407,7 +408,7 @@ TEST_F(ConfigurationTest, DriveMappingsSkipAByteOrderMark) {
 
 TEST_F(ConfigurationTest, DriveMappingsWithoutAFileSayNothing) {
   EXPECT_EQ(ExitCodeOf([] { TakeConfigFile(); ReadDriveMappings(); }), -1);
-  EXPECT_EQ(TheMemoryConsole.messages, "");
+  EXPECT_EQ(TheHost.memory.messages, "");
   EXPECT_EQ(S(DosDriveRoot('C')), "");
 }
 
@@ -415,8 +416,8 @@ TEST_F(ConfigurationTest, TheFileIsClosedAndTheOpenModeRestored) {
   WriteFileBytes("QORVIN.CFG", "INCLUDE_LOCAL\r\n");
   ConverterSettings settings;
   ASSERT_EQ(ExitCodeOf([&] { TakeConfigFile(); ReadConfiguration(settings); }), -1);
-  EXPECT_EQ(TheDosFaults.opens, 1);
-  EXPECT_EQ(TheDosFaults.closes, 1);
+  EXPECT_EQ(TheHost.faults.opens, 1);
+  EXPECT_EQ(TheHost.faults.closes, 1);
   EXPECT_EQ(OpenMode, 2);
 }
 

@@ -10,6 +10,7 @@
 #include "files/share_mode.h"
 #include "host/console_memory.h"
 #include "host/dos_files.h"
+#include "host/host_state.h"
 #include "host/process.h"
 #include "tests/support/test_process.h"
 #include "tests/support/test_support.h"
@@ -139,11 +140,11 @@ TEST_F(MailerSetupTest, WholeAndLongerFilesAreRead) {
     EXPECT_EQ(S(settings.Origins[1]), "Origin") << file.size();
     EXPECT_TRUE(settings.UserPresent[2]) << file.size();
     EXPECT_EQ(S(settings.Addresses[3]), "1:2/3.4") << file.size();
-    EXPECT_EQ(TheMemoryConsole.messages, "") << file.size();
+    EXPECT_EQ(TheHost.memory.messages, "") << file.size();
     EXPECT_EQ(OpenMode, 2);
   }
-  EXPECT_EQ(TheDosFaults.opens, 2);
-  EXPECT_EQ(TheDosFaults.closes, 2);
+  EXPECT_EQ(TheHost.faults.opens, 2);
+  EXPECT_EQ(TheHost.faults.closes, 2);
 }
 
 TEST_F(MailerSetupTest, FolderPathIsFoundAsDosNamesAre) {
@@ -154,7 +155,7 @@ TEST_F(MailerSetupTest, FolderPathIsFoundAsDosNamesAre) {
   for (const char* folder_path : {"C:\\MAIL\\FD", "C:", "C:MAIL\\FD"}) {
     ConverterSettings settings;
     EXPECT_EQ(ReadSetup(settings, folder_path), -1) << folder_path;
-    EXPECT_EQ(TheMemoryConsole.messages, "") << folder_path;
+    EXPECT_EQ(TheHost.memory.messages, "") << folder_path;
   }
 }
 
@@ -163,7 +164,7 @@ TEST_F(MailerSetupTest, AFileHeldAgainstWritersIsRead) {
   HoldAgainstWriters("SETUP.FD", held);
   ConverterSettings settings;
   EXPECT_EQ(ReadSetup(settings, "."), -1);
-  EXPECT_EQ(TheMemoryConsole.messages, "");
+  EXPECT_EQ(TheHost.memory.messages, "");
 }
 
 TEST_F(MailerSetupTest, FailuresGiveTheirLines) {
@@ -191,12 +192,12 @@ TEST_F(MailerSetupTest, FailuresGiveTheirLines) {
     ResetProgramForSteps();
     std::filesystem::remove("SETUP.FD");
     if (c.file != nullptr) WriteFileBytes(c.file, whole.substr(0, c.size));
-    TheDosFaults.read_fails_at = c.read_fails_at;
-    TheDosFaults.close_fails_at = c.close_fails_at;
+    TheHost.faults.read_fails_at = c.read_fails_at;
+    TheHost.faults.close_fails_at = c.close_fails_at;
     ConverterSettings settings;
     EXPECT_EQ(ReadSetup(settings, "."), kExitFailure) << c.what;
-    EXPECT_EQ(TheMemoryConsole.messages, c.messages) << c.what;
-    EXPECT_EQ(TheMemoryConsole.bells, c.bells) << c.what;
+    EXPECT_EQ(TheHost.memory.messages, c.messages) << c.what;
+    EXPECT_EQ(TheHost.memory.bells, c.bells) << c.what;
     // A failed open ends the run before the mode is set back.
     EXPECT_EQ(OpenMode, c.file == nullptr ? 0x40 : 2) << c.what;
   }
@@ -210,7 +211,7 @@ TEST_F(MailerSetupTest, AnEmptyFolderPathLooksInTheRoot) {
   WriteFileBytes("SETUP.FD", NoisyImage());
   ConverterSettings settings;
   EXPECT_EQ(ReadSetup(settings, ""), kExitFailure);
-  EXPECT_EQ(TheMemoryConsole.messages, "Unable to access SETUP.FD!\n");
+  EXPECT_EQ(TheHost.memory.messages, "Unable to access SETUP.FD!\n");
   EXPECT_EQ(DosLastHostPath(), root_file);
 }
 

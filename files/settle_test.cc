@@ -18,6 +18,7 @@
 #include "files/mailer_setup.h"
 #include "files/system_status.h"
 #include "host/console_memory.h"
+#include "host/host_state.h"
 #include "screen/console.h"
 #include "tests/support/test_support.h"
 #include "tools/bbs_writer.h"
@@ -243,12 +244,12 @@ TEST_P(SettleTest, ReadsTheFileOnceItHasSettledOrRefusesIt) {
   clock.file = file;
   clock.save = c.save;
   clock.note_y = 8;
-  TheDosFaults.wall_clock = VirtualWall;
-  TheDosFaults.steady_clock = VirtualSteady;
-  TheDosFaults.settle_pause = VirtualPause;
+  TheHost.faults.wall_clock = VirtualWall;
+  TheHost.faults.steady_clock = VirtualSteady;
+  TheHost.faults.settle_pause = VirtualPause;
   rewritten_at_end = false;
-  if (c.save == Save::AtEndOfRead) TheDosFaults.before_change_check = RewriteAtEndOfRead;
-  TheDosFaults.reread_pause = NoRereadPause;
+  if (c.save == Save::AtEndOfRead) TheHost.faults.before_change_check = RewriteAtEndOfRead;
+  TheHost.faults.reread_pause = NoRereadPause;
   ResetSettle(2);
   ConsoleSetWindow(1, 8, 80, 24);
 
@@ -267,17 +268,17 @@ TEST_P(SettleTest, ReadsTheFileOnceItHasSettledOrRefusesIt) {
     EXPECT_EQ(TheSettle.wait_count, 0);
   }
   EXPECT_FALSE(HasText(ConsoleRowText(8), "Waiting")) << "the note is erased";
-  EXPECT_FALSE(HasText(TheMemoryConsole.messages, "Waiting")) << "no note in the transcript";
+  EXPECT_FALSE(HasText(TheHost.memory.messages, "Waiting")) << "no note in the transcript";
   if (c.read == 0) {
     EXPECT_EQ(taken, "failed");
-    EXPECT_EQ(TheMemoryConsole.messages, std::string("Unable to read ") + NameOf(file) + "!\n");
+    EXPECT_EQ(TheHost.memory.messages, std::string("Unable to read ") + NameOf(file) + "!\n");
     EXPECT_EQ(TheStepFailure.reason.view(),
               "still being written (changed " + std::to_string(c.changes) + " times in 20 s)");
     EXPECT_EQ(ReadFileBytes("FD/FOLDER.FD"), "an earlier FOLDER.FD");
     return;
   }
   EXPECT_EQ(taken, c.read == 'a' ? read_of_a : read_of_b) << "not the version saved whole";
-  EXPECT_EQ(TheMemoryConsole.messages, file == File::Boards ? kProgress + "Done!\n" : "");
+  EXPECT_EQ(TheHost.memory.messages, file == File::Boards ? kProgress + "Done!\n" : "");
   if (file == File::Boards) {
     EXPECT_EQ(ConsoleRowText(8).substr(0, kProgress.size()), kProgress) << "where it stands";
   }

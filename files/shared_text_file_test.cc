@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "files/share_mode.h"
+#include "host/host_state.h"
 #include "tests/support/test_process.h"
 #include "tests/support/test_support.h"
 
@@ -126,8 +127,8 @@ TEST_F(SharedTextFileTest, AFailedReadGivesItsStatus) {
   SharedTextFile file;
   InitSharedTextFile(file, "T.TXT");
   ASSERT_EQ(OpenForReading(file), 0);
-  TheDosFaults.read_fails_at = 1;
-  TheDosFaults.error = kDosReadFault;
+  TheHost.faults.read_fails_at = 1;
+  TheHost.faults.error = kDosReadFault;
   std::uint8_t room[8];
   std::size_t size = 0;
   bool too_large = false;

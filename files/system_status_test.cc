@@ -11,6 +11,7 @@
 #include "files/share_mode.h"
 #include "host/console_memory.h"
 #include "host/dos_files.h"
+#include "host/host_state.h"
 #include "host/process.h"
 #include "screen/console.h"
 #include "tests/support/test_process.h"
@@ -60,8 +61,8 @@ TEST_F(SystemStatusTest, TheFirstRecordIsReadWhole) {
     SystemStatusRecord record{};
     ASSERT_EQ(Read("BBS", record), -1) << file.size();
     EXPECT_EQ(std::memcmp(record.bytes, first.data(), kSystemStatusSize), 0) << file.size();
-    EXPECT_EQ(TheMemoryConsole.messages, "");
-    EXPECT_EQ(TheDosFaults.closes, 1);
+    EXPECT_EQ(TheHost.memory.messages, "");
+    EXPECT_EQ(TheHost.faults.closes, 1);
     EXPECT_EQ(OpenMode, 2);
     DosResetFaults();
   }
@@ -92,16 +93,16 @@ TEST_F(SystemStatusTest, AFileHeldAgainstWritersIsRead) {
   HoldAgainstWriters("STATUS.DAT", held);
   SystemStatusRecord record{};
   EXPECT_EQ(Read(".", record), -1);
-  EXPECT_EQ(TheMemoryConsole.messages, "");
+  EXPECT_EQ(TheHost.memory.messages, "");
 }
 
 TEST_F(SystemStatusTest, AnOpenThatFailsOnceIsTriedAgain) {
   WriteFileBytes("STATUS.DAT", StatusImage("D\\", "", 0));
-  TheDosFaults.open_fails_at = 1;
+  TheHost.faults.open_fails_at = 1;
   SystemStatusRecord record{};
   EXPECT_EQ(Read(".", record), -1);
-  EXPECT_EQ(TheDosFaults.opens, 2);
-  EXPECT_EQ(TheMemoryConsole.messages, "");
+  EXPECT_EQ(TheHost.faults.opens, 2);
+  EXPECT_EQ(TheHost.memory.messages, "");
   EXPECT_EQ(S(BoardListDir(record)), "D\\");
 }
 
@@ -112,10 +113,10 @@ TEST_F(SystemStatusTest, ElevenFailedOpensEndTheRun) {
   ConsoleClear();
   SystemStatusRecord record{};
   EXPECT_EQ(Read(".", record), kExitFailure);
-  EXPECT_EQ(TheDosFaults.opens, 11);
+  EXPECT_EQ(TheHost.faults.opens, 11);
   EXPECT_EQ(OpenMode, 0x40);  // the run ends before the mode is set back
-  EXPECT_EQ(TheMemoryConsole.messages, "Unable to access STATUS.DAT!\n");
-  EXPECT_EQ(TheMemoryConsole.bells, 3);
+  EXPECT_EQ(TheHost.memory.messages, "Unable to access STATUS.DAT!\n");
+  EXPECT_EQ(TheHost.memory.bells, 3);
   EXPECT_EQ(S(ConsoleRowText(1)).substr(0, 29), "Unable to access STATUS.DAT! ");
 }
 
@@ -125,8 +126,8 @@ TEST_F(SystemStatusTest, AMissingFileOrDirectoryCannotBeAccessed) {
     MemoryConsoleReset();
     SystemStatusRecord record{};
     EXPECT_EQ(Read(status_dir, record), kExitFailure) << status_dir;
-    EXPECT_EQ(TheMemoryConsole.messages, "Unable to access STATUS.DAT!\n") << status_dir;
-    EXPECT_EQ(TheMemoryConsole.bells, 3) << status_dir;
+    EXPECT_EQ(TheHost.memory.messages, "Unable to access STATUS.DAT!\n") << status_dir;
+    EXPECT_EQ(TheHost.memory.bells, 3) << status_dir;
   }
 }
 
@@ -150,13 +151,13 @@ TEST_F(SystemStatusTest, FailedReadsAndClosesGiveTheirLines) {
   for (const Case& c : cases) {
     ResetProgramForSteps();
     WriteFileBytes("STATUS.DAT", c.file);
-    TheDosFaults.read_fails_at = c.read_fails_at;
-    TheDosFaults.close_fails_at = c.close_fails_at;
+    TheHost.faults.read_fails_at = c.read_fails_at;
+    TheHost.faults.close_fails_at = c.close_fails_at;
     SystemStatusRecord record{};
     EXPECT_EQ(Read(".", record), kExitFailure) << c.what;
-    EXPECT_EQ(TheMemoryConsole.messages, c.messages) << c.what;
-    EXPECT_EQ(TheMemoryConsole.bells, c.bells) << c.what;
-    EXPECT_EQ(TheDosFaults.closes, 1) << c.what;
+    EXPECT_EQ(TheHost.memory.messages, c.messages) << c.what;
+    EXPECT_EQ(TheHost.memory.bells, c.bells) << c.what;
+    EXPECT_EQ(TheHost.faults.closes, 1) << c.what;
   }
 }
 
@@ -267,7 +268,7 @@ TEST_F(SystemStatusTest, ChoosingLeavesNoFileOpen) {
   ConverterSettings settings;
   for (int i = 0; i < 30; ++i) ChooseMessageDataDir(record, settings);
   EXPECT_EQ(S(settings.MessageDataDir), "");
-  EXPECT_EQ(TheDosFaults.opens, TheDosFaults.closes);
+  EXPECT_EQ(TheHost.faults.opens, TheHost.faults.closes);
   EXPECT_EQ(OpenMode, 2);
 }
 

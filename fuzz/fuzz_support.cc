@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/console_memory.h"
+#include "host/host_state.h"
 #include "host/process.h"
 #include "run/program_state.h"
 
@@ -87,7 +88,7 @@ int RunProgramStep(const std::function<void()>& step) {
   return -1;
 }
 
-const std::string& StepMessages() { return TheMemoryConsole.messages; }
+const std::string& StepMessages() { return TheHost.memory.messages; }
 
 void FuzzFail(const char* what, const std::string& detail) {
   std::fprintf(stderr, "\nFUZZ CHECK FAILED: %s\n%s\n", what, detail.c_str());

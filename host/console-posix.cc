@@ -22,6 +22,7 @@
 #include "host/console_host.h"
 #include "host/console_keys.h"
 #include "host/console_terminal.h"
+#include "host/host_state.h"
 #include "text/cp437.h"
 
 namespace {
@@ -324,7 +325,7 @@ void Paint() {
   int columns = width < kScreenColumns ? width : kScreenColumns;
   for (int row = 0; row < rows; ++row)
     for (int column = 0; column < columns; ++column) {
-      const Cell& cell = TheConsole.cells[row][column];
+      const Cell& cell = TheHost.cells.cells[row][column];
       if (!term.repaint_all && SameCell(cell, term.painted[row][column])) continue;
       DrawCell(row, column, cell);
       term.painted[row][column] = cell;
@@ -332,7 +333,7 @@ void Paint() {
   term.repaint_all = false;
   if (height < kScreenRows || width < kScreenColumns) TellSmallTerminal(height, width);
 
-  int y = TheConsole.cursor_y - 1, x = TheConsole.cursor_x - 1;
+  int y = TheHost.cells.cursor_y - 1, x = TheHost.cells.cursor_x - 1;
   bool cursor_fits = y < rows && x < columns;
   if (cursor_fits) wmove(stdscr, y, x);
   bool show = term.cursor_visible && cursor_fits;
@@ -595,7 +596,7 @@ bool TerminalStart() {
   PrepareReset();
   werase(stdscr);
   term.repaint_all = true;
-  term.cursor_visible = !(TheConsole.cursor_start > TheConsole.cursor_end);
+  term.cursor_visible = !(TheHost.cells.cursor_start > TheHost.cells.cursor_end);
   term.cursor_shown = true;
   term.queued_count = 0;
   term.message_length = 0;

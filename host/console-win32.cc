@@ -13,6 +13,7 @@
 #include "host/console_host.h"
 #include "host/console_keys.h"
 #include "host/console_terminal.h"
+#include "host/host_state.h"
 #include "host/wide_text-win32.h"
 #include "text/cp437.h"
 
@@ -116,7 +117,7 @@ void Paint() {
   bool changed = !con.painted_once;
   for (int row = 0; row < kScreenRows; ++row)
     for (int column = 0; column < kScreenColumns; ++column) {
-      const Cell& cell = TheConsole.cells[row][column];
+      const Cell& cell = TheHost.cells.cells[row][column];
       CHAR_INFO next;
       next.Char.UnicodeChar = static_cast<WCHAR>(Cp437ToUnicode(cell.glyph));
       next.Attributes = AttributesOf(cell);
@@ -132,8 +133,8 @@ void Paint() {
                         &area);
     con.painted_once = true;
   }
-  COORD at = {static_cast<SHORT>(TheConsole.cursor_x - 1),
-              static_cast<SHORT>(TheConsole.cursor_y - 1)};
+  COORD at = {static_cast<SHORT>(TheHost.cells.cursor_x - 1),
+              static_cast<SHORT>(TheHost.cells.cursor_y - 1)};
   SetConsoleCursorPosition(con.screen, at);
   if (con.cursor.bVisible != con.cursor_shown.bVisible ||
       con.cursor.dwSize != con.cursor_shown.dwSize) {

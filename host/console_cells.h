@@ -30,8 +30,7 @@ struct Console {
   std::uint8_t cursor_end = 7;
 };
 
-extern Console TheConsole;
-
 // A fresh screen of blank cells in these colours, the window the whole
 // screen.
+// The screen is TheHost.cells (host_state.h); this fills it with blanks.
 void ResetConsoleCells(std::uint8_t text_color, std::uint8_t background);

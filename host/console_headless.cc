@@ -7,13 +7,14 @@
 
 #include "host/console_headless.h"
 #include "host/console_memory.h"
+#include "host/host_state.h"
 
 namespace {
 
-// Whether the last line written may lack its end. It is marked open before
-// a text's first byte is written, so that a signal during the write still
-// ends the line; at worst that adds an empty line, never loses an end.
-volatile std::sig_atomic_t line_open = 0;
+// Whether the last line written may lack its end
+// (TheHost.console.headless_line_open) is marked open before a text's first
+// byte is written, so that a signal during the write still ends the line;
+// at worst that adds an empty line, never loses an end.
 
 void WriteAll(const char* data, std::size_t size) {
   while (size > 0) {
@@ -31,19 +32,19 @@ void HeadlessMessageText(std::string_view text) {
   std::string plain;
   AppendPlainText(text, plain);
   if (plain.empty()) return;
-  if (plain.find_first_not_of('\n') != std::string::npos) line_open = 1;
+  if (plain.find_first_not_of('\n') != std::string::npos) TheHost.console.headless_line_open = 1;
   WriteAll(plain.data(), plain.size());
-  line_open = plain.back() != '\n';
+  TheHost.console.headless_line_open = plain.back() != '\n';
 }
 
 void HeadlessTextFromSignal(std::string_view text) {
-  line_open = 1;
+  TheHost.console.headless_line_open = 1;
   WriteAll(text.data(), text.size());
 }
 
-void HeadlessStart() { line_open = 0; }
+void HeadlessStart() { TheHost.console.headless_line_open = 0; }
 
 void HeadlessFinishFromSignal() {
-  if (line_open) WriteAll("\n", 1);
-  line_open = 0;
+  if (TheHost.console.headless_line_open) WriteAll("\n", 1);
+  TheHost.console.headless_line_open = 0;
 }

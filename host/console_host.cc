@@ -10,59 +10,59 @@
 #include "host/console_headless.h"
 #include "host/console_memory.h"
 #include "host/console_terminal.h"
+#include "host/host_state.h"
 #include "host/process.h"
 
 namespace {
-ConsoleHostKind host_kind = ConsoleHostKind::Headless;
-bool started = false;
+
 // The result word until it is written; its length is set after its bytes,
 // for a signal handler.
-char result_word[16];
-volatile std::sig_atomic_t result_word_length = 0;
-
 std::string_view ResultWord() {
-  return {result_word, static_cast<std::size_t>(result_word_length)};
+  const ConsoleHostState& console = TheHost.console;
+  return {console.result_word, static_cast<std::size_t>(console.result_word_length)};
 }
+
 }  // namespace
 
 void HostConsoleStart(ConsoleHostKind kind) {
   if (kind == ConsoleHostKind::Terminal && !TerminalStart())
     kind = ConsoleHostKind::Headless;
-  host_kind = kind;
-  result_word_length = 0;
+  TheHost.console.kind = kind;
+  TheHost.console.result_word_length = 0;
   HeadlessStart();
-  started = true;
+  TheHost.console.started = true;
 }
 
-ConsoleHostKind HostConsoleKind() { return host_kind; }
+ConsoleHostKind HostConsoleKind() { return TheHost.console.kind; }
 
-bool HostConsoleShowsScreen() { return host_kind != ConsoleHostKind::Headless; }
+bool HostConsoleShowsScreen() { return TheHost.console.kind != ConsoleHostKind::Headless; }
 
 void HostConsoleFinish() {
-  if (!started) return;
-  started = false;
-  if (host_kind == ConsoleHostKind::Terminal) TerminalFinish();
+  if (!TheHost.console.started) return;
+  TheHost.console.started = false;
+  if (TheHost.console.kind == ConsoleHostKind::Terminal) TerminalFinish();
 }
 
 void HostConsoleFinishFromSignal(bool result_in_place) {
-  if (!started) return;
+  if (!TheHost.console.started) return;
   std::string_view word = result_in_place ? ResultWord() : std::string_view();
-  if (host_kind == ConsoleHostKind::Terminal) {
+  if (TheHost.console.kind == ConsoleHostKind::Terminal) {
     if (!word.empty()) TerminalMessageText(word);  // the transcript after the screen
     TerminalFinishFromSignal();
   }
-  if (host_kind == ConsoleHostKind::Headless) {
+  if (TheHost.console.kind == ConsoleHostKind::Headless) {
     if (!word.empty()) HeadlessTextFromSignal(word);
     HeadlessFinishFromSignal();
   }
 }
 
 void HostConsoleNoteResultWord(std::string_view word) {
-  std::size_t n = word.size() < sizeof result_word ? word.size() : sizeof result_word - 1;
-  result_word_length = 0;
-  std::memcpy(result_word, word.data(), n);
+  std::size_t room = sizeof TheHost.console.result_word - 1;
+  std::size_t n = word.size() < room ? word.size() : room;
+  TheHost.console.result_word_length = 0;
+  std::memcpy(TheHost.console.result_word, word.data(), n);
   std::atomic_signal_fence(std::memory_order_release);  // the bytes before the length
-  result_word_length = static_cast<std::sig_atomic_t>(n);
+  TheHost.console.result_word_length = static_cast<std::sig_atomic_t>(n);
 }
 
 namespace {
@@ -89,7 +89,7 @@ constexpr int Route(ConsoleHostKind kind, ConsoleOp op) {
 int Realise(const ConsoleCall& c) {
   using K = ConsoleHostKind;
   using Op = ConsoleOp;
-  switch (Route(host_kind, c.op)) {
+  switch (Route(TheHost.console.kind, c.op)) {
     case Route(K::Memory, Op::MessageText): MemoryMessageText(c.text); break;
     case Route(K::Memory, Op::Bell): MemoryBell(); break;
     case Route(K::Memory, Op::Pause): MemoryPause(c.milliseconds); break;
@@ -116,13 +116,13 @@ int Realise(const ConsoleCall& c) {
 void HostMessageText(std::string_view text) { Realise({ConsoleOp::MessageText, text}); }
 
 void HostMessageResultWord() {
-  char line[sizeof result_word + 2];
+  char line[sizeof TheHost.console.result_word + 2];
   std::string_view word = ResultWord();
   std::memcpy(line, word.data(), word.size());
   std::memcpy(line + word.size(), "\r\n", 2);
   HoldEndSignals();
   HostMessageText({line, word.size() + 2});
-  result_word_length = 0;
+  TheHost.console.result_word_length = 0;
   ReleaseEndSignals();
 }
 

@@ -5,11 +5,10 @@
 
 #include "host/console_cells.h"
 #include "host/console_host.h"
-
-MemoryConsole TheMemoryConsole;
+#include "host/host_state.h"
 
 void MemoryConsoleReset() {
-  TheMemoryConsole = MemoryConsole();
+  TheHost.memory = MemoryConsole();
   ResetConsoleCells(7, 0);  // DOS's own start colours: light grey on black
   HostConsoleStart(ConsoleHostKind::Memory);
 }
@@ -22,7 +21,7 @@ void AppendPlainText(std::string_view text, std::string& out) {
 }
 
 void MemoryConsoleAddKey(std::uint64_t at_ms, std::uint8_t code) {
-  MemoryConsole& m = TheMemoryConsole;
+  MemoryConsole& m = TheHost.memory;
   if (m.key_count < MemoryConsole::kMaxKeys) m.keys[m.key_count++] = {at_ms, code};
 }
 
@@ -32,18 +31,18 @@ void MemoryConsoleAddScanKey(std::uint64_t at_ms, std::uint8_t scan_code) {
 }
 
 int MemoryConsoleUnreadKeys() {
-  return TheMemoryConsole.key_count - TheMemoryConsole.next_key;
+  return TheHost.memory.key_count - TheHost.memory.next_key;
 }
 
 void MemoryMessageText(std::string_view text) {
-  AppendPlainText(text, TheMemoryConsole.messages);
-  if (TheMemoryConsole.on_message) TheMemoryConsole.on_message(text);
+  AppendPlainText(text, TheHost.memory.messages);
+  if (TheHost.memory.on_message) TheHost.memory.on_message(text);
 }
 
-void MemoryBell() { ++TheMemoryConsole.bells; }
+void MemoryBell() { ++TheHost.memory.bells; }
 
 void MemoryPause(unsigned milliseconds) {
-  MemoryConsole& m = TheMemoryConsole;
+  MemoryConsole& m = TheHost.memory;
   if (m.pause_count < MemoryConsole::kMaxPauses) m.pauses[m.pause_count] = milliseconds;
   ++m.pause_count;
   m.now_ms += milliseconds;
@@ -53,12 +52,12 @@ void MemoryPause(unsigned milliseconds) {
 }
 
 bool MemoryKeyPending() {
-  const MemoryConsole& m = TheMemoryConsole;
+  const MemoryConsole& m = TheHost.memory;
   return m.next_key < m.key_count && m.keys[m.next_key].at_ms <= m.now_ms;
 }
 
 int MemoryReadKey() {
-  MemoryConsole& m = TheMemoryConsole;
+  MemoryConsole& m = TheHost.memory;
   if (m.next_key >= m.key_count)
     throw std::runtime_error("a key was read but none is scripted");
   const MemoryConsole::ScriptedKey& key = m.keys[m.next_key++];
@@ -68,7 +67,7 @@ int MemoryReadKey() {
 }
 
 void MemoryCursorShape(std::uint8_t start_line, std::uint8_t end_line) {
-  MemoryConsole& m = TheMemoryConsole;
+  MemoryConsole& m = TheHost.memory;
   if (m.shape_count < MemoryConsole::kMaxShapes) {
     m.shapes[m.shape_count][0] = start_line;
     m.shapes[m.shape_count][1] = end_line;

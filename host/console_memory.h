@@ -18,18 +18,18 @@ struct MemoryConsole {
     std::uint8_t code;
   };
   static constexpr int kMaxKeys = 64;
-  ScriptedKey keys[kMaxKeys];
+  ScriptedKey keys[kMaxKeys] = {};
   int key_count = 0;
   int next_key = 0;  // keys before it have been read
 
   static constexpr int kMaxPauses = 8192;  // the longest wait in checks of 50 ms
-  unsigned pauses[kMaxPauses];
+  unsigned pauses[kMaxPauses] = {};
   int pause_count = 0;
   int bells = 0;
   int keys_read = 0;
 
   static constexpr int kMaxShapes = 1024;  // one per second of a long wait
-  std::uint8_t shapes[kMaxShapes][2];
+  std::uint8_t shapes[kMaxShapes][2] = {};
   int shape_count = 0;
 
   std::string messages;  // what a headless run would print
@@ -41,8 +41,7 @@ struct MemoryConsole {
   void (*on_message)(std::string_view text) = nullptr;
 };
 
-extern MemoryConsole TheMemoryConsole;
-
+// The memory console is TheHost.memory (host_state.h).
 // A fresh memory console (and a fresh screen, light grey on black).
 void MemoryConsoleReset();
 // A key with a character code, pending from at_ms on.

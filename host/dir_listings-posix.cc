@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "host/dos_files.h"
+#include "host/host_state-posix.h"
 
 namespace {
 
@@ -19,28 +20,10 @@ constexpr std::size_t kMaxHeld = 4096;
 // is walked as it would be without.
 constexpr std::size_t kMaxParents = 4096;
 
-// Looked up by the path as the walk builds it, without copying it.
-struct PathHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view path) const {
-    return std::hash<std::string_view>()(path);
-  }
-};
-template <class Value>
-using ByPath = std::unordered_map<std::string, Value, PathHash, std::equal_to<>>;
-
-struct Listings {
-  bool on = false;
-  ByPath<int> held;
-  std::unordered_set<int> held_fds;
-  ByPath<DirListing> listed;
-  std::unordered_set<std::string, PathHash, std::equal_to<>> unlistable;
-  ByPath<ParentAnswer> parents;
-};
-
-Listings& TheListings() {
-  static Listings listings;
-  return listings;
+// The cache while it is on; off, nothing is held or listed.
+DirListings* Cache() {
+  std::optional<DirListings>& listings = ThePosixHost.listings;
+  return listings ? &*listings : nullptr;
 }
 
 bool ReadListing(int dir_fd, DirListing* listing) {
@@ -72,38 +55,45 @@ std::string FoldedName(std::string_view name) {
   return folded;
 }
 
-bool ListingsOn() { return TheListings().on; }
+bool ListingsOn() { return Cache() != nullptr; }
 
 void StartListings() {
   StopListings();
-  TheListings().on = true;
+  ThePosixHost.listings.emplace();
 }
 
 void StopListings() {
-  Listings& l = TheListings();
-  for (int fd : l.held_fds) close(fd);
-  l = Listings();
+  DirListings* l = Cache();
+  if (l == nullptr) return;
+  for (int fd : l->held_fds) close(fd);
+  ThePosixHost.listings.reset();
 }
 
 int HeldDirectory(std::string_view built) {
-  const Listings& l = TheListings();
-  auto found = l.held.find(built);
-  return found == l.held.end() ? -1 : found->second;
+  const DirListings* l = Cache();
+  if (l == nullptr) return -1;
+  auto found = l->held.find(built);
+  return found == l->held.end() ? -1 : found->second;
 }
 
 void HoldDirectory(std::string_view built, int fd) {
-  Listings& l = TheListings();
-  if (!l.on || l.held.size() >= kMaxHeld || l.held.find(built) != l.held.end()) return;
+  DirListings* l = Cache();
+  if (l == nullptr || l->held.size() >= kMaxHeld || l->held.find(built) != l->held.end()) return;
   int copy = fcntl(fd, F_DUPFD_CLOEXEC, 0);
   if (copy < 0) return;
-  l.held.emplace(std::string(built), copy);
-  l.held_fds.insert(copy);
+  l->held.emplace(std::string(built), copy);
+  l->held_fds.insert(copy);
 }
 
-bool IsHeldDirectory(int fd) { return TheListings().held_fds.count(fd) > 0; }
+bool IsHeldDirectory(int fd) {
+  const DirListings* l = Cache();
+  return l != nullptr && l->held_fds.count(fd) > 0;
+}
 
 const DirListing* ListingOf(std::string_view built, int fd) {
-  Listings& l = TheListings();
+  DirListings* cache = Cache();
+  if (cache == nullptr) return nullptr;
+  DirListings& l = *cache;
   auto found = l.listed.find(built);
   if (found != l.listed.end()) return &found->second;
   if (l.unlistable.find(built) != l.unlistable.end()) return nullptr;
@@ -116,15 +106,16 @@ const DirListing* ListingOf(std::string_view built, int fd) {
 }
 
 const ParentAnswer* ParentAnswerOf(std::string_view parent) {
-  const Listings& l = TheListings();
-  auto found = l.parents.find(parent);
-  return found == l.parents.end() ? nullptr : &found->second;
+  const DirListings* l = Cache();
+  if (l == nullptr) return nullptr;
+  auto found = l->parents.find(parent);
+  return found == l->parents.end() ? nullptr : &found->second;
 }
 
 void RememberParent(std::string_view parent, ParentAnswer answer) {
-  Listings& l = TheListings();
-  if (!l.on || l.parents.size() >= kMaxParents) return;
-  l.parents.insert_or_assign(std::string(parent), std::move(answer));
+  DirListings* l = Cache();
+  if (l == nullptr || l->parents.size() >= kMaxParents) return;
+  l->parents.insert_or_assign(std::string(parent), std::move(answer));
 }
 
 void DosBeginListingCache() { StartListings(); }

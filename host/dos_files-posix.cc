@@ -19,6 +19,7 @@
 #include "host/dos_handles.h"
 #include "host/dos_replace.h"
 #include "host/dos_walk-posix.h"
+#include "host/host_state-posix.h"
 #include "host/process.h"
 #include "host/tree_owner-posix.h"
 
@@ -26,18 +27,6 @@ static_assert(kDosHostPathMax >= PATH_MAX, "a handle holds any host path");
 
 namespace {
 
-struct HostSlot {
-  int fd = -1;
-  // A created file: the directory the walk found, held from the check to
-  // the rename, the file's name there and its temporary's.
-  int dir_fd = -1;
-  char name[NAME_MAX + 1];
-  char temp_name[NAME_MAX + 1];
-  // Of a created file: where its writes have got to, and up to where the
-  // disk was already asked to take them.
-  off_t written = 0;
-  off_t handed_to_disk = 0;
-};
 
 // A created file is handed to the disk a few MiB at a time as it is
 // written, so that the sync before its rename waits for the last piece
@@ -57,7 +46,8 @@ void StartWriteback(HostSlot& slot) {
   slot.handed_to_disk = slot.written;
 }
 
-HostSlot slots[kDosHandles];
+HostSlot& Slot(int slot) { return ThePosixHost.slots[slot]; }
+
 HostPlace located;  // the place HostLocate found, until a call takes it
 
 // The system's words for a DOS code, for failures the host did not word.
@@ -136,7 +126,7 @@ std::uint16_t HostOpenSlot(int slot, std::uint8_t mode) {
   int fd = OpenPlace(located, flags, &status);
   ClosePlace(located);
   if (fd < 0) return status;
-  slots[slot].fd = fd;
+  Slot(slot).fd = fd;
   return 0;
 }
 
@@ -147,7 +137,7 @@ std::uint16_t HostCheckCreate() {
 }
 
 std::uint16_t HostCreateSlot(int slot) {
-  HostSlot& entry = slots[slot];
+  HostSlot& entry = Slot(slot);
   std::uint16_t status = CheckReplace(located);
   int fd = status == 0 ? MakeTemporary(located, entry.temp_name) : -1;
   if (status == 0 && fd < 0) status = HostNoteError(static_cast<HostError>(errno));
@@ -166,7 +156,7 @@ std::uint16_t HostCreateSlot(int slot) {
 
 HostError HostReadSlot(int slot, void* buffer, std::size_t count, std::size_t* delivered) {
   for (;;) {
-    ssize_t n = read(slots[slot].fd, buffer, count);
+    ssize_t n = read(Slot(slot).fd, buffer, count);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return static_cast<HostError>(errno);
     *delivered = static_cast<std::size_t>(n);
@@ -178,13 +168,13 @@ HostError HostWriteSlot(int slot, const void* bytes, std::size_t count) {
   const std::uint8_t* at = static_cast<const std::uint8_t*>(bytes);
   std::size_t left = count;
   while (left > 0) {
-    ssize_t n = write(slots[slot].fd, at, left);
+    ssize_t n = write(Slot(slot).fd, at, left);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return static_cast<HostError>(errno);
     at += n;
     left -= static_cast<std::size_t>(n);
   }
-  HostSlot& entry = slots[slot];
+  HostSlot& entry = Slot(slot);
   if (entry.dir_fd < 0) return 0;  // not a created file
   entry.written += static_cast<off_t>(count);
   StartWriteback(entry);
@@ -193,13 +183,13 @@ HostError HostWriteSlot(int slot, const void* bytes, std::size_t count) {
 
 HostError HostSyncSlot(int slot) {
   // Given away only now, with every byte written, and synced with them.
-  if (!TakePermissions(slots[slot].fd, slots[slot].dir_fd, slots[slot].name))
+  if (!TakePermissions(Slot(slot).fd, Slot(slot).dir_fd, Slot(slot).name))
     return static_cast<HostError>(errno);
-  return fsync(slots[slot].fd) == 0 ? 0 : static_cast<HostError>(errno);
+  return fsync(Slot(slot).fd) == 0 ? 0 : static_cast<HostError>(errno);
 }
 
 HostError HostPlaceSlot(int slot) {
-  HostSlot& entry = slots[slot];
+  HostSlot& entry = Slot(slot);
   // The rename happens while the lock is still held, so that no other run
   // can take the file for stale. No end signal falls between the rename
   // and the note that it is done.
@@ -215,23 +205,23 @@ HostError HostPlaceSlot(int slot) {
 }
 
 HostError HostCloseSlot(int slot) {
-  int rc = close(slots[slot].fd);
+  int rc = close(Slot(slot).fd);
   int error = errno;
-  ClearSlot(slots[slot]);
+  ClearSlot(Slot(slot));
   return rc == 0 ? 0 : static_cast<HostError>(error);
 }
 
 HostError HostDropSlot(int slot) {
-  unlinkat(slots[slot].dir_fd, slots[slot].temp_name, 0);
-  int rc = close(slots[slot].fd);
+  unlinkat(Slot(slot).dir_fd, Slot(slot).temp_name, 0);
+  int rc = close(Slot(slot).fd);
   int error = errno;
-  ClearSlot(slots[slot]);
+  ClearSlot(Slot(slot));
   return rc == 0 ? 0 : static_cast<HostError>(error);
 }
 
 HostError HostSlotSize(int slot, std::uint64_t* size) {
   struct stat st;
-  if (fstat(slots[slot].fd, &st) != 0) return static_cast<HostError>(errno);
+  if (fstat(Slot(slot).fd, &st) != 0) return static_cast<HostError>(errno);
   *size = static_cast<std::uint64_t>(st.st_size);
   return 0;
 }
@@ -266,7 +256,7 @@ std::int64_t TimeGranularityOf(int fd) {
 
 HostError HostSlotStamp(int slot, DosFileStamp* stamp) {
   struct stat st;
-  int fd = slots[slot].fd;
+  int fd = Slot(slot).fd;
   if (fstat(fd, &st) != 0) return static_cast<HostError>(errno);
   stamp->size = static_cast<std::uint64_t>(st.st_size);
   stamp->modified = std::int64_t{st.st_mtim.tv_sec} * kNano + st.st_mtim.tv_nsec;
@@ -279,13 +269,13 @@ HostError HostSlotStamp(int slot, DosFileStamp* stamp) {
 }
 
 HostError HostRewindSlot(int slot) {
-  slots[slot].written = 0;  // a created file is written again from its start
-  slots[slot].handed_to_disk = 0;
-  return lseek(slots[slot].fd, 0, SEEK_SET) == 0 ? 0 : static_cast<HostError>(errno);
+  Slot(slot).written = 0;  // a created file is written again from its start
+  Slot(slot).handed_to_disk = 0;
+  return lseek(Slot(slot).fd, 0, SEEK_SET) == 0 ? 0 : static_cast<HostError>(errno);
 }
 
 HostError HostEmptySlot(int slot) {
-  if (ftruncate(slots[slot].fd, 0) != 0) return static_cast<HostError>(errno);
+  if (ftruncate(Slot(slot).fd, 0) != 0) return static_cast<HostError>(errno);
   return HostRewindSlot(slot);
 }
 
@@ -310,12 +300,12 @@ std::int64_t HostWallClock() { return Nanoseconds(CLOCK_REALTIME); }
 std::int64_t HostSteadyClock() { return Nanoseconds(CLOCK_MONOTONIC); }
 
 HostError HostSlotOffset(int slot, std::uint64_t* offset) {
-  off_t at = lseek(slots[slot].fd, 0, SEEK_CUR);
+  off_t at = lseek(Slot(slot).fd, 0, SEEK_CUR);
   if (at < 0) return static_cast<HostError>(errno);
   *offset = static_cast<std::uint64_t>(at);
   return 0;
 }
 
 void HostDropSlotFromSignal(int slot) {
-  if (slots[slot].temp_name[0] != 0) unlinkat(slots[slot].dir_fd, slots[slot].temp_name, 0);
+  if (Slot(slot).temp_name[0] != 0) unlinkat(Slot(slot).dir_fd, Slot(slot).temp_name, 0);
 }

@@ -2,6 +2,7 @@
 // case-blind, FIFOs and links, the owner and mode a replacement takes, and
 // the host's words in failure messages.
 #include "host/dos_files.h"
+#include "host/host_state.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -233,7 +234,7 @@ TEST_F(PosixFilesTest, AFileRenamedIntoPlaceAtItsOpenIsWalkedToAgain) {
     WriteFileBytes("MBOARDS.DAT", "old");
     renames_left = c.renames;
     renames_done = 0;
-    TheDosFaults.after_walk = RenameANewVersionIn;
+    TheHost.faults.after_walk = RenameANewVersionIn;
     DosHandle handle = kNoHandle;
     std::uint16_t status = DosOpen("MBOARDS.DAT", kOpenReadDenyNone, &handle);
     DosResetFaults();
@@ -369,7 +370,7 @@ TEST_F(PosixFilesTest, ADirectoryLinkSwappedAfterTheWalkMovesNothing) {
     std::filesystem::create_symlink("real", "sub");
     std::filesystem::create_symlink("other", "sub.new");
     std::filesystem::create_symlink("sub/victim", "FOLDER.FD");
-    TheDosFaults.*hook = SwapTheDirectoryLink;
+    TheHost.faults.*hook = SwapTheDirectoryLink;
 
     std::uint16_t status = CreateWithBytes("FOLDER.FD", "new");
 
@@ -470,8 +471,8 @@ TEST_F(DosFailureTest, AFailedReadOrCloseNamesTheFileOfItsHandle) {
   DosHandle a = kNoHandle, b = kNoHandle;
   ASSERT_EQ(DosOpen("A.DAT", kOpenReadDenyNone, &a), 0);
   ASSERT_EQ(DosOpen("B.DAT", kOpenReadDenyNone, &b), 0);
-  TheDosFaults.read_fails_at = TheDosFaults.reads + 1;
-  TheDosFaults.error = kDosReadFault;
+  TheHost.faults.read_fails_at = TheHost.faults.reads + 1;
+  TheHost.faults.error = kDosReadFault;
   char byte;
   std::size_t got = 0;
   EXPECT_EQ(DosRead(a, &byte, 1, &got), kDosReadFault);
@@ -482,8 +483,8 @@ TEST_F(DosFailureTest, AFailedReadOrCloseNamesTheFileOfItsHandle) {
   EXPECT_NE(DosWrite(b, "x", 1, &written), 0);
   EXPECT_STREQ(DosLastHostPath(), "B.DAT");
   EXPECT_STREQ(DosLastFailureReason(), "Bad file descriptor");
-  TheDosFaults.close_fails_at = TheDosFaults.closes + 1;
-  TheDosFaults.error = kDosDiskFull;
+  TheHost.faults.close_fails_at = TheHost.faults.closes + 1;
+  TheHost.faults.error = kDosDiskFull;
   EXPECT_NE(DosClose(a), 0);
   EXPECT_STREQ(DosLastHostPath(), "A.DAT");
   EXPECT_STREQ(DosLastFailureReason(), "No space left on device");

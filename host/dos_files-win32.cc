@@ -14,6 +14,7 @@
 #include "host/dos_handles.h"
 #include "host/dos_path.h"
 #include "host/dos_replace-win32.h"
+#include "host/host_state-win32.h"
 #include "host/wide_text-win32.h"
 
 namespace {
@@ -21,14 +22,7 @@ namespace {
 // A slot whose created file was closed for its rename, not yet released.
 const HANDLE kClosedForMove = nullptr;
 
-struct HostSlot {
-  HANDLE file = INVALID_HANDLE_VALUE;
-  wchar_t final_path[kWidePathMax];  // where a created file goes on close
-  wchar_t temp_path[kWidePathMax];   // where its bytes are written meanwhile
-  HANDLE dir = INVALID_HANDLE_VALUE;  // a created file's directory, held
-};
-
-HostSlot slots[kDosHandles];
+HostSlot& Slot(int slot) { return TheWin32Host.slots[slot]; }
 
 std::uint16_t FromWin32(DWORD error) {
   switch (error) {
@@ -199,7 +193,7 @@ std::uint16_t HostOpenSlot(int slot, std::uint8_t mode) {
     DosNoteFailure("not a regular file");
     return kDosAccessDenied;
   }
-  slots[slot].file = file;
+  Slot(slot).file = file;
   return 0;
 }
 
@@ -213,7 +207,7 @@ std::uint16_t HostCheckCreate() {
 
 std::uint16_t HostCreateSlot(int slot) {
   const char* host_path = located_path;
-  HostSlot& entry = slots[slot];
+  HostSlot& entry = Slot(slot);
   DWORD error = WideFilePath(host_path, entry.final_path, kWidePathMax)
                     ? CheckTarget(entry.final_path)
                     : GetLastError();
@@ -232,7 +226,7 @@ std::uint16_t HostCreateSlot(int slot) {
 
 HostError HostReadSlot(int slot, void* buffer, std::size_t count, std::size_t* delivered) {
   DWORD n = 0;
-  if (!ReadFile(slots[slot].file, buffer, static_cast<DWORD>(count), &n, nullptr))
+  if (!ReadFile(Slot(slot).file, buffer, static_cast<DWORD>(count), &n, nullptr))
     return LastError();
   *delivered = n;
   return 0;
@@ -243,7 +237,7 @@ HostError HostWriteSlot(int slot, const void* bytes, std::size_t count) {
   std::size_t left = count;
   while (left > 0) {
     DWORD n = 0;
-    if (!WriteFile(slots[slot].file, at, static_cast<DWORD>(left), &n, nullptr))
+    if (!WriteFile(Slot(slot).file, at, static_cast<DWORD>(left), &n, nullptr))
       return LastError();
     if (n == 0) return ERROR_WRITE_FAULT;
     at += n;
@@ -253,7 +247,7 @@ HostError HostWriteSlot(int slot, const void* bytes, std::size_t count) {
 }
 
 HostError HostSyncSlot(int slot) {
-  if (StepFails(DosReplaceStep::Flush) || !FlushFileBuffers(slots[slot].file))
+  if (StepFails(DosReplaceStep::Flush) || !FlushFileBuffers(Slot(slot).file))
     return LastError();
   return 0;
 }
@@ -261,7 +255,7 @@ HostError HostSyncSlot(int slot) {
 // The handle is closed first, as a rename needs every handle of the file
 // to share delete; until then no other run could take it for stale.
 HostError HostPlaceSlot(int slot) {
-  HostSlot& entry = slots[slot];
+  HostSlot& entry = Slot(slot);
   DWORD attributes = AttributesToKeep(entry.final_path);
   bool closed = CloseHandle(entry.file);
   entry.file = kClosedForMove;
@@ -274,14 +268,14 @@ HostError HostPlaceSlot(int slot) {
 }
 
 HostError HostCloseSlot(int slot) {
-  bool closed = CloseHandle(slots[slot].file);
+  bool closed = CloseHandle(Slot(slot).file);
   HostError error = closed ? 0 : LastError();
-  ClearSlot(slots[slot]);
+  ClearSlot(Slot(slot));
   return error;
 }
 
 HostError HostDropSlot(int slot) {
-  HostSlot& entry = slots[slot];
+  HostSlot& entry = Slot(slot);
   bool closed = entry.file == kClosedForMove || CloseHandle(entry.file);
   HostError error = closed ? 0 : LastError();
   DeleteFileW(entry.temp_path);
@@ -291,7 +285,7 @@ HostError HostDropSlot(int slot) {
 
 HostError HostSlotSize(int slot, std::uint64_t* size) {
   LARGE_INTEGER bytes;
-  if (!GetFileSizeEx(slots[slot].file, &bytes)) return LastError();
+  if (!GetFileSizeEx(Slot(slot).file, &bytes)) return LastError();
   *size = static_cast<std::uint64_t>(bytes.QuadPart);
   return 0;
 }
@@ -321,7 +315,7 @@ std::int64_t TimeGranularityOf(HANDLE file) {
 // The change time is the handle's ChangeTime; a file system that keeps none
 // (FAT) leaves it 0, and the last write tells alone.
 HostError HostSlotStamp(int slot, DosFileStamp* stamp) {
-  HANDLE file = slots[slot].file;
+  HANDLE file = Slot(slot).file;
   BY_HANDLE_FILE_INFORMATION info;
   FILE_BASIC_INFO basic;
   FILE_STANDARD_INFO standard;
@@ -341,12 +335,12 @@ HostError HostSlotStamp(int slot, DosFileStamp* stamp) {
 
 HostError HostRewindSlot(int slot) {
   LARGE_INTEGER zero = {};
-  return SetFilePointerEx(slots[slot].file, zero, nullptr, FILE_BEGIN) ? 0 : LastError();
+  return SetFilePointerEx(Slot(slot).file, zero, nullptr, FILE_BEGIN) ? 0 : LastError();
 }
 
 HostError HostEmptySlot(int slot) {
   if (HostError error = HostRewindSlot(slot)) return error;
-  return SetEndOfFile(slots[slot].file) ? 0 : LastError();
+  return SetEndOfFile(Slot(slot).file) ? 0 : LastError();
 }
 
 void HostSleep(unsigned milliseconds) { Sleep(milliseconds); }
@@ -370,7 +364,7 @@ std::int64_t HostSteadyClock() {
 
 HostError HostSlotOffset(int slot, std::uint64_t* offset) {
   LARGE_INTEGER zero = {}, at = {};
-  if (!SetFilePointerEx(slots[slot].file, zero, &at, FILE_CURRENT)) return LastError();
+  if (!SetFilePointerEx(Slot(slot).file, zero, &at, FILE_CURRENT)) return LastError();
   *offset = static_cast<std::uint64_t>(at.QuadPart);
   return 0;
 }
@@ -378,7 +372,7 @@ HostError HostSlotOffset(int slot, std::uint64_t* offset) {
 // Runs on the console's control thread while the program's own thread is
 // held outside the rename.
 void HostDropSlotFromSignal(int slot) {
-  HostSlot& entry = slots[slot];
+  HostSlot& entry = Slot(slot);
   if (entry.file == INVALID_HANDLE_VALUE) return;
   if (entry.file != kClosedForMove) CloseHandle(entry.file);
   DeleteFileW(entry.temp_path);

@@ -9,17 +9,13 @@ enum class DosReplaceStep {
   Attributes,  // giving it the old file's attributes
   Move,        // MoveFileExW over the old file
 };
-// The step that fails (with a write fault); DosResetFaults clears it.
-extern DosReplaceStep DosReplaceFailsAt;
-// The pause between two tries of the move while another program holds the
-// old file: Sleep, unless a test counts the time on a clock of its own.
-extern void (*DosReplacePause)(unsigned milliseconds);
-// Runs just before the move, for a test that changes the folder meanwhile.
-extern void (*DosBeforeMove)();
+// The step that fails, the pause and the hook before the move are
+// TheWin32Host.replace_faults (host_state-win32.h); DosResetFaults clears
+// them.
 
 // Whether the fault plan fails `step` now; if so the last error is set.
 bool StepFails(DosReplaceStep step);
-// Clears the hooks above.
+// Clears the replace's faults.
 void ResetReplaceFaults();
 // Errors of the replace's own, in the range Windows leaves to applications:
 // the directory the move checked was replaced; a directory stands where

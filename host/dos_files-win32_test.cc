@@ -12,6 +12,8 @@
 
 #include "host/dos_files-win32.h"
 #include "host/dos_files.h"
+#include "host/host_state-win32.h"
+#include "host/host_state.h"
 #include "host/wide_text-win32.h"
 #include "tests/support/test_support.h"
 
@@ -177,8 +179,8 @@ TEST_F(Win32FilesTest, AFailureAtAnyStepKeepsTheOldFile) {
     ResetProgramForSteps();
     WriteFileBytes("FOLDER.FD", "the old folders");
     SetFileAttributesW(L"FOLDER.FD", FILE_ATTRIBUTE_HIDDEN);
-    DosReplaceFailsAt = c.fails_at;
-    TheDosFaults.write_fails_at = c.write_fails_at;
+    TheWin32Host.replace_faults.fails_at = c.fails_at;
+    TheHost.faults.write_fails_at = c.write_fails_at;
     DosHandle handle = kNoHandle;
     ASSERT_EQ(DosCreate("FOLDER.FD", &handle), 0);
     std::size_t written = 0;
@@ -282,7 +284,7 @@ TEST_F(Win32FilesTest, TheReplaceWaitsAFewSecondsForAHeldFolderFile) {
       MailerHoldingTheFile::release_after = release_after;
       MailerHoldingTheFile::pauses = 0;
       MailerHoldingTheFile::waited_ms = 0;
-      DosReplacePause = MailerHoldingTheFile::Pause;
+      TheWin32Host.replace_faults.pause = MailerHoldingTheFile::Pause;
 
       std::uint16_t status = DosClose(handle);
       if (MailerHoldingTheFile::held != INVALID_HANDLE_VALUE)
@@ -320,7 +322,7 @@ TEST_F(Win32FilesTest, AFolderDirectorySwappedBeforeTheMoveGetsNothing) {
     away = moved;
     static bool swapped = false;
     swapped = false;
-    DosBeforeMove = [] {
+    TheWin32Host.replace_faults.before_move = [] {
       if (!MoveFileW(Wide(away).c_str(), Wide(away + ".OLD").c_str())) return;
       CreateDirectoryW(L"NODE", nullptr);
       swapped = CreateDirectoryW(L"NODE\\FD", nullptr);

@@ -1,6 +1,6 @@
 // The DOS file handles over the platform's slot calls: the
-// handle table, each handle's buffer, the fault plan that tests use, and
-// the path and reason of the last failure for messages.
+// handle table (TheHost.files), each handle's buffer, the fault plan that
+// tests use, and the path and reason of the last failure for messages.
 #include "host/dos_files.h"
 
 #include <cerrno>
@@ -8,10 +8,9 @@
 #include <cstring>
 
 #include "host/dos_handles.h"
+#include "host/host_state.h"
 #include "host/host_text.h"
 #include "host/process.h"
-
-DosFaultPlan TheDosFaults;
 
 namespace {
 
@@ -22,47 +21,37 @@ constexpr std::size_t kBufferSize = 64 * 1024;
 // moves whole 64 KiB blocks at block-aligned offsets, as a plain copy's do.
 constexpr std::size_t kRecordSlack = 8 * 1024;
 
-// Records are small: reads and writes go through one buffer per handle so
-// that a pass over a million boards is not two million system calls.
-struct HandleEntry {
-  DosFileStamp stamp;       // of a file opened for reading, at its open
-  bool open = false;
-  bool created = false;     // a replacement in progress
-  std::size_t buffered = 0;  // bytes in the buffer: unread, or unwritten
-  std::size_t taken = 0;     // of a read buffer, bytes already delivered
-  bool committed = false;    // on disk, nothing written since
-};
+using HandleEntry = DosHandleEntry;
 
-// Constant-initialised and small, the paths beside them, so that a run
-// touches the pages of the handles it uses only.
-constinit HandleEntry handles[kDosHandles];
+// Records are small: reads and writes go through one buffer per handle so
+// that a pass over a million boards is not two million system calls. The
+// buffers and each handle's path stand beside the handle table, out of the
+// record: a handle's bytes mean something only while it is open, as far
+// as its entry counts them, and a run touches the pages of the handles
+// it uses only.
 char host_paths[kDosHandles][kDosHostPathMax];  // the path each was opened or created by
 std::uint8_t buffers[kDosHandles][kBufferSize + kRecordSlack];
-char last_host_path[kDosHostPathMax];
-char last_failure[1024];
-DosFailureKind last_failure_kind = DosFailureKind::None;
-std::uint8_t reported_version = 7;
 
-int SlotOf(const HandleEntry& entry) { return static_cast<int>(&entry - handles); }
+int SlotOf(const HandleEntry& entry) { return static_cast<int>(&entry - TheHost.files.handles); }
 
 char* PathOf(const HandleEntry& entry) { return host_paths[SlotOf(entry)]; }
 
 // A failure of an operation on an open handle: the message names its file.
 std::uint16_t HandleFailure(const HandleEntry& entry, HostError error) {
-  std::strcpy(last_host_path, PathOf(entry));
+  std::strcpy(TheHost.files.last_host_path, PathOf(entry));
   return HostNoteError(error);
 }
 
 // A fault of the test plan, worded as the host would word its code.
 std::uint16_t InjectedFailure(const HandleEntry* entry) {
-  if (entry != nullptr) std::strcpy(last_host_path, PathOf(*entry));
-  HostNoteCodeReason(TheDosFaults.error);
-  return TheDosFaults.error;
+  if (entry != nullptr) std::strcpy(TheHost.files.last_host_path, PathOf(*entry));
+  HostNoteCodeReason(TheHost.faults.error);
+  return TheHost.faults.error;
 }
 
 bool Injected(int& count, int fails_at) {
   ++count;
-  return fails_at > 0 && count >= fails_at && count < fails_at + TheDosFaults.repeat;
+  return fails_at > 0 && count >= fails_at && count < fails_at + TheHost.faults.repeat;
 }
 
 // How many records of a batch may pass before the plan's next fault of an
@@ -70,7 +59,7 @@ bool Injected(int& count, int fails_at) {
 std::size_t RecordsBeforeFault(int count, int fails_at, std::size_t wanted) {
   if (fails_at <= 0) return wanted;
   long next = static_cast<long>(count) + 1;
-  if (next >= fails_at && next < static_cast<long>(fails_at) + TheDosFaults.repeat) return 0;
+  if (next >= fails_at && next < static_cast<long>(fails_at) + TheHost.faults.repeat) return 0;
   if (next > fails_at) return wanted;
   std::size_t before = static_cast<std::size_t>(fails_at - next);
   return before < wanted ? before : wanted;
@@ -104,10 +93,10 @@ std::uint16_t ResolveDosText(std::uint16_t (*resolve)(std::string_view, bool, ch
 // Opens and creates begin a new story for the messages; the host layer
 // finds the file once and keeps its place for the call that follows.
 std::uint16_t Locate(std::string_view path, DosCharset charset, bool for_create) {
-  last_failure[0] = 0;
-  last_failure_kind = DosFailureKind::None;
-  return ResolveDosText(HostLocate, path, charset, for_create, last_host_path,
-                        sizeof last_host_path);
+  TheHost.files.last_failure[0] = 0;
+  TheHost.files.last_failure_kind = DosFailureKind::None;
+  return ResolveDosText(HostLocate, path, charset, for_create, TheHost.files.last_host_path,
+                        sizeof TheHost.files.last_host_path);
 }
 
 // Opens the located file into the slot. A file renamed into place between
@@ -117,14 +106,14 @@ std::uint16_t Locate(std::string_view path, DosCharset charset, bool for_create)
 std::uint16_t OpenLocated(int slot, std::uint8_t mode, std::string_view path,
                           DosCharset charset, bool tree_file) {
   for (int tries = 1;; ++tries) {
-    if (TheDosFaults.after_walk) TheDosFaults.after_walk();
+    if (TheHost.faults.after_walk) TheHost.faults.after_walk();
     if (std::uint16_t status = tree_file ? HostTakeTreeOwner() : 0) {
       HostForgetPlace();
       return status;
     }
     std::uint16_t status = HostOpenSlot(slot, mode);
     if (status == 0 || tries == kDosOpenTries ||
-        last_failure_kind != DosFailureKind::ReplacedWhileOpened)
+        TheHost.files.last_failure_kind != DosFailureKind::ReplacedWhileOpened)
       return status;
     if ((status = Locate(path, charset, false)) != 0) return status;
   }
@@ -132,30 +121,30 @@ std::uint16_t OpenLocated(int slot, std::uint8_t mode, std::string_view path,
 
 HandleEntry* Entry(DosHandle handle) {
   int index = handle - kFirstHandle;
-  if (index < 0 || index >= kDosHandles || !handles[index].open) return nullptr;
-  return &handles[index];
+  if (index < 0 || index >= kDosHandles || !TheHost.files.handles[index].open) return nullptr;
+  return &TheHost.files.handles[index];
 }
 
 // A free slot, or -1 with the reason noted.
 int FreeSlot() {
   for (int i = 0; i < kDosHandles; ++i)
-    if (!handles[i].open) return i;
+    if (!TheHost.files.handles[i].open) return i;
   HostNoteCodeReason(kDosTooManyOpenFiles);
   return -1;
 }
 
 DosHandle Take(int slot, bool created) {
-  HandleEntry& entry = handles[slot];
+  HandleEntry& entry = TheHost.files.handles[slot];
   entry.open = true;
   entry.created = created;
-  std::strcpy(PathOf(entry), last_host_path);
+  std::strcpy(PathOf(entry), TheHost.files.last_host_path);
   return static_cast<DosHandle>(slot + kFirstHandle);
 }
 
 std::uint8_t* BufferOf(const HandleEntry& entry) { return buffers[SlotOf(entry)]; }
 
 void BeforeBlockRead(const HandleEntry& entry) {
-  if (TheDosFaults.before_block_read) TheDosFaults.before_block_read(PathOf(entry));
+  if (TheHost.faults.before_block_read) TheHost.faults.before_block_read(PathOf(entry));
 }
 
 // Moves the part of a record left unread to the buffer's start and reads
@@ -234,7 +223,7 @@ std::uint16_t Open(std::string_view path, std::uint8_t mode, DosHandle* handle,
                    DosCharset charset, bool tree_file) {
   *handle = kNoHandle;
   if (std::uint16_t status = Locate(path, charset, false)) return status;
-  if (Injected(TheDosFaults.opens, TheDosFaults.open_fails_at)) {
+  if (Injected(TheHost.faults.opens, TheHost.faults.open_fails_at)) {
     HostForgetPlace();
     return InjectedFailure(nullptr);
   }
@@ -244,7 +233,7 @@ std::uint16_t Open(std::string_view path, std::uint8_t mode, DosHandle* handle,
     return kDosTooManyOpenFiles;
   }
   if (std::uint16_t status = OpenLocated(slot, mode, path, charset, tree_file)) return status;
-  if (HostError error = HostSlotStamp(slot, &handles[slot].stamp)) {
+  if (HostError error = HostSlotStamp(slot, &TheHost.files.handles[slot].stamp)) {
     HostCloseSlot(slot);
     return HostNoteError(error);
   }
@@ -266,33 +255,33 @@ std::string_view DirectoryOf(std::string_view path, DosCharset charset) {
 }  // namespace
 
 void DosResetFaults() {
-  TheDosFaults = DosFaultPlan();
+  TheHost.faults = DosFaultPlan();
   HostResetFaults();
 }
 
-std::uint8_t DosVersionMajor() { return reported_version; }
+std::uint8_t DosVersionMajor() { return TheHost.files.reported_version; }
 
-void DosPretendVersion(std::uint8_t major) { reported_version = major; }
+void DosPretendVersion(std::uint8_t major) { TheHost.files.reported_version = major; }
 
-const char* DosLastHostPath() { return last_host_path; }
+const char* DosLastHostPath() { return TheHost.files.last_host_path; }
 
-const char* DosLastFailureReason() { return last_failure; }
+const char* DosLastFailureReason() { return TheHost.files.last_failure; }
 
-DosFailureKind DosLastFailureKind() { return last_failure_kind; }
+DosFailureKind DosLastFailureKind() { return TheHost.files.last_failure_kind; }
 
 void DosForgetLastFailure() {
-  last_host_path[0] = 0;
-  last_failure[0] = 0;
-  last_failure_kind = DosFailureKind::None;
+  TheHost.files.last_host_path[0] = 0;
+  TheHost.files.last_failure[0] = 0;
+  TheHost.files.last_failure_kind = DosFailureKind::None;
 }
 
 void DosNoteFailure(const char* reason, DosFailureKind kind) {
-  last_failure_kind = kind;
+  TheHost.files.last_failure_kind = kind;
   // Noted for every lookup that fails, so copied plainly.
   std::size_t n = std::strlen(reason);
-  if (n >= sizeof last_failure) n = sizeof last_failure - 1;
-  std::memmove(last_failure, reason, n);
-  last_failure[n] = 0;
+  if (n >= sizeof TheHost.files.last_failure) n = sizeof TheHost.files.last_failure - 1;
+  std::memmove(TheHost.files.last_failure, reason, n);
+  TheHost.files.last_failure[n] = 0;
 }
 
 std::uint16_t DosLookUpPath(std::string_view path, DosCharset charset, bool for_create,
@@ -319,7 +308,7 @@ std::uint16_t DosCheckCreate(std::string_view path, DosCharset charset) {
 std::uint16_t DosCreate(std::string_view path, DosHandle* handle, DosCharset charset) {
   *handle = kNoHandle;
   if (std::uint16_t status = Locate(path, charset, true)) return status;
-  if (Injected(TheDosFaults.creates, TheDosFaults.create_fails_at)) {
+  if (Injected(TheHost.faults.creates, TheHost.faults.create_fails_at)) {
     HostForgetPlace();
     return InjectedFailure(nullptr);
   }
@@ -328,7 +317,7 @@ std::uint16_t DosCreate(std::string_view path, DosHandle* handle, DosCharset cha
     HostForgetPlace();
     return kDosTooManyOpenFiles;
   }
-  if (TheDosFaults.after_walk) TheDosFaults.after_walk();
+  if (TheHost.faults.after_walk) TheHost.faults.after_walk();
   // No end signal between the temporary's create and its handle, which is
   // how a signal's end finds it to remove it. The checks and the sweep of
   // stale temporaries before the create are held too; none of them waits.
@@ -344,7 +333,7 @@ std::uint16_t DosRead(DosHandle handle, void* buffer, std::size_t count,
   *delivered = 0;
   HandleEntry* entry = Entry(handle);
   if (entry == nullptr) return kDosInvalidHandle;
-  if (Injected(TheDosFaults.reads, TheDosFaults.read_fails_at)) return InjectedFailure(entry);
+  if (Injected(TheHost.faults.reads, TheHost.faults.read_fails_at)) return InjectedFailure(entry);
   std::uint8_t* at = static_cast<std::uint8_t*>(buffer);
   std::uint8_t* pool = BufferOf(*entry);
   while (*delivered < count) {
@@ -371,10 +360,10 @@ std::uint16_t DosWrite(DosHandle handle, const void* buffer, std::size_t count,
   *written = 0;
   HandleEntry* entry = Entry(handle);
   if (entry == nullptr) return kDosInvalidHandle;
-  if (Injected(TheDosFaults.writes, TheDosFaults.write_fails_at)) return InjectedFailure(entry);
+  if (Injected(TheHost.faults.writes, TheHost.faults.write_fails_at)) return InjectedFailure(entry);
   // Opened files are only read.
   if (!entry->created) {
-    std::strcpy(last_host_path, PathOf(*entry));
+    std::strcpy(TheHost.files.last_host_path, PathOf(*entry));
     HostNoteWriteRefused();
     return kDosAccessDenied;
   }
@@ -402,9 +391,9 @@ std::uint16_t DosReadRecords(DosHandle handle, std::size_t record_size,
   if (entry == nullptr) return kDosInvalidHandle;
   if (record_size == 0 || record_size > kRecordSlack) return kDosGeneralFailure;
   std::size_t allowed =
-      RecordsBeforeFault(TheDosFaults.reads, TheDosFaults.read_fails_at, kBufferSize);
+      RecordsBeforeFault(TheHost.faults.reads, TheHost.faults.read_fails_at, kBufferSize);
   if (allowed == 0) {
-    Injected(TheDosFaults.reads, TheDosFaults.read_fails_at);
+    Injected(TheHost.faults.reads, TheHost.faults.read_fails_at);
     return InjectedFailure(entry);
   }
   if (entry->buffered - entry->taken < record_size) {
@@ -420,7 +409,7 @@ std::uint16_t DosReadRecords(DosHandle handle, std::size_t record_size,
   *records = BufferOf(*entry) + entry->taken;
   *bytes = given;
   entry->taken += given;
-  TheDosFaults.reads += static_cast<int>(whole > 0 ? whole : 1);
+  TheHost.faults.reads += static_cast<int>(whole > 0 ? whole : 1);
   return 0;
 }
 
@@ -432,13 +421,13 @@ std::uint16_t DosWriteRoom(DosHandle handle, std::size_t record_size, std::uint8
   if (entry == nullptr) return kDosInvalidHandle;
   if (record_size == 0 || record_size > kRecordSlack) return kDosGeneralFailure;
   std::size_t allowed =
-      RecordsBeforeFault(TheDosFaults.writes, TheDosFaults.write_fails_at, kBufferSize);
+      RecordsBeforeFault(TheHost.faults.writes, TheHost.faults.write_fails_at, kBufferSize);
   if (allowed == 0) {
-    Injected(TheDosFaults.writes, TheDosFaults.write_fails_at);
+    Injected(TheHost.faults.writes, TheHost.faults.write_fails_at);
     return InjectedFailure(entry);
   }
   if (!entry->created) {
-    std::strcpy(last_host_path, PathOf(*entry));
+    std::strcpy(TheHost.files.last_host_path, PathOf(*entry));
     HostNoteWriteRefused();
     return kDosAccessDenied;
   }
@@ -458,16 +447,16 @@ void DosRoomFilled(DosHandle handle, std::size_t record_size, std::size_t record
   if (entry == nullptr || !entry->created || records == 0) return;
   entry->buffered += records * record_size;
   entry->committed = false;
-  TheDosFaults.writes += static_cast<int>(records);
+  TheHost.faults.writes += static_cast<int>(records);
 }
 
 std::uint16_t DosClose(DosHandle handle) {
   HandleEntry* entry = Entry(handle);
   if (entry == nullptr) return kDosInvalidHandle;
-  if (Injected(TheDosFaults.closes, TheDosFaults.close_fails_at)) {
+  if (Injected(TheHost.faults.closes, TheHost.faults.close_fails_at)) {
     InjectedFailure(entry);
     Release(*entry);
-    return TheDosFaults.error;
+    return TheHost.faults.error;
   }
   if (!entry->created) {
     HostError error = HostCloseSlot(SlotOf(*entry));
@@ -475,7 +464,7 @@ std::uint16_t DosClose(DosHandle handle) {
     ResetEntry(*entry);
     return status;
   }
-  if (TheDosFaults.before_rename) TheDosFaults.before_rename();
+  if (TheHost.faults.before_rename) TheHost.faults.before_rename();
   // Bytes on the disk first, then the name.
   HostError error = CommitWrites(*entry);
   if (error == 0) error = HostPlaceSlot(SlotOf(*entry));
@@ -502,10 +491,10 @@ std::uint16_t DosDiscard(DosHandle handle) {
   if (entry == nullptr) return kDosInvalidHandle;
   if (!entry->created) return DosClose(handle);
   // A discard is the close of a created file: the fault plan counts it so.
-  bool injected = Injected(TheDosFaults.closes, TheDosFaults.close_fails_at);
+  bool injected = Injected(TheHost.faults.closes, TheHost.faults.close_fails_at);
   if (injected) InjectedFailure(entry);
   std::uint16_t status = DropCreated(*entry);
-  return injected ? TheDosFaults.error : status;
+  return injected ? TheHost.faults.error : status;
 }
 
 std::uint16_t DosFileSize(DosHandle handle, std::uint64_t* size) {
@@ -522,7 +511,7 @@ std::uint16_t DosFileChanged(DosHandle handle, bool* changed) {
   HandleEntry* entry = Entry(handle);
   if (entry == nullptr) return kDosInvalidHandle;
   if (entry->created) return 0;
-  if (TheDosFaults.before_change_check) TheDosFaults.before_change_check(PathOf(*entry));
+  if (TheHost.faults.before_change_check) TheHost.faults.before_change_check(PathOf(*entry));
   DosFileStamp now;
   if (HostError error = HostSlotStamp(SlotOf(*entry), &now)) return HandleFailure(*entry, error);
   const DosFileStamp& then = entry->stamp;
@@ -547,7 +536,7 @@ std::uint16_t DosRewind(DosHandle handle) {
 }
 
 void DosPauseBeforeReread(unsigned milliseconds) {
-  if (TheDosFaults.reread_pause) TheDosFaults.reread_pause(milliseconds);
+  if (TheHost.faults.reread_pause) TheHost.faults.reread_pause(milliseconds);
   else HostSleep(milliseconds);
 }
 
@@ -559,15 +548,15 @@ std::uint16_t DosFileStampOf(DosHandle handle, DosFileStamp* stamp) {
 }
 
 std::int64_t DosWallClock() {
-  return TheDosFaults.wall_clock ? TheDosFaults.wall_clock() : HostWallClock();
+  return TheHost.faults.wall_clock ? TheHost.faults.wall_clock() : HostWallClock();
 }
 
 std::int64_t DosSteadyClock() {
-  return TheDosFaults.steady_clock ? TheDosFaults.steady_clock() : HostSteadyClock();
+  return TheHost.faults.steady_clock ? TheHost.faults.steady_clock() : HostSteadyClock();
 }
 
 void DosSettlePause(unsigned milliseconds) {
-  if (TheDosFaults.settle_pause) TheDosFaults.settle_pause(milliseconds);
+  if (TheHost.faults.settle_pause) TheHost.faults.settle_pause(milliseconds);
   else HostSleep(milliseconds);
 }
 
@@ -582,12 +571,12 @@ std::uint16_t DosFilePosition(DosHandle handle, std::uint64_t* position) {
 }
 
 void DosCloseAll() {
-  for (HandleEntry& entry : handles)
+  for (HandleEntry& entry : TheHost.files.handles)
     if (entry.open) Release(entry);
   HostForgetPlace();
 }
 
 void DosDiscardFromSignal() {
-  for (HandleEntry& entry : handles)
+  for (HandleEntry& entry : TheHost.files.handles)
     if (entry.open && entry.created) HostDropSlotFromSignal(SlotOf(entry));
 }

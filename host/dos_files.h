@@ -132,7 +132,7 @@ struct DosFileStamp {
 std::uint16_t DosFileStampOf(DosHandle handle, DosFileStamp* stamp);
 // The clocks and the pause of a wait for a file to settle, in nanoseconds:
 // the host's time of day, by which file times are taken, and a clock that
-// only moves forward. A test replaces them (TheDosFaults).
+// only moves forward. A test replaces them (TheHost.faults).
 std::int64_t DosWallClock();
 std::int64_t DosSteadyClock();
 void DosSettlePause(unsigned milliseconds);
@@ -269,5 +269,5 @@ struct DosFaultPlan {
   std::int64_t (*steady_clock)() = nullptr;
   void (*settle_pause)(unsigned milliseconds) = nullptr;
 };
-extern DosFaultPlan TheDosFaults;
+// The plan is TheHost.faults (host_state.h); this empties it.
 void DosResetFaults();

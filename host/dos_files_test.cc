@@ -2,6 +2,7 @@
 // replace of a created file on close, buffered reads and writes, and the
 // fault plan.
 #include "host/dos_files.h"
+#include "host/host_state.h"
 
 #include <gtest/gtest.h>
 
@@ -106,7 +107,7 @@ TEST_F(DosFilesTest, UnclosedCreatesLeaveTheOldFileAndNoStrayFile) {
       {"close all", true, [](DosHandle) { DosCloseAll(); }},
       {"close all, no old file", false, [](DosHandle) { DosCloseAll(); }},
       {"failed close", true, [](DosHandle h) {
-         TheDosFaults.close_fails_at = TheDosFaults.closes + 1;
+         TheHost.faults.close_fails_at = TheHost.faults.closes + 1;
          EXPECT_NE(DosClose(h), 0);
        }},
   };
@@ -318,7 +319,7 @@ TEST_F(DosFilesTest, RecordsInPlaceGoOnWhereAReadEnded) {
 // Each record is a read of the plan: the Nth fails, the ones before it come.
 TEST_F(DosFilesTest, TheNthRecordInPlaceFails) {
   WriteFileBytes("BIG.DAT", Pattern(400 * 505));
-  TheDosFaults.read_fails_at = 200;
+  TheHost.faults.read_fails_at = 200;
   DosHandle handle = kNoHandle;
   ASSERT_EQ(DosOpen("BIG.DAT", kOpenReadDenyNone, &handle), 0);
   std::size_t records_read = 0;
@@ -332,7 +333,7 @@ TEST_F(DosFilesTest, TheNthRecordInPlaceFails) {
   }
   EXPECT_EQ(status, kDosGeneralFailure);
   EXPECT_EQ(records_read, 199u);
-  EXPECT_EQ(TheDosFaults.reads, 200);
+  EXPECT_EQ(TheHost.faults.reads, 200);
   EXPECT_EQ(DosClose(handle), 0);
 }
 
@@ -357,7 +358,7 @@ TEST_F(DosFilesTest, RecordsWrittenInPlaceArriveWholeAndInOrder) {
     ASSERT_EQ(DosFileSize(handle, &size), 0);
     ASSERT_EQ(size, done * kSize);
   }
-  EXPECT_EQ(TheDosFaults.writes, static_cast<int>(kRecords));
+  EXPECT_EQ(TheHost.faults.writes, static_cast<int>(kRecords));
   ASSERT_EQ(DosClose(handle), 0);
   EXPECT_TRUE(ReadFileBytes("FOLDER.FD") == bytes);
 }
@@ -365,7 +366,7 @@ TEST_F(DosFilesTest, RecordsWrittenInPlaceArriveWholeAndInOrder) {
 // The plan's Nth write: no room once N - 1 records are in; a file opened for
 // reading gives none.
 TEST_F(DosFilesTest, RoomEndsAtThePlannedWriteAndIsNeverGivenForReading) {
-  TheDosFaults.write_fails_at = 700;
+  TheHost.faults.write_fails_at = 700;
   DosHandle handle = kNoHandle;
   ASSERT_EQ(DosCreate("FOLDER.FD", &handle), 0);
   std::size_t records = 0;
@@ -398,8 +399,8 @@ TEST_F(DosFilesTest, RoomEndsAtThePlannedWriteAndIsNeverGivenForReading) {
 
 TEST_F(DosFilesTest, TheNthCallOfAnOperationFails) {
   WriteFileBytes("A.DAT", "abcdef");
-  TheDosFaults.read_fails_at = 2;
-  TheDosFaults.error = kDosDiskFull;
+  TheHost.faults.read_fails_at = 2;
+  TheHost.faults.error = kDosDiskFull;
   DosHandle handle = kNoHandle;
   ASSERT_EQ(DosOpen("A.DAT", kOpenReadDenyNone, &handle), 0);
   char buffer[2];
@@ -410,7 +411,7 @@ TEST_F(DosFilesTest, TheNthCallOfAnOperationFails) {
   EXPECT_EQ(DosRead(handle, buffer, 2, &got), 0);
   // The failed read took nothing: the next one goes on where the first ended.
   EXPECT_EQ(std::string(buffer, got), "cd");
-  EXPECT_EQ(TheDosFaults.reads, 3);
+  EXPECT_EQ(TheHost.faults.reads, 3);
   EXPECT_EQ(DosClose(handle), 0);
 }
 
@@ -429,8 +430,8 @@ TEST_F(DosFilesTest, EachOperationHasItsOwnFaultCount) {
   };
   for (const Case& c : cases) {
     DosResetFaults();
-    TheDosFaults.*c.fails_at = 1;
-    TheDosFaults.error = kDosWriteFault;
+    TheHost.faults.*c.fails_at = 1;
+    TheHost.faults.error = kDosWriteFault;
     DosHandle reader = kNoHandle, writer = kNoHandle;
     std::uint16_t open = DosOpen("A.DAT", kOpenReadDenyNone, &reader);
     std::uint16_t create = DosCreate("OUT.FD", &writer);
@@ -447,14 +448,14 @@ TEST_F(DosFilesTest, EachOperationHasItsOwnFaultCount) {
     EXPECT_EQ(write, op == "write" ? kDosWriteFault : 0) << op;
     EXPECT_EQ(close, op == "close" ? kDosWriteFault : 0) << op;
     // The discard of the created file counts as a close too.
-    EXPECT_EQ(TheDosFaults.*c.count, op == "close" ? 2 : 1) << op;
+    EXPECT_EQ(TheHost.faults.*c.count, op == "close" ? 2 : 1) << op;
     EXPECT_EQ(ListDirectory(dir.path), "A.DAT") << op;
   }
 }
 
 TEST_F(DosFilesTest, AFailedCloseStillReleasesTheHandle) {
   WriteFileBytes("A.DAT", "abc");
-  TheDosFaults.close_fails_at = 1;
+  TheHost.faults.close_fails_at = 1;
   DosHandle handle = kNoHandle;
   ASSERT_EQ(DosOpen("A.DAT", kOpenReadDenyNone, &handle), 0);
   EXPECT_NE(DosClose(handle), 0);
@@ -464,13 +465,13 @@ TEST_F(DosFilesTest, AFailedCloseStillReleasesTheHandle) {
 }
 
 TEST_F(DosFilesTest, ResetFaultsClearsPlanAndCounts) {
-  TheDosFaults.open_fails_at = 1;
-  TheDosFaults.opens = 5;
+  TheHost.faults.open_fails_at = 1;
+  TheHost.faults.opens = 5;
   DosResetFaults();
   WriteFileBytes("A.DAT", "");
   DosHandle handle = kNoHandle;
   EXPECT_EQ(DosOpen("A.DAT", kOpenReadDenyNone, &handle), 0);
-  EXPECT_EQ(TheDosFaults.opens, 1);
+  EXPECT_EQ(TheHost.faults.opens, 1);
   DosClose(handle);
 }
 

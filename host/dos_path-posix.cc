@@ -17,6 +17,7 @@
 #include "host/dos_path.h"
 #include "host/dir_listings-posix.h"
 #include "host/dos_walk-posix.h"
+#include "host/host_state-posix.h"
 
 namespace {
 
@@ -134,24 +135,8 @@ void NoteDriveRootFailure(char letter) {
   DosNoteFailure(reason, DosFailureKind::DriveRoot);
 }
 
-// A directory found before the run took another identity, kept for every
-// later path that begins with it: a drive's root, or the directory of
-// STATUS.DAT. A drive's root that could not be entered keeps why, for the
-// step that uses the drive to say.
-struct HeldStart {
-  bool held = false;
-  std::string text;       // the drive's root, or the DOS text of the directory
-  std::string host_path;  // of the directory, as the walk built it
-  int fd = -1;
-  int links = 0;          // followed on the way to it
-  std::uint16_t status = 0;
-  std::string reason;
-  DosFailureKind kind = DosFailureKind::None;
-};
-
-HeldStart held_roots[26];
-HeldStart held_directory;
-
+// Lets go of a directory found before the run took another identity
+// (ThePosixHost.held_roots, .held_directory).
 void Release(HeldStart& start) {
   if (start.fd >= 0) close(start.fd);
   start = HeldStart();
@@ -173,7 +158,7 @@ int WalkDriveRoot(char letter, const char* root, int* links, std::uint16_t* stat
 // A drive's root as held, when it was held for the root it has now; else
 // walked to.
 int EnterDriveRoot(char letter, const char* root, int* links, std::uint16_t* status) {
-  const HeldStart& held = held_roots[DosDriveIndex(letter)];
+  const HeldStart& held = ThePosixHost.held_roots[DosDriveIndex(letter)];
   if (!held.held || held.text != root) return WalkDriveRoot(letter, root, links, status);
   *links += held.links;
   if (held.fd < 0) {
@@ -189,7 +174,7 @@ int EnterDriveRoot(char letter, const char* root, int* links, std::uint16_t* sta
 // The held directory when the path begins with its text, which is then
 // taken off the path; -1 else.
 int StartInHeldDirectory(std::string_view& path, PathBuilder& built, int* links) {
-  const HeldStart& held = held_directory;
+  const HeldStart& held = ThePosixHost.held_directory;
   std::string_view text = held.text;
   if (held.fd < 0 || path.substr(0, text.size()) != text ||
       (path.size() > text.size() && path[text.size()] != '\\' && path[text.size()] != '/'))
@@ -427,7 +412,7 @@ std::uint16_t WalkDosPath(std::string_view path, bool for_create, char* host_pat
 
 void DosHoldDriveRoots() {
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
-    HeldStart& held = held_roots[letter - 'A'];
+    HeldStart& held = ThePosixHost.held_roots[letter - 'A'];
     Release(held);
     std::string_view root = DosDriveRoot(letter);
     // Unmapped, or too long for any path: the step that uses it says so.
@@ -444,23 +429,24 @@ void DosHoldDriveRoots() {
 void HostHoldDirectory(std::string_view path) {
   static char collapsed[3 * kDosHostPathMax + 8];
   if (!DosCollapseDots(&path, collapsed, sizeof collapsed)) return;
-  if (held_directory.fd >= 0 && held_directory.text == path) return;
-  Release(held_directory);
+  HeldStart& held = ThePosixHost.held_directory;
+  if (held.fd >= 0 && held.text == path) return;
+  Release(held);
   std::string text(path);
-  static char host[kDosHostPathMax];
+  static char host[kDosHostPathMax];  // scratch
   HostPlace place;
   if (WalkDosPath(text, false, host, sizeof host, &place) != 0) return;
   // Not there, or no directory: the open that follows says so.
   int fd = EnterPlace(place);
   if (fd < 0) return;
-  held_directory.text = std::move(text);
-  held_directory.host_path = host;
-  held_directory.fd = fd;
+  held.text = std::move(text);
+  held.host_path = host;
+  held.fd = fd;
 }
 
 void HostForgetHeldDirectories() {
-  for (HeldStart& held : held_roots) Release(held);
-  Release(held_directory);
+  for (HeldStart& held : ThePosixHost.held_roots) Release(held);
+  Release(ThePosixHost.held_directory);
 }
 
 std::uint16_t DosResolvePath(std::string_view path, bool for_create, char* host_path,

@@ -8,17 +8,8 @@
 
 #include "host/dos_files.h"
 #include "host/dos_handles.h"
+#include "host/host_state.h"
 #include "host/host_text.h"
-
-namespace {
-
-// One more than a handle's host path can hold: a longer root is kept only
-// as far as makes it too long for it, so that it is never used cut.
-constexpr std::size_t kRootSize = kDosHostPathMax + 1;
-char drive_roots[26][kRootSize];
-char unmapped_reason[kRootSize + 64] = "drive not mapped";
-
-}  // namespace
 
 int DosDriveIndex(char letter) {
   if (letter >= 'a' && letter <= 'z') return letter - 'a';
@@ -107,29 +98,30 @@ void DosMapDrive(char letter, std::string_view host_dir, DosCharset charset) {
   if (index < 0) return;
   // As host text, so that the rest of a path in another character set
   // can follow it.
-  static char buffer[3 * kRootSize];
+  static char buffer[3 * kDosRootSize];  // scratch
   std::string_view root = host_dir;  // too long as any text, so kept cut
   DosTextToHost(host_dir, charset, buffer, sizeof buffer, &root);
-  std::size_t n = root.size() < kRootSize - 1 ? root.size() : kRootSize - 1;
-  std::memcpy(drive_roots[index], root.data(), n);
-  drive_roots[index][n] = 0;
+  std::size_t n = root.size() < kDosRootSize - 1 ? root.size() : kDosRootSize - 1;
+  std::memcpy(TheHost.drives.roots[index], root.data(), n);
+  TheHost.drives.roots[index][n] = 0;
 }
 
 void DosClearDrives() {
   DosEndListingCache();  // what it holds was found through the drives
   HostForgetHeldDirectories();
-  for (auto& root : drive_roots) root[0] = 0;
+  for (auto& root : TheHost.drives.roots) root[0] = 0;
   DosNoteDrivesUnread("");
 }
 
 void DosNoteDrivesUnread(std::string_view why) {
-  std::snprintf(unmapped_reason, sizeof unmapped_reason, why.empty() ? "%s" : "%s (%.*s)",
-                kDosDriveNotMapped, static_cast<int>(why.size()), why.data());
+  char (&reason)[sizeof TheHost.drives.unmapped_reason] = TheHost.drives.unmapped_reason;
+  std::snprintf(reason, sizeof reason, why.empty() ? "%s" : "%s (%.*s)", kDosDriveNotMapped,
+                static_cast<int>(why.size()), why.data());
 }
 
-const char* DosUnmappedDriveReason() { return unmapped_reason; }
+const char* DosUnmappedDriveReason() { return TheHost.drives.unmapped_reason; }
 
 std::string_view DosDriveRoot(char letter) {
   int index = DosDriveIndex(letter);
-  return index < 0 ? std::string_view() : std::string_view(drive_roots[index]);
+  return index < 0 ? std::string_view() : std::string_view(TheHost.drives.roots[index]);
 }

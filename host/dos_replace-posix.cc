@@ -20,6 +20,7 @@
 #include "host/dir_listings-posix.h"
 #include "host/dos_acl-posix.h"
 #include "host/dos_files.h"
+#include "host/host_state-posix.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ void RemoveStaleTemporaries(int dir_fd, const char* name) {
 void FillRandomTail(char* tail) {
   static const char kLetters[] =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  static unsigned long long state = 0;
+  unsigned long long& state = ThePosixHost.temp_name_state;
   timespec now;
   clock_gettime(CLOCK_REALTIME, &now);
   state = state * 6364136223846793005ull + 1442695040888963407ull +

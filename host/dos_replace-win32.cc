@@ -6,12 +6,9 @@
 #include <cwchar>
 
 #include "host/dos_files-win32.h"
+#include "host/host_state-win32.h"
 #include "host/process.h"
 #include "host/wide_text-win32.h"
-
-DosReplaceStep DosReplaceFailsAt = DosReplaceStep::None;
-void (*DosReplacePause)(unsigned milliseconds) = nullptr;
-void (*DosBeforeMove)() = nullptr;
 
 namespace {
 
@@ -97,7 +94,7 @@ bool SameDirectory(HANDLE held, const wchar_t* final_path) {
 }
 
 void Pause(unsigned milliseconds) {
-  if (DosReplacePause != nullptr) DosReplacePause(milliseconds);
+  if (TheWin32Host.replace_faults.pause != nullptr) TheWin32Host.replace_faults.pause(milliseconds);
   else Sleep(milliseconds);
 }
 
@@ -117,16 +114,12 @@ DWORD MoveOnce(const wchar_t* temp_path, const wchar_t* final_path) {
 }  // namespace
 
 bool StepFails(DosReplaceStep step) {
-  if (DosReplaceFailsAt != step) return false;
+  if (TheWin32Host.replace_faults.fails_at != step) return false;
   SetLastError(ERROR_WRITE_FAULT);
   return true;
 }
 
-void ResetReplaceFaults() {
-  DosReplaceFailsAt = DosReplaceStep::None;
-  DosReplacePause = nullptr;
-  DosBeforeMove = nullptr;
-}
+void ResetReplaceFaults() { TheWin32Host.replace_faults = ReplaceFaults(); }
 
 DWORD CheckTarget(const wchar_t* final_path) {
   static wchar_t dir[kWidePathMax];
@@ -188,7 +181,7 @@ DWORD AttributesToKeep(const wchar_t* final_path) {
 }
 
 DWORD MoveIntoPlace(const wchar_t* temp_path, const wchar_t* final_path, HANDLE dir) {
-  if (DosBeforeMove != nullptr) DosBeforeMove();
+  if (TheWin32Host.replace_faults.before_move != nullptr) TheWin32Host.replace_faults.before_move();
   // The directory the checks found, not another put in its place.
   if (!SameDirectory(dir, final_path)) return kErrorFolderReplaced;
   for (int attempt = 1;; ++attempt) {

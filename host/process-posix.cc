@@ -10,11 +10,9 @@
 
 #include "host/console_host.h"
 #include "host/dos_files.h"
+#include "host/host_state-posix.h"
 
 namespace {
-
-volatile std::sig_atomic_t result_in_place = 0;
-sigset_t held_mask;
 
 // Every signal whose default would end the process without a crash: they
 // all end the run as TERM does, so none leaves the terminal unusable or a
@@ -49,7 +47,7 @@ sigset_t EndSignalSet() {
 }
 
 void EndBySignal(int signal_number) {
-  if (result_in_place) {
+  if (ThePosixHost.result_in_place) {
     // Nothing is left undone that matters: the run succeeded.
     HostConsoleFinishFromSignal(true);
     _exit(kExitSuccess);
@@ -113,13 +111,13 @@ void InstallEndSignals() {
   std::signal(SIGPIPE, SIG_IGN);
 }
 
-void NoteResultInPlace() { result_in_place = 1; }
+void NoteResultInPlace() { ThePosixHost.result_in_place = 1; }
 
-void ForgetResultInPlace() { result_in_place = 0; }
+void ForgetResultInPlace() { ThePosixHost.result_in_place = 0; }
 
 void HoldEndSignals() {
   sigset_t set = EndSignalSet();
-  sigprocmask(SIG_BLOCK, &set, &held_mask);
+  sigprocmask(SIG_BLOCK, &set, &ThePosixHost.held_mask);
 }
 
-void ReleaseEndSignals() { sigprocmask(SIG_SETMASK, &held_mask, nullptr); }
+void ReleaseEndSignals() { sigprocmask(SIG_SETMASK, &ThePosixHost.held_mask, nullptr); }

@@ -9,6 +9,7 @@
 
 #include "host/console_host.h"
 #include "host/dos_files.h"
+#include "host/host_state-win32.h"
 #include "host/wide_text-win32.h"
 
 namespace {
@@ -16,11 +17,6 @@ namespace {
 // The status Windows gives a process ended by Ctrl-C.
 constexpr UINT kExitInterrupted = 0xC000013A;
 
-HANDLE main_thread = nullptr;
-volatile LONG result_in_place = 0;
-// Held by the program's thread over a step that must not be cut in two,
-// and by the control thread once it ends the run.
-SRWLOCK end_lock = SRWLOCK_INIT;
 
 BOOL WINAPI EndByControl(DWORD event) {
   switch (event) {
@@ -29,11 +25,11 @@ BOOL WINAPI EndByControl(DWORD event) {
     default: return FALSE;
   }
   // One end at a time: a second event waits here until the process is gone.
-  AcquireSRWLockExclusive(&end_lock);
+  AcquireSRWLockExclusive(&TheWin32Host.end_lock);
   // Hold the program where it is, so that nothing moves while the files
   // are dropped and the console is given back.
-  if (main_thread != nullptr) SuspendThread(main_thread);
-  if (result_in_place) {
+  if (TheWin32Host.main_thread != nullptr) SuspendThread(TheWin32Host.main_thread);
+  if (TheWin32Host.result_in_place) {
     // Nothing is left undone that matters: the run succeeded.
     HostConsoleFinishFromSignal(true);
     ExitProcess(kExitSuccess);
@@ -71,15 +67,15 @@ void HostCommandLine(int* argc, char*** argv) {
 }
 
 void InstallEndSignals() {
-  DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &main_thread,
-                  THREAD_SUSPEND_RESUME, FALSE, 0);
+  DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(),
+                  &TheWin32Host.main_thread, THREAD_SUSPEND_RESUME, FALSE, 0);
   SetConsoleCtrlHandler(EndByControl, TRUE);
 }
 
-void NoteResultInPlace() { InterlockedExchange(&result_in_place, 1); }
+void NoteResultInPlace() { InterlockedExchange(&TheWin32Host.result_in_place, 1); }
 
-void ForgetResultInPlace() { InterlockedExchange(&result_in_place, 0); }
+void ForgetResultInPlace() { InterlockedExchange(&TheWin32Host.result_in_place, 0); }
 
-void HoldEndSignals() { AcquireSRWLockExclusive(&end_lock); }
+void HoldEndSignals() { AcquireSRWLockExclusive(&TheWin32Host.end_lock); }
 
-void ReleaseEndSignals() { ReleaseSRWLockExclusive(&end_lock); }
+void ReleaseEndSignals() { ReleaseSRWLockExclusive(&TheWin32Host.end_lock); }

@@ -9,13 +9,10 @@
 
 #include "host/console_host.h"
 #include "host/dos_files.h"
+#include "host/host_state.h"
 #include "host/host_text.h"
 
 namespace {
-
-bool end_by_throw = false;
-char end_diagnostic[8192];
-char end_notes[8192];
 
 void Keep(char* kept, std::size_t capacity, std::string_view text) {
   std::size_t n = text.size() < capacity - 1 ? text.size() : capacity - 1;
@@ -25,20 +22,25 @@ void Keep(char* kept, std::size_t capacity, std::string_view text) {
 
 }  // namespace
 
-void SetEndByThrow(bool by_throw) { end_by_throw = by_throw; }
+void SetEndByThrow(bool by_throw) { TheHost.end.by_throw = by_throw; }
 
-void SetEndDiagnostic(std::string_view line) { Keep(end_diagnostic, sizeof end_diagnostic, line); }
+void SetEndDiagnostic(std::string_view line) {
+  Keep(TheHost.end.diagnostic, sizeof TheHost.end.diagnostic, line);
+}
 
-void SetEndNotes(std::string_view lines) { Keep(end_notes, sizeof end_notes, lines); }
+void SetEndNotes(std::string_view lines) {
+  Keep(TheHost.end.notes, sizeof TheHost.end.notes, lines);
+}
 
 void EndProgram(int exit_code) {
   DosCloseAll();
   HostConsoleFinish();
-  if (end_by_throw) throw ProgramEnded{exit_code};
+  const ProgramEndState& end = TheHost.end;
+  if (end.by_throw) throw ProgramEnded{exit_code};
   std::fflush(stdout);  // after the transcript, also where both are one file
-  if (end_notes[0] != 0) HostWriteText(stderr, end_notes);
-  if (end_diagnostic[0] != 0) {
-    HostWriteText(stderr, end_diagnostic);
+  if (end.notes[0] != 0) HostWriteText(stderr, end.notes);
+  if (end.diagnostic[0] != 0) {
+    HostWriteText(stderr, end.diagnostic);
     HostWriteText(stderr, "\n");
   }
   std::exit(exit_code);

@@ -14,16 +14,9 @@
 #include <cstring>
 
 #include "host/dos_files.h"
+#include "host/host_state-posix.h"
 
 namespace {
-
-bool allowed = false;
-TreeOwner owner;
-bool acting = false;
-// The reason of a change that failed: every later try gives it again, as
-// a process left half changed must not go on.
-char refusal[256] = "";
-char identity_text[sizeof TreeOwner::name + 48] = "";
 
 // The password entry of a user, without getpwuid's shared record.
 bool EntryOf(uid_t uid, passwd* record, char* buffer, std::size_t size) {
@@ -95,21 +88,24 @@ int BecomeUser(const TreeOwner& user, const char** step) {
 }
 
 std::uint16_t Refused() {
-  DosNoteFailure(refusal, DosFailureKind::OwnerIdentity);
+  DosNoteFailure(ThePosixHost.identity.refusal, DosFailureKind::OwnerIdentity);
   return kDosAccessDenied;
 }
 
 }  // namespace
 
-void HostAllowOwnerIdentity(bool allow) { allowed = allow; }
+void HostAllowOwnerIdentity(bool allow) { ThePosixHost.identity.allowed = allow; }
 
-bool HostOwnerIdentityAllowed() { return allowed; }
+bool HostOwnerIdentityAllowed() { return ThePosixHost.identity.allowed; }
 
-const TreeOwner& HostTreeOwner() { return owner; }
+const TreeOwner& HostTreeOwner() { return ThePosixHost.identity.owner; }
 
-bool HostActsAsTreeOwner() { return acting; }
+bool HostActsAsTreeOwner() { return ThePosixHost.identity.acting; }
 
-const char* HostOwnerIdentityText() { return acting ? identity_text : ""; }
+const char* HostOwnerIdentityText() {
+  const OwnerIdentity& id = ThePosixHost.identity;
+  return id.acting ? id.text : "";
+}
 
 TreeOwner HostCurrentUser() {
   TreeOwner user;
@@ -119,7 +115,7 @@ TreeOwner HostCurrentUser() {
 }
 
 void HostForgetTreeOwner() {
-  if (!acting) owner = TreeOwner();
+  if (!ThePosixHost.identity.acting) ThePosixHost.identity.owner = TreeOwner();
 }
 
 TreeOwner TreeOwnerOf(const struct stat& file, const struct stat& directory) {
@@ -136,13 +132,15 @@ TreeOwner TreeOwnerOf(const struct stat& file, const struct stat& directory) {
 }
 
 std::uint16_t TakeTreeOwner(const struct stat& file, const struct stat& directory) {
-  if (refusal[0] != 0) return Refused();
-  if (acting) return 0;  // a file of the tree opened again: already that user
-  owner = TreeOwnerOf(file, directory);
-  if (!allowed || geteuid() != 0 || owner.uid == 0) return 0;
+  OwnerIdentity& id = ThePosixHost.identity;
+  const TreeOwner& owner = id.owner;
+  if (id.refusal[0] != 0) return Refused();
+  if (id.acting) return 0;  // a file of the tree opened again: already that user
+  id.owner = TreeOwnerOf(file, directory);
+  if (!id.allowed || geteuid() != 0 || owner.uid == 0) return 0;
   if (!owner.has_entry && owner.gid == 0) {
     // Nothing else says which group: root's is never taken.
-    std::snprintf(refusal, sizeof refusal,
+    std::snprintf(id.refusal, sizeof id.refusal,
                   "cannot act as %s, %s: no password entry, and the group is root's", owner.name,
                   WhoseTree(owner));
     return Refused();
@@ -150,13 +148,13 @@ std::uint16_t TakeTreeOwner(const struct stat& file, const struct stat& director
   const char* step = "";
   int error = BecomeUser(owner, &step);
   if (error > 0)
-    std::snprintf(refusal, sizeof refusal, "cannot act as %s, %s: %s: %s", owner.name,
+    std::snprintf(id.refusal, sizeof id.refusal, "cannot act as %s, %s: %s: %s", owner.name,
                   WhoseTree(owner), step, std::strerror(error));
   else if (error < 0)
-    std::snprintf(refusal, sizeof refusal, "cannot act as %s, %s: %s", owner.name,
+    std::snprintf(id.refusal, sizeof id.refusal, "cannot act as %s, %s: %s", owner.name,
                   WhoseTree(owner), step);
   if (error != 0) return Refused();
-  acting = true;
-  std::snprintf(identity_text, sizeof identity_text, "%s, %s", owner.name, WhoseTree(owner));
+  id.acting = true;
+  std::snprintf(id.text, sizeof id.text, "%s, %s", owner.name, WhoseTree(owner));
   return 0;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "inspect/board_terms.h"
+#include "host/host_state.h"
 #include "inspect/escape.h"
 #include "inspect/tree_facts.h"
 #include "inspect/tree_report.h"
@@ -189,8 +190,8 @@ TEST(InspectJson, SaysTheBoardListChangedWhileItWasReadAndGivesTheRunsVerdict) {
       ResetProgramForSteps();
       board_writes = 0;
       settle_after = settle;
-      if (settle >= 0) TheDosFaults.before_change_check = AddABoardAtCheck;
-      TheDosFaults.reread_pause = NoPause;
+      if (settle >= 0) TheHost.faults.before_change_check = AddABoardAtCheck;
+      TheHost.faults.reread_pause = NoPause;
       Output out = OutputToText(as_json ? &json : &text);
       TextTreeReport text_report(out, OutputCharset::Utf8);
       JsonTreeReport json_report(out);
@@ -211,8 +212,8 @@ TEST(InspectJson, SaysTheBoardListChangedWhileItWasReadAndGivesTheRunsVerdict) {
     WriteFileBytes(kBoardsPath, TreeBoards());
     ResetProgramForSteps();
     board_writes = 0;
-    if (settle >= 0) TheDosFaults.before_change_check = AddABoardAtCheck;
-    TheDosFaults.reread_pause = NoPause;
+    if (settle >= 0) TheHost.faults.before_change_check = AddABoardAtCheck;
+    TheHost.faults.reread_pause = NoPause;
     EXPECT_EQ(CheckTree("BBS"), settle == 0 ? CheckVerdict::WouldFail : CheckVerdict::WouldChange);
     bool said = text.find("\n  MBOARDS.DAT changed while it was read") != std::string::npos;
     EXPECT_EQ(said, settle >= 0) << text;
@@ -258,8 +259,8 @@ TEST(InspectJson, AReadingBegunAgainForgetsTheEarlierOne) {
     WriteFileBytes(kBoardsPath, c.first);
     ResetProgramForSteps();
     next_version = c.last;
-    TheDosFaults.before_change_check = WriteNextVersionAtCheck;
-    TheDosFaults.reread_pause = NoPause;
+    TheHost.faults.before_change_check = WriteNextVersionAtCheck;
+    TheHost.faults.reread_pause = NoPause;
     TreeFacts facts = InspectTree("BBS");
     ASSERT_FALSE(facts.failure) << facts.failure->messages;
     EXPECT_TRUE(facts.board_list_changed);
@@ -288,9 +289,9 @@ void StartVirtualClock() {
   virtual_wall_start = DosWallClock();
   virtual_steady = 0;
   virtual_pauses = 0;
-  TheDosFaults.wall_clock = VirtualWall;
-  TheDosFaults.steady_clock = VirtualSteady;
-  TheDosFaults.settle_pause = VirtualPause;
+  TheHost.faults.wall_clock = VirtualWall;
+  TheHost.faults.steady_clock = VirtualSteady;
+  TheHost.faults.settle_pause = VirtualPause;
 }
 
 // A tree made just now is waited for as qorvin waits for it, and the

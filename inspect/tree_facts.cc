@@ -6,6 +6,7 @@
 #include "files/settle.h"
 #include "host/console_memory.h"
 #include "host/dos_files.h"
+#include "host/host_state.h"
 #include "host/process.h"
 #include "host/tree_owner.h"
 #include "inspect/tree_report.h"
@@ -234,7 +235,7 @@ RunFailure FailureOfRun() {
   std::string host_path(unmapped ? "" : failed.host_path.view());
   std::string_view dos = failed.dos_path.view();
   char drive = dos.size() >= 2 && dos[1] == ':' ? UpperCaseChar(dos[0]) : 0;
-  return RunFailure{failed.step, TheMemoryConsole.messages,
+  return RunFailure{failed.step, TheHost.memory.messages,
                     host_path.empty() ? "" : HostAbsolutePath(host_path),
                     std::string(failed.reason.view()), failed.kind, drive,
                     std::string(failed.as_owner.view())};
@@ -245,11 +246,11 @@ RunFailure FailureOfRun() {
 // stays in force, so that a test can disturb the files the forecast reads
 // (the programs never set one).
 void ResetForForecast() {
-  DosFaultPlan plan = TheDosFaults;
+  DosFaultPlan plan = TheHost.faults;
   int settle_seconds = TheSettle.seconds;
   bool owner_identity = HostOwnerIdentityAllowed();
   ResetProgramForSteps();
-  TheDosFaults = plan;
+  TheHost.faults = plan;
   HostAllowOwnerIdentity(owner_identity);
   ResetSettle(settle_seconds);
 }

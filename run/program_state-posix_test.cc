@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/dos_files.h"
+#include "host/host_state.h"
 #include "host/process.h"
 #include "run/program_state.h"
 #include "run/run_sequence.h"
@@ -32,7 +33,7 @@ std::string MakeTree(const std::string& name, const std::string& boards) {
 int RunTree(const std::string& root, void (*before_rename)() = nullptr) {
   fs::current_path(root);
   ResetProgramForSteps();
-  TheDosFaults.before_rename = before_rename;
+  TheHost.faults.before_rename = before_rename;
   return ExitCodeOf([] { RunSequence(1, "C:\\BBS"); });
 }
 

@@ -7,21 +7,12 @@
 #include "files/converter_settings.h"
 #include "files/settle.h"
 #include "files/share_mode.h"
-#include "host/console_memory.h"
-#include "host/dos_files.h"
-#include "host/process.h"
-#include "host/tree_owner.h"
+#include "host/host_state.h"
 #include "run/run_record.h"
 #include "screen/console.h"
 
 void ResetProgramForSteps() {
-  DosCloseAll();
-  DosForgetLastFailure();
-  DosResetFaults();
-  DosClearDrives();
-  HostForgetTreeOwner();
-  HostAllowOwnerIdentity(false);
-  DosPretendVersion(7);
+  ResetHost();
   OpenMode = 2;
   // Steps run in-process read what their caller has just made, as the
   // tests' programs do with --settle=0; a test of the rule sets its own.
@@ -32,10 +23,5 @@ void ResetProgramForSteps() {
   ClearStepFailure();
   ForgetConfigFile();
   BeginConfigLines(TheConfigLines);
-  MemoryConsoleReset();
   ConsoleReset(kLightGrey, kBlack);
-  ForgetResultInPlace();
-  SetEndByThrow(true);
-  SetEndDiagnostic("");
-  SetEndNotes("");
 }

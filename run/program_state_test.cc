@@ -8,6 +8,7 @@
 #include "files/share_mode.h"
 #include "host/console_memory.h"
 #include "host/dos_files.h"
+#include "host/host_state.h"
 #include "host/process.h"
 #include "host/tree_owner.h"
 #include "run/run_sequence.h"
@@ -20,7 +21,7 @@ TEST(ProgramStateTest, ResetUndoesWhatAFailedRunLeft) {
   ScopedTempDir dir;
   ResetProgramForSteps();
   WriteFileBytes("QORVIN.CFG", "DRIVE_C /somewhere\r\n");
-  TheDosFaults.read_fails_at = 7;
+  TheHost.faults.read_fails_at = 7;
   DosPretendVersion(2);
   OpenMode = 0x40;
   LastDosError = 5;
@@ -28,7 +29,7 @@ TEST(ProgramStateTest, ResetUndoesWhatAFailedRunLeft) {
   HostAllowOwnerIdentity(true);
   ASSERT_EQ(ExitCodeOf([] { RunSequence(1, "NOWHERE"); }), kExitFailure);
   ASSERT_EQ(TheStepFailure.step, FailedStep::ReadSystemStatus);
-  ASSERT_FALSE(TheMemoryConsole.messages.empty());
+  ASSERT_FALSE(TheHost.memory.messages.empty());
   ASSERT_FALSE(DosDriveRoot('C').empty());
   ASSERT_NE(DosLastFailureKind(), DosFailureKind::None);
   // A note that the run's end left on the screen, over a text.
@@ -42,15 +43,15 @@ TEST(ProgramStateTest, ResetUndoesWhatAFailedRunLeft) {
   EXPECT_EQ(TheStepFailure.step, FailedStep::None);
   EXPECT_TRUE(TheStepFailure.dos_path.empty());
   EXPECT_TRUE(DosDriveRoot('C').empty());
-  EXPECT_EQ(TheDosFaults.read_fails_at, 0);
-  EXPECT_EQ(TheDosFaults.opens, 0);
+  EXPECT_EQ(TheHost.faults.read_fails_at, 0);
+  EXPECT_EQ(TheHost.faults.opens, 0);
   EXPECT_EQ(DosVersionMajor(), 7);
   EXPECT_EQ(OpenMode, 2);
   EXPECT_EQ(LastDosError, 0);
-  EXPECT_EQ(TheMemoryConsole.messages, "");
+  EXPECT_EQ(TheHost.memory.messages, "");
   EXPECT_EQ(MemoryConsoleUnreadKeys(), 0);
-  EXPECT_EQ(TheConsole.text_color, 7);
-  EXPECT_EQ(TheConsole.background, 0);
+  EXPECT_EQ(TheHost.cells.text_color, 7);
+  EXPECT_EQ(TheHost.cells.background, 0);
   EXPECT_STREQ(DosLastFailureReason(), "");
   EXPECT_STREQ(DosLastHostPath(), "");
   EXPECT_EQ(DosLastFailureKind(), DosFailureKind::None);

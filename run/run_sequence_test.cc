@@ -10,6 +10,7 @@
 #include "failure/run_failure.h"
 #include "host/console_memory.h"
 #include "host/dos_files.h"
+#include "host/host_state.h"
 #include "host/process.h"
 #include "run/run_record.h"
 #include "screen/console.h"
@@ -115,21 +116,21 @@ TEST_F(RunSequenceTest, FailureMessageStandsInTheWindowOfItsPhase) {
       EXPECT_EQ(CellAt(s, column, c.row).text_color, c.text_color) << column;
       EXPECT_EQ(CellAt(s, column, c.row).background, c.background) << column;
     }
-    EXPECT_EQ(TheMemoryConsole.bells, c.bells);
+    EXPECT_EQ(TheHost.memory.bells, c.bells);
     EXPECT_EQ(RowText(s, 1) == kTopRow, c.banner);
     if (!c.banner) {
       // Rows 1 to 24 were cleared in the console's colours; row 25 was not.
       EXPECT_EQ(RowText(s, 2), Spaces(80));
       EXPECT_EQ(CellAt(s, 80, 24).background, 3);
       EXPECT_EQ(RowText(s, 25), std::string(80, '#'));
-      EXPECT_EQ(TheMemoryConsole.pause_count, 0);
+      EXPECT_EQ(TheHost.memory.pause_count, 0);
     }
     // The cursor was hidden first thing, and the exit screen never came.
-    ASSERT_GE(TheMemoryConsole.shape_count, 1);
-    EXPECT_EQ(TheMemoryConsole.shapes[0][0], 14);
-    EXPECT_EQ(TheMemoryConsole.shapes[0][1], 0);
-    for (int i = 0; i < TheMemoryConsole.pause_count; ++i)
-      EXPECT_NE(TheMemoryConsole.pauses[i], 30u) << "pause " << i;
+    ASSERT_GE(TheHost.memory.shape_count, 1);
+    EXPECT_EQ(TheHost.memory.shapes[0][0], 14);
+    EXPECT_EQ(TheHost.memory.shapes[0][1], 0);
+    for (int i = 0; i < TheHost.memory.pause_count; ++i)
+      EXPECT_NE(TheHost.memory.pauses[i], 30u) << "pause " << i;
   }
 }
 
@@ -183,8 +184,8 @@ TEST_F(RunSequenceTest, QorvinCfgIsReadOnceBeforeTheTree) {
   WriteTree(kAll);
   WriteFileBytes("QORVIN.CFG", "FOLDER_PATH .\r\nINCLUDE_LOCAL\r\n");
   // Inside every open after the first: a second reading would find no file.
-  TheDosFaults.after_walk = [] {
-    if (TheDosFaults.opens > 1) std::filesystem::remove("QORVIN.CFG");
+  TheHost.faults.after_walk = [] {
+    if (TheHost.faults.opens > 1) std::filesystem::remove("QORVIN.CFG");
   };
   EXPECT_EQ(ExitCodeOfRun(1, "."), kExitSuccess);
   EXPECT_TRUE(TheRun.settings.IncludeLocal);
@@ -204,17 +205,17 @@ TEST_F(RunSequenceTest, QorvinCfgIsReadOnceBeforeTheTree) {
     ScopedTempDir tree;
     ResetProgramForSteps();
     WriteTree(kAll);
-    TheDosFaults.open_fails_at = c.open_fails_at;
-    TheDosFaults.read_fails_at = c.read_fails_at;
-    TheDosFaults.error = kDosAccessDenied;
+    TheHost.faults.open_fails_at = c.open_fails_at;
+    TheHost.faults.read_fails_at = c.read_fails_at;
+    TheHost.faults.error = kDosAccessDenied;
     EXPECT_EQ(ExitCodeOfRun(1, "."), kExitFailure);
     EXPECT_EQ(TheStepFailure.step, FailedStep::ReadConfiguration);
     EXPECT_EQ(TheStepFailure.host_path,
               std::filesystem::path(tree.path + "/QORVIN.CFG").make_preferred().string());
-    EXPECT_EQ(TheMemoryConsole.messages, c.line + "\n");
-    EXPECT_EQ(TheConsole.window.y1, c.window_top);
+    EXPECT_EQ(TheHost.memory.messages, c.line + "\n");
+    EXPECT_EQ(TheHost.cells.window.y1, c.window_top);
     // STATUS.DAT was read, and the banner drawn, before the step spoke.
-    EXPECT_EQ(RowText(TheConsole, 1), kTopRow);
+    EXPECT_EQ(RowText(TheHost.cells, 1), kTopRow);
     EXPECT_EQ(TheRun.reached, RunStage::StatusRead);
   }
 }
@@ -239,15 +240,15 @@ TEST_F(RunSequenceTest, WrongArgumentCountShowsTheUsageScreenForTenSeconds) {
 
     EXPECT_EQ(ExitCodeOfRun(count, "."), kExitUsage);
 
-    const MemoryConsole& m = TheMemoryConsole;
+    const MemoryConsole& m = TheHost.memory;
     ASSERT_EQ(m.pause_count, 2);
     EXPECT_EQ(m.pauses[0], 1000u);   // the banner's second
     EXPECT_EQ(m.pauses[1], 10000u);  // the usage wait
     EXPECT_EQ(m.keys_read, 0);
     EXPECT_EQ(m.shapes[0][0], 14);
     EXPECT_EQ(m.shapes[0][1], 0);
-    EXPECT_EQ(TheDosFaults.opens, 0);
-    EXPECT_EQ(TheDosFaults.creates, 0);
+    EXPECT_EQ(TheHost.faults.opens, 0);
+    EXPECT_EQ(TheHost.faults.creates, 0);
     EXPECT_FALSE(PathExists("FOLDER.FD"));
 
     const Console& s = Snapshots()[1].console;
@@ -282,7 +283,7 @@ TEST_F(RunSequenceTest, SuccessfulRunPausesAsItGoesAndRestoresTheCursor) {
 
   EXPECT_EQ(ExitCodeOfRun(1, "."), kExitSuccess);
 
-  const MemoryConsole& m = TheMemoryConsole;
+  const MemoryConsole& m = TheHost.memory;
   // Banner 1000, "Done!" 2000, ten seconds of exit screen in checks of
   // 50 ms, 21 closing steps.
   ASSERT_EQ(m.pause_count, 1 + 1 + 200 + 21);
@@ -306,11 +307,11 @@ TEST_F(RunSequenceTest, SuccessfulRunPausesAsItGoesAndRestoresTheCursor) {
   EXPECT_EQ(m.shapes[0][1], 0);
   EXPECT_EQ(m.shapes[12][0], 6);
   EXPECT_EQ(m.shapes[12][1], 7);
-  EXPECT_EQ(TheConsole.cursor_start, 6);
-  EXPECT_EQ(TheConsole.cursor_end, 7);
+  EXPECT_EQ(TheHost.cells.cursor_start, 6);
+  EXPECT_EQ(TheHost.cells.cursor_end, 7);
 
-  EXPECT_TRUE(SameRect(TheConsole.window, {1, 1, 80, 25}));
-  EXPECT_EQ(RowText(TheConsole, 8), Spaces(80));
+  EXPECT_TRUE(SameRect(TheHost.cells.window, {1, 1, 80, 25}));
+  EXPECT_EQ(RowText(TheHost.cells, 8), Spaces(80));
   EXPECT_EQ(ReadFileBytes("FOLDER.FD"), "");
 }
 

@@ -3,16 +3,17 @@
 #include "screen/console.h"
 
 #include "host/console_host.h"
+#include "host/host_state.h"
 
 namespace {
 
 std::string_view result_word;
 
 Cell Blank() {
-  return Cell{' ', TheConsole.text_color, TheConsole.background};
+  return Cell{' ', TheHost.cells.text_color, TheHost.cells.background};
 }
 
-Cell& At(int column, int row) { return TheConsole.cells[row - 1][column - 1]; }
+Cell& At(int column, int row) { return TheHost.cells.cells[row - 1][column - 1]; }
 
 // The cells a note covers, to be put back.
 struct NoteCells {
@@ -22,7 +23,7 @@ struct NoteCells {
 NoteCells note;
 
 void ScrollWindowUp() {
-  const Rect& w = TheConsole.window;
+  const Rect& w = TheHost.cells.window;
   for (int row = w.y1; row < w.y2; ++row)
     for (int column = w.x1; column <= w.x2; ++column)
       At(column, row) = At(column, row + 1);
@@ -30,18 +31,18 @@ void ScrollWindowUp() {
 }
 
 void LineFeed() {
-  if (TheConsole.cursor_y < TheConsole.window.y2) ++TheConsole.cursor_y;
+  if (TheHost.cells.cursor_y < TheHost.cells.window.y2) ++TheHost.cells.cursor_y;
   else ScrollWindowUp();
 }
 
 void PutGlyph(char c) {
-  At(TheConsole.cursor_x, TheConsole.cursor_y) =
-      Cell{static_cast<std::uint8_t>(c), TheConsole.text_color,
-           TheConsole.background};
-  if (TheConsole.cursor_x < TheConsole.window.x2) {
-    ++TheConsole.cursor_x;
+  At(TheHost.cells.cursor_x, TheHost.cells.cursor_y) =
+      Cell{static_cast<std::uint8_t>(c), TheHost.cells.text_color,
+           TheHost.cells.background};
+  if (TheHost.cells.cursor_x < TheHost.cells.window.x2) {
+    ++TheHost.cells.cursor_x;
   } else {
-    TheConsole.cursor_x = TheConsole.window.x1;
+    TheHost.cells.cursor_x = TheHost.cells.window.x1;
     LineFeed();
   }
 }
@@ -51,10 +52,10 @@ void WriteCharacters(std::string_view text) {
     switch (c) {
       case 7: HostBell(); break;
       case 8:
-        if (TheConsole.cursor_x > TheConsole.window.x1) --TheConsole.cursor_x;
+        if (TheHost.cells.cursor_x > TheHost.cells.window.x1) --TheHost.cells.cursor_x;
         break;
       case 10: LineFeed(); break;
-      case 13: TheConsole.cursor_x = TheConsole.window.x1; break;
+      case 13: TheHost.cells.cursor_x = TheHost.cells.window.x1; break;
       default: PutGlyph(c);
     }
   }
@@ -72,22 +73,22 @@ void ConsoleSetWindow(int x1, int y1, int x2, int y2) {
   if (!(1 <= x1 && x1 <= x2 && x2 <= kScreenColumns && 1 <= y1 && y1 <= y2 &&
         y2 <= kScreenRows))
     return;
-  TheConsole.window = Rect{static_cast<std::uint8_t>(x1), static_cast<std::uint8_t>(y1),
+  TheHost.cells.window = Rect{static_cast<std::uint8_t>(x1), static_cast<std::uint8_t>(y1),
                            static_cast<std::uint8_t>(x2), static_cast<std::uint8_t>(y2)};
-  TheConsole.cursor_x = TheConsole.window.x1;
-  TheConsole.cursor_y = TheConsole.window.y1;
+  TheHost.cells.cursor_x = TheHost.cells.window.x1;
+  TheHost.cells.cursor_y = TheHost.cells.window.y1;
 }
 
-void ConsoleSetTextColor(std::uint8_t color) { TheConsole.text_color = color & 15; }
+void ConsoleSetTextColor(std::uint8_t color) { TheHost.cells.text_color = color & 15; }
 
-void ConsoleSetBackground(std::uint8_t color) { TheConsole.background = color & 7; }
+void ConsoleSetBackground(std::uint8_t color) { TheHost.cells.background = color & 7; }
 
 void ConsoleClear() {
-  const Rect& w = TheConsole.window;
+  const Rect& w = TheHost.cells.window;
   for (int row = w.y1; row <= w.y2; ++row)
     for (int column = w.x1; column <= w.x2; ++column) At(column, row) = Blank();
-  TheConsole.cursor_x = w.x1;
-  TheConsole.cursor_y = w.y1;
+  TheHost.cells.cursor_x = w.x1;
+  TheHost.cells.cursor_y = w.y1;
 }
 
 void ConsoleWrite(std::string_view text) {
@@ -118,15 +119,15 @@ void ConsolePause(unsigned milliseconds) { HostPause(milliseconds); }
 void ConsoleShow() { HostRefresh(); }
 
 void ConsoleShowNote(std::string_view text) {
-  note.x = TheConsole.cursor_x;
-  note.y = TheConsole.cursor_y;
-  int room = TheConsole.window.x2 - note.x + 1;
+  note.x = TheHost.cells.cursor_x;
+  note.y = TheHost.cells.cursor_y;
+  int room = TheHost.cells.window.x2 - note.x + 1;
   note.length = static_cast<int>(text.size()) < room ? static_cast<int>(text.size()) : room;
   for (int i = 0; i < note.length; ++i) {
     Cell& cell = At(note.x + i, note.y);
     note.covered[i] = cell;
-    cell = Cell{static_cast<std::uint8_t>(text[i]), TheConsole.text_color,
-                TheConsole.background};
+    cell = Cell{static_cast<std::uint8_t>(text[i]), TheHost.cells.text_color,
+                TheHost.cells.background};
   }
   HostRefresh();
 }
@@ -146,8 +147,8 @@ std::uint8_t ConsoleReadKey() {
 }
 
 void ConsoleSetCursorShape(std::uint8_t start_line, std::uint8_t end_line) {
-  TheConsole.cursor_start = start_line;
-  TheConsole.cursor_end = end_line;
+  TheHost.cells.cursor_start = start_line;
+  TheHost.cells.cursor_end = end_line;
   HostCursorShape(start_line, end_line);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/console_memory.h"
+#include "host/host_state.h"
 #include "tests/support/screen_support.h"
 #include "tests/support/test_support.h"
 
@@ -19,13 +20,13 @@ struct ConsoleTest : CleanSlateTest {
 };
 
 void ExpectCursor(int column, int row) {
-  EXPECT_EQ(TheConsole.cursor_x, column);
-  EXPECT_EQ(TheConsole.cursor_y, row);
+  EXPECT_EQ(TheHost.cells.cursor_x, column);
+  EXPECT_EQ(TheHost.cells.cursor_y, row);
 }
 
 void ExpectWindow(Rect expected) {
-  EXPECT_TRUE(SameRect(TheConsole.window, expected))
-      << "window " << RectText(TheConsole.window) << ", expected " << RectText(expected);
+  EXPECT_TRUE(SameRect(TheHost.cells.window, expected))
+      << "window " << RectText(TheHost.cells.window) << ", expected " << RectText(expected);
 }
 
 // --- Windows ---------------------------------------------------------------
@@ -55,7 +56,7 @@ TEST_F(ConsoleTest, RefusedWindowKeepsWindowAndCursorAndClearActsOnIt) {
     for (int row = 1; row <= kScreenRows; ++row)
       for (int column = 1; column <= kScreenColumns; ++column) {
         bool inside = Inside({10, 5, 30, 15}, column, row);
-        ASSERT_EQ(CellAt(TheConsole, column, row).background, inside ? 3 : 0)
+        ASSERT_EQ(CellAt(TheHost.cells, column, row).background, inside ? 3 : 0)
             << "cell " << column << "," << row;
       }
   }
@@ -77,11 +78,11 @@ TEST_F(ConsoleTest, AcceptedWindowBecomesCurrentWithCursorAtItsTopLeft) {
 
 TEST_F(ConsoleTest, ColoursChangeOneAtATime) {
   ConsoleSetTextColor(14);
-  EXPECT_EQ(TheConsole.text_color, 14);
-  EXPECT_EQ(TheConsole.background, 0);
+  EXPECT_EQ(TheHost.cells.text_color, 14);
+  EXPECT_EQ(TheHost.cells.background, 0);
   ConsoleSetBackground(4);
-  EXPECT_EQ(TheConsole.text_color, 14);
-  EXPECT_EQ(TheConsole.background, 4);
+  EXPECT_EQ(TheHost.cells.text_color, 14);
+  EXPECT_EQ(TheHost.cells.background, 4);
 }
 
 TEST_F(ConsoleTest, ClearBlanksOnlyTheWindowInTheCurrentColoursAndHomesTheCursor) {
@@ -93,7 +94,7 @@ TEST_F(ConsoleTest, ClearBlanksOnlyTheWindowInTheCurrentColoursAndHomesTheCursor
   ExpectCursor(5, 3);
   for (int row = 1; row <= kScreenRows; ++row)
     for (int column = 1; column <= kScreenColumns; ++column) {
-      const Cell& cell = CellAt(TheConsole, column, row);
+      const Cell& cell = CellAt(TheHost.cells, column, row);
       if (Inside({5, 3, 9, 6}, column, row)) {
         ASSERT_EQ(cell.glyph, ' ');
         ASSERT_EQ(cell.text_color, 12);
@@ -112,12 +113,12 @@ TEST_F(ConsoleTest, WritingPutsEachCharacterInTheCurrentColoursAndWrapsAtTheRigh
   ConsoleSetTextColor(11);
   ConsoleSetBackground(1);
   ConsoleWrite("abcdefg");
-  EXPECT_EQ(RowText(TheConsole, 5, 9, 15), ".abcde.");
-  EXPECT_EQ(RowText(TheConsole, 6, 9, 15), ".fg....");
+  EXPECT_EQ(RowText(TheHost.cells, 5, 9, 15), ".abcde.");
+  EXPECT_EQ(RowText(TheHost.cells, 6, 9, 15), ".fg....");
   ExpectCursor(12, 6);
-  EXPECT_EQ(CellAt(TheConsole, 10, 5).text_color, 11);
-  EXPECT_EQ(CellAt(TheConsole, 11, 6).background, 1);
-  EXPECT_EQ(CellAt(TheConsole, 12, 6).background, 0);  // not written
+  EXPECT_EQ(CellAt(TheHost.cells, 10, 5).text_color, 11);
+  EXPECT_EQ(CellAt(TheHost.cells, 11, 6).background, 1);
+  EXPECT_EQ(CellAt(TheHost.cells, 12, 6).background, 0);  // not written
 }
 
 TEST_F(ConsoleTest, TextAsWideAsTheWindowLeavesTheCursorAtTheNextRowsStart) {
@@ -126,7 +127,7 @@ TEST_F(ConsoleTest, TextAsWideAsTheWindowLeavesTheCursorAtTheNextRowsStart) {
   ExpectCursor(10, 6);
   ConsoleDraw("67890");
   ExpectCursor(10, 7);
-  EXPECT_EQ(RowText(TheConsole, 5, 10, 14), "12345");  // nothing scrolled
+  EXPECT_EQ(RowText(TheHost.cells, 5, 10, 14), "12345");  // nothing scrolled
 }
 
 TEST_F(ConsoleTest, PastTheBottomRowOnlyTheWindowScrollsAndTheNewRowIsBlank) {
@@ -134,30 +135,30 @@ TEST_F(ConsoleTest, PastTheBottomRowOnlyTheWindowScrollsAndTheNewRowIsBlank) {
   ConsoleWrite("1111122222333");
   ConsoleSetBackground(6);
   ConsoleWrite("33");  // the last cell of the window: the wrap scrolls
-  EXPECT_EQ(RowText(TheConsole, 4, 9, 15), ".......");
-  EXPECT_EQ(RowText(TheConsole, 5, 9, 15), ".22222.");
-  EXPECT_EQ(RowText(TheConsole, 6, 9, 15), ".33333.");
-  EXPECT_EQ(RowText(TheConsole, 7, 9, 15), ".     .");
-  EXPECT_EQ(RowText(TheConsole, 8, 9, 15), ".......");
+  EXPECT_EQ(RowText(TheHost.cells, 4, 9, 15), ".......");
+  EXPECT_EQ(RowText(TheHost.cells, 5, 9, 15), ".22222.");
+  EXPECT_EQ(RowText(TheHost.cells, 6, 9, 15), ".33333.");
+  EXPECT_EQ(RowText(TheHost.cells, 7, 9, 15), ".     .");
+  EXPECT_EQ(RowText(TheHost.cells, 8, 9, 15), ".......");
   ExpectCursor(10, 7);
   for (int column = 10; column <= 14; ++column)
-    EXPECT_EQ(CellAt(TheConsole, column, 7).background, 6);
+    EXPECT_EQ(CellAt(TheHost.cells, column, 7).background, 6);
   // The scrolled rows keep their colours: the first three 3s were written
   // before the background changed.
-  EXPECT_EQ(CellAt(TheConsole, 10, 6).background, 0);
-  EXPECT_EQ(CellAt(TheConsole, 14, 6).background, 6);
+  EXPECT_EQ(CellAt(TheHost.cells, 10, 6).background, 0);
+  EXPECT_EQ(CellAt(TheHost.cells, 14, 6).background, 6);
 }
 
 TEST_F(ConsoleTest, LineFeedScrollsOnlyAtTheBottomRow) {
   ConsoleSetWindow(1, 1, 80, 3);
   ConsoleWrite("top\n");
   ConsoleWrite("mid\n");
-  EXPECT_EQ(RowText(TheConsole, 1, 1, 3), "top");
+  EXPECT_EQ(RowText(TheHost.cells, 1, 1, 3), "top");
   ExpectCursor(7, 3);  // a line feed keeps the column
   ConsoleWrite("\n");
-  EXPECT_EQ(RowText(TheConsole, 1, 1, 6), "...mid");
-  EXPECT_EQ(RowText(TheConsole, 3, 1, 6), "      ");
-  EXPECT_EQ(RowText(TheConsole, 4, 1, 3), "...");
+  EXPECT_EQ(RowText(TheHost.cells, 1, 1, 6), "...mid");
+  EXPECT_EQ(RowText(TheHost.cells, 3, 1, 6), "      ");
+  EXPECT_EQ(RowText(TheHost.cells, 4, 1, 3), "...");
   ExpectCursor(7, 3);
 }
 
@@ -183,28 +184,28 @@ TEST_F(ConsoleTest, ControlCharacters) {
     PaintScreen('.', 7, 0);
     ConsoleSetWindow(10, 5, 15, 8);
     ConsoleWrite(c.text);
-    EXPECT_EQ(RowText(TheConsole, 5, 9, 16), c.row5);
+    EXPECT_EQ(RowText(TheHost.cells, 5, 9, 16), c.row5);
     ExpectCursor(c.cursor_x, c.cursor_y);
-    EXPECT_EQ(TheMemoryConsole.bells, c.bells);
+    EXPECT_EQ(TheHost.memory.bells, c.bells);
   }
 }
 
 TEST_F(ConsoleTest, LineFeedAfterTextKeepsTheColumnAndLineEndReturns) {
   ConsoleSetWindow(10, 5, 15, 8);
   ConsoleWrite("ab\ncd");
-  EXPECT_EQ(RowText(TheConsole, 6, 9, 16), "...cd...");
+  EXPECT_EQ(RowText(TheHost.cells, 6, 9, 16), "...cd...");
   ConsoleWriteLine("!");
   ExpectCursor(10, 7);
-  EXPECT_EQ(RowText(TheConsole, 6, 9, 16), "...cd!..");
+  EXPECT_EQ(RowText(TheHost.cells, 6, 9, 16), "...cd!..");
 }
 
 TEST_F(ConsoleTest, MessagesAreRecordedAndArtIsNot) {
   ConsoleWriteLine("\a\a\aUnable to read X!");
   ConsoleDraw("art");
   ConsoleWrite("tail");
-  EXPECT_EQ(TheMemoryConsole.messages, "Unable to read X!\ntail");
-  EXPECT_EQ(RowText(TheConsole, 2, 1, 7), "arttail");
-  EXPECT_EQ(TheMemoryConsole.bells, 3);
+  EXPECT_EQ(TheHost.memory.messages, "Unable to read X!\ntail");
+  EXPECT_EQ(RowText(TheHost.cells, 2, 1, 7), "arttail");
+  EXPECT_EQ(TheHost.memory.bells, 3);
 }
 
 // --- Keys, pauses, cursor shape ---------------------------------------------
@@ -219,13 +220,13 @@ TEST_F(ConsoleTest, KeyPendingDoesNotTakeTheKey) {
   EXPECT_TRUE(ConsoleKeyPending());
   EXPECT_EQ(ConsoleReadKey(), 'a');
   EXPECT_FALSE(ConsoleKeyPending());
-  EXPECT_EQ(TheMemoryConsole.keys_read, 1);
+  EXPECT_EQ(TheHost.memory.keys_read, 1);
 }
 
 TEST_F(ConsoleTest, ReadKeyWaitsForTheNextKey) {
   MemoryConsoleAddKey(3000, 27);
   EXPECT_EQ(ConsoleReadKey(), 27);
-  EXPECT_EQ(TheMemoryConsole.now_ms, 3000u);
+  EXPECT_EQ(TheHost.memory.now_ms, 3000u);
 }
 
 TEST_F(ConsoleTest, KeyWithoutCharacterCodeReadsAsZeroThenItsScanCode) {
@@ -241,22 +242,22 @@ TEST_F(ConsoleTest, KeyWithoutCharacterCodeReadsAsZeroThenItsScanCode) {
 TEST_F(ConsoleTest, PauseIsNotShortenedByAKey) {
   MemoryConsoleAddKey(10, 'k');
   ConsolePause(2000);
-  EXPECT_EQ(TheMemoryConsole.now_ms, 2000u);
-  ASSERT_EQ(TheMemoryConsole.pause_count, 1);
-  EXPECT_EQ(TheMemoryConsole.pauses[0], 2000u);
+  EXPECT_EQ(TheHost.memory.now_ms, 2000u);
+  ASSERT_EQ(TheHost.memory.pause_count, 1);
+  EXPECT_EQ(TheHost.memory.pauses[0], 2000u);
   EXPECT_EQ(MemoryConsoleUnreadKeys(), 1);
 }
 
 TEST_F(ConsoleTest, CursorShapeGoesToTheHostAndStays) {
   ConsoleSetCursorShape(14, 0);
-  EXPECT_EQ(TheConsole.cursor_start, 14);
-  EXPECT_EQ(TheConsole.cursor_end, 0);
+  EXPECT_EQ(TheHost.cells.cursor_start, 14);
+  EXPECT_EQ(TheHost.cells.cursor_end, 0);
   ConsoleSetWindow(1, 1, 10, 10);
   ConsoleClear();
-  EXPECT_EQ(TheConsole.cursor_start, 14);
-  ASSERT_EQ(TheMemoryConsole.shape_count, 1);
-  EXPECT_EQ(TheMemoryConsole.shapes[0][0], 14);
-  EXPECT_EQ(TheMemoryConsole.shapes[0][1], 0);
+  EXPECT_EQ(TheHost.cells.cursor_start, 14);
+  ASSERT_EQ(TheHost.memory.shape_count, 1);
+  EXPECT_EQ(TheHost.memory.shapes[0][0], 14);
+  EXPECT_EQ(TheHost.memory.shapes[0][1], 0);
 }
 
 }  // namespace

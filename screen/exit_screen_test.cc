@@ -9,6 +9,7 @@
 
 #include "host/console_memory.h"
 #include "host/documents.h"
+#include "host/host_state.h"
 #include "screen/console.h"
 #include "tests/support/screen_support.h"
 #include "tests/support/test_support.h"
@@ -93,7 +94,7 @@ TEST_F(ExitScreenTest, BoxRowsOverTheShadeAndTheirColours) {
   EXPECT_EQ(s.cursor_y, 22);
   EXPECT_EQ(RowText(s, 1), Glyphs(178, 80));
   // The screen is art: nothing of it is a message.
-  EXPECT_EQ(TheMemoryConsole.messages, "");
+  EXPECT_EQ(TheHost.memory.messages, "");
 }
 
 // The rows that point to the documents name what this platform's package
@@ -176,16 +177,16 @@ struct WaitCase {
 constexpr unsigned kCheckMs = 50;
 
 void ExpectEndState() {
-  EXPECT_TRUE(SameRect(TheConsole.window, {1, 1, 80, 25}));
-  EXPECT_EQ(TheConsole.text_color, 15);
-  EXPECT_EQ(TheConsole.background, 0);
-  EXPECT_EQ(TheConsole.cursor_x, 1);
-  EXPECT_EQ(TheConsole.cursor_y, 1);
-  EXPECT_EQ(TheConsole.cursor_start, 6);
-  EXPECT_EQ(TheConsole.cursor_end, 7);
+  EXPECT_TRUE(SameRect(TheHost.cells.window, {1, 1, 80, 25}));
+  EXPECT_EQ(TheHost.cells.text_color, 15);
+  EXPECT_EQ(TheHost.cells.background, 0);
+  EXPECT_EQ(TheHost.cells.cursor_x, 1);
+  EXPECT_EQ(TheHost.cells.cursor_y, 1);
+  EXPECT_EQ(TheHost.cells.cursor_start, 6);
+  EXPECT_EQ(TheHost.cells.cursor_end, 7);
   for (int row = 1; row <= kScreenRows; ++row)
     for (int column = 1; column <= kScreenColumns; ++column) {
-      const Cell& cell = CellAt(TheConsole, column, row);
+      const Cell& cell = CellAt(TheHost.cells, column, row);
       ASSERT_EQ(cell.glyph, ' ') << column << "," << row;
       ASSERT_EQ(cell.text_color, 15) << column << "," << row;
       ASSERT_EQ(cell.background, 0) << column << "," << row;
@@ -228,7 +229,7 @@ TEST_F(ExitScreenTest, WaitEndsByTimeoutKeyOrEscPauseAndAlwaysCloses) {
     }
     RunExitScreen(c.timeout);
 
-    const MemoryConsole& m = TheMemoryConsole;
+    const MemoryConsole& m = TheHost.memory;
     const int checks = c.waited_ms / static_cast<int>(kCheckMs);
     ASSERT_EQ(m.pause_count, checks + 21);
     for (int i = 0; i < m.pause_count; ++i)
@@ -270,17 +271,17 @@ TEST_F(ExitScreenTest, WaitEndsByTimeoutKeyOrEscPauseAndAlwaysCloses) {
 }
 
 TEST_F(ExitScreenTest, EscThenNoKeyHoldsThePausedScreenIndefinitely) {
-  TheMemoryConsole.on_pause = nullptr;  // an hour of screens is not needed
+  TheHost.memory.on_pause = nullptr;  // an hour of screens is not needed
   MemoryConsoleAddKey(2000, 27);
-  TheMemoryConsole.limit_ms = 3600 * 1000;
+  TheHost.memory.limit_ms = 3600 * 1000;
   EXPECT_THROW(RunExitScreen(), std::runtime_error);
-  const MemoryConsole& m = TheMemoryConsole;
+  const MemoryConsole& m = TheHost.memory;
   EXPECT_GE(m.pause_count, 3600 * 20);
   for (int i = 0; i < m.pause_count && i < MemoryConsole::kMaxPauses; ++i)
     ASSERT_EQ(m.pauses[i], kCheckMs) << "pause " << i;
   EXPECT_EQ(m.keys_read, 1);
-  EXPECT_EQ(RowText(TheConsole, 22, 3, 75), Spaces(30) + kPausedPrompt + Spaces(29));
-  EXPECT_EQ(TheConsole.cursor_start, 14);
+  EXPECT_EQ(RowText(TheHost.cells, 22, 3, 75), Spaces(30) + kPausedPrompt + Spaces(29));
+  EXPECT_EQ(TheHost.cells.cursor_start, 14);
 }
 
 // --- The timeout -------------------------------------------------------------
@@ -297,7 +298,7 @@ TEST_F(ExitScreenTest, ExitTimeoutKeepsAGivenTimeoutAndDrawsZeroFrom1To90) {
 
 TEST_F(ExitScreenTest, TimeoutZeroWaitsARandomNumberOfSeconds) {
   RunExitScreen(0);
-  const MemoryConsole& m = TheMemoryConsole;
+  const MemoryConsole& m = TheHost.memory;
   int checks = 0;
   while (checks < m.pause_count && m.pauses[checks] == kCheckMs) ++checks;
   EXPECT_EQ(checks % 20, 0);

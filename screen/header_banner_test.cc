@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/console_memory.h"
+#include "host/host_state.h"
 #include "screen/console.h"
 #include "tests/support/screen_support.h"
 #include "tests/support/test_support.h"
@@ -68,15 +69,15 @@ TEST_F(HeaderBannerTest, RowsAndColoursForBothTitles) {
     SnapshotAtPauses();
     Banner(c.title);
 
-    EXPECT_EQ(RowText(TheConsole, 1), kTopRow);
-    EXPECT_EQ(RowText(TheConsole, 2), program_row);
-    EXPECT_EQ(RowText(TheConsole, 3), kRuleRow);
-    EXPECT_EQ(RowText(TheConsole, 4), c.title_row);
-    ExpectMakerLine(TheConsole, "29 September 93");
-    EXPECT_EQ(RowText(TheConsole, 6), kBottomRow);
+    EXPECT_EQ(RowText(TheHost.cells, 1), kTopRow);
+    EXPECT_EQ(RowText(TheHost.cells, 2), program_row);
+    EXPECT_EQ(RowText(TheHost.cells, 3), kRuleRow);
+    EXPECT_EQ(RowText(TheHost.cells, 4), c.title_row);
+    ExpectMakerLine(TheHost.cells, "29 September 93");
+    EXPECT_EQ(RowText(TheHost.cells, 6), kBottomRow);
     for (int row = 1; row <= kScreenRows; ++row)
       for (int column = 1; column <= kScreenColumns; ++column) {
-        const Cell& cell = CellAt(TheConsole, column, row);
+        const Cell& cell = CellAt(TheHost.cells, column, row);
         ASSERT_EQ(cell.text_color, 15) << column << "," << row;
         ASSERT_EQ(cell.background, row <= 6 ? 1 : 0) << column << "," << row;
         if (row >= 7) {
@@ -99,16 +100,16 @@ TEST_F(HeaderBannerTest, TitleLineAtTheWidthLimits) {
     std::string title(static_cast<std::size_t>(c.title_length), 'T');
     Banner(title);
     std::string text = title + " for K.Y.R. v2.6f1";
-    EXPECT_EQ(RowText(TheConsole, 4),
+    EXPECT_EQ(RowText(TheHost.cells, 4),
               kSide + Spaces(c.spaces_left) + text + Spaces(c.spaces_right) + kSide);
-    EXPECT_EQ(RowText(TheConsole, 5, 1, 1), kSide);  // nothing ran on
+    EXPECT_EQ(RowText(TheHost.cells, 5, 1, 1), kSide);  // nothing ran on
   }
 }
 
 TEST_F(HeaderBannerTest, OverLongLinesRunOnIntoTheNextRows) {
   // The reference maker's line, to follow it as it moves.
   Banner("MBOARDS.DAT To FOLDER.FD");
-  const std::string maker_row = RowText(TheConsole, 5);
+  const std::string maker_row = RowText(TheHost.cells, 5);
 
   struct Case {
     const char* name;
@@ -142,10 +143,10 @@ TEST_F(HeaderBannerTest, OverLongLinesRunOnIntoTheNextRows) {
     std::string stream = kTopRow + program_row + kRuleRow + title_row + maker_row + kBottomRow;
     ASSERT_GT(stream.size(), 480u);
     for (int row = 1; row <= 6; ++row)
-      EXPECT_EQ(RowText(TheConsole, row), stream.substr((row - 1) * 80, 80)) << "row " << row;
+      EXPECT_EQ(RowText(TheHost.cells, row), stream.substr((row - 1) * 80, 80)) << "row " << row;
     // What ran on to row 7 is wiped by the black band; nothing scrolled.
-    EXPECT_EQ(RowText(TheConsole, 7), Spaces(80));
-    EXPECT_EQ(CellAt(TheConsole, 1, 7).background, 0);
+    EXPECT_EQ(RowText(TheHost.cells, 7), Spaces(80));
+    EXPECT_EQ(CellAt(TheHost.cells, 1, 7).background, 0);
   }
 }
 
@@ -154,7 +155,7 @@ TEST_F(HeaderBannerTest, ProgramNameIsShownInUpperCase) {
     SCOPED_TRACE(name);
     ResetProgramForSteps();
     Banner("MBOARDS.DAT To FOLDER.FD", name);
-    EXPECT_EQ(RowText(TheConsole, 2, 1, 22), kSide + Spaces(8) + "QORVIN.EXE(c)");
+    EXPECT_EQ(RowText(TheHost.cells, 2, 1, 22), kSide + Spaces(8) + "QORVIN.EXE(c)");
   }
 }
 
@@ -167,40 +168,40 @@ TEST_F(HeaderBannerTest, ReleaseDateIsPaddedToNineColumnsAndNeverCut) {
     filled.resize(9, '~');
     ResetProgramForSteps();
     Banner("MBOARDS.DAT To FOLDER.FD", "QORVIN", filled);
-    std::string expected = RowText(TheConsole, 5);
+    std::string expected = RowText(TheHost.cells, 5);
     std::replace(expected.begin(), expected.end(), '~', ' ');
     ResetProgramForSteps();
     Banner("MBOARDS.DAT To FOLDER.FD", "QORVIN", date);
-    EXPECT_EQ(RowText(TheConsole, 5), expected);
-    ExpectMakerLine(TheConsole, date);
+    EXPECT_EQ(RowText(TheHost.cells, 5), expected);
+    ExpectMakerLine(TheHost.cells, date);
   }
   ResetProgramForSteps();
   Banner("MBOARDS.DAT To FOLDER.FD", "QORVIN", "29 September 93");
-  ExpectMakerLine(TheConsole, "29 September 93");
+  ExpectMakerLine(TheHost.cells, "29 September 93");
 }
 
 TEST_F(HeaderBannerTest, BannerIsHeldForOneSecondAndLeavesRow25Current) {
   Banner("MBOARDS.DAT To FOLDER.FD");
-  ASSERT_EQ(TheMemoryConsole.pause_count, 1);
+  ASSERT_EQ(TheHost.memory.pause_count, 1);
   ASSERT_EQ(Snapshots().size(), 1u);
   EXPECT_EQ(Snapshots()[0].pause_ms, 1000u);
   // The pause is the last thing: the screen during that second is the one
   // left behind, banner and all.
   const Console& held = Snapshots()[0].console;
-  EXPECT_EQ(std::memcmp(held.cells, TheConsole.cells, sizeof held.cells), 0);
+  EXPECT_EQ(std::memcmp(held.cells, TheHost.cells.cells, sizeof held.cells), 0);
   EXPECT_EQ(RowText(held, 1), kTopRow);
 
-  EXPECT_TRUE(SameRect(TheConsole.window, {1, 25, 80, 25}));
-  EXPECT_EQ(TheConsole.text_color, 15);
-  EXPECT_EQ(TheConsole.background, 0);
-  EXPECT_EQ(TheConsole.cursor_x, 1);
-  EXPECT_EQ(TheConsole.cursor_y, 25);
+  EXPECT_TRUE(SameRect(TheHost.cells.window, {1, 25, 80, 25}));
+  EXPECT_EQ(TheHost.cells.text_color, 15);
+  EXPECT_EQ(TheHost.cells.background, 0);
+  EXPECT_EQ(TheHost.cells.cursor_x, 1);
+  EXPECT_EQ(TheHost.cells.cursor_y, 25);
   // The banner is art: nothing of it is a message.
-  EXPECT_EQ(TheMemoryConsole.messages, "");
+  EXPECT_EQ(TheHost.memory.messages, "");
 
   ConsoleWrite("next");
-  EXPECT_EQ(RowText(TheConsole, 25, 1, 5), "next ");
-  EXPECT_EQ(CellAt(TheConsole, 1, 25).text_color, 15);
+  EXPECT_EQ(RowText(TheHost.cells, 25, 1, 5), "next ");
+  EXPECT_EQ(CellAt(TheHost.cells, 1, 25).text_color, 15);
 }
 
 }  // namespace

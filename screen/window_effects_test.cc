@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/console_memory.h"
+#include "host/host_state.h"
 #include "screen/console.h"
 #include "tests/support/screen_support.h"
 #include "tests/support/test_support.h"
@@ -62,11 +63,11 @@ struct WindowEffectsTest : CleanSlateTest {
 
 void ExpectConsoleState(Box window, int cursor_x, int cursor_y, int text_color,
                         int background) {
-  EXPECT_EQ(BoxOf(TheConsole.window), window);
-  EXPECT_EQ(TheConsole.cursor_x, cursor_x);
-  EXPECT_EQ(TheConsole.cursor_y, cursor_y);
-  EXPECT_EQ(TheConsole.text_color, text_color);
-  EXPECT_EQ(TheConsole.background, background);
+  EXPECT_EQ(BoxOf(TheHost.cells.window), window);
+  EXPECT_EQ(TheHost.cells.cursor_x, cursor_x);
+  EXPECT_EQ(TheHost.cells.cursor_y, cursor_y);
+  EXPECT_EQ(TheHost.cells.text_color, text_color);
+  EXPECT_EQ(TheHost.cells.background, background);
 }
 
 // --- ClearWindow and SetWindow ------------------------------------------------
@@ -106,7 +107,7 @@ TEST_F(WindowEffectsTest, ClearWindowAndSetWindow) {
                        c.window_after.y1, 11, 4);
     for (int row = 1; row <= kScreenRows; ++row)
       for (int column = 1; column <= kScreenColumns; ++column) {
-        const Cell& cell = CellAt(TheConsole, column, row);
+        const Cell& cell = CellAt(TheHost.cells, column, row);
         bool cleared = c.clears && c.window_after.Holds(column, row);
         ASSERT_EQ(cell.background, cleared ? 4 : kBefore) << column << "," << row;
         if (cleared) {
@@ -160,7 +161,7 @@ TEST_F(WindowEffectsTest, ShadowWindowDrawsTheShadowOrClearsTheWindowInForce) {
         if (c.box.Holds(column, row)) expected = 4;
         else if (c.shadow && shadow.OnScreen() && shadow.Holds(column, row)) expected = 1;
         else if (c.shadow && !shadow.OnScreen() && c.in_force.Holds(column, row)) expected = 1;
-        const Cell& cell = CellAt(TheConsole, column, row);
+        const Cell& cell = CellAt(TheHost.cells, column, row);
         ASSERT_EQ(cell.background, expected) << column << "," << row;
         if (expected != kBefore) {
           ASSERT_EQ(cell.glyph, ' ');
@@ -168,7 +169,7 @@ TEST_F(WindowEffectsTest, ShadowWindowDrawsTheShadowOrClearsTheWindowInForce) {
         }
       }
     ExpectConsoleState(c.box, c.box.x1, c.box.y1, 15, 4);
-    EXPECT_EQ(TheMemoryConsole.pause_count, 0);
+    EXPECT_EQ(TheHost.memory.pause_count, 0);
   }
 }
 
@@ -208,7 +209,7 @@ TEST_F(WindowEffectsTest, ExplodeWindowGrowsFrameByFrameWithOnePauseEach) {
 
     const auto& frames = Snapshots();
     ASSERT_EQ(static_cast<int>(frames.size()), c.frames);
-    ASSERT_EQ(TheMemoryConsole.pause_count, c.frames);
+    ASSERT_EQ(TheHost.memory.pause_count, c.frames);
     for (int k = 0; k < c.frames; ++k) {
       SCOPED_TRACE("frame " + std::to_string(k));
       const Console& screen = frames[k].console;
@@ -264,14 +265,14 @@ TEST_F(WindowEffectsTest, ExplodeWindowOnTheExitScreenBoxPassesThroughTheKnownFr
 
 TEST_F(WindowEffectsTest, ExplodeWindowWithoutAnimationIsOneShadowWindowWithNoPause) {
   ShadowWindow(4, 0, 15, 3, 2, 76, 22, true, true);
-  const Console reference = TheConsole;
+  const Console reference = TheHost.cells;
   for (std::uint8_t delay : {0, 50, 255}) {
     SCOPED_TRACE("delay " + std::to_string(delay));
     ResetProgramForSteps();
     PaintScreen('.', 14, kBefore);
     ExplodeWindow(4, 0, 15, 3, 2, 76, 22, true, true, false, delay);
-    EXPECT_EQ(TheMemoryConsole.pause_count, 0);
-    EXPECT_EQ(std::memcmp(TheConsole.cells, reference.cells, sizeof reference.cells), 0);
+    EXPECT_EQ(TheHost.memory.pause_count, 0);
+    EXPECT_EQ(std::memcmp(TheHost.cells.cells, reference.cells, sizeof reference.cells), 0);
     ExpectConsoleState({3, 2, 76, 22}, 3, 2, 15, 4);
   }
 }
@@ -341,7 +342,7 @@ TEST_F(WindowEffectsTest, ImplodeWindowShrinksFrameByFrameAndEndsAsAsked) {
 
     const auto& steps = Snapshots();
     ASSERT_EQ(static_cast<int>(steps.size()), c.steps);
-    ASSERT_EQ(TheMemoryConsole.pause_count, c.steps);
+    ASSERT_EQ(TheHost.memory.pause_count, c.steps);
     for (int k = 0; k + 1 < c.steps; ++k) {
       EXPECT_EQ(steps[k].pause_ms, 30u);
       ASSERT_EQ(BoxOf(steps[k].console.window), ImplodeFrame(c.box, k)) << "step " << k;
@@ -367,7 +368,7 @@ TEST_F(WindowEffectsTest, ImplodeWindowShrinksFrameByFrameAndEndsAsAsked) {
       ExpectConsoleState({1, 1, 80, 25}, 1, 1, c.erase, c.erase);
       for (int row = 1; row <= kScreenRows; ++row)
         for (int column = 1; column <= kScreenColumns; ++column) {
-          const Cell& cell = CellAt(TheConsole, column, row);
+          const Cell& cell = CellAt(TheHost.cells, column, row);
           ASSERT_EQ(cell.glyph, ' ');
           ASSERT_EQ(cell.background, c.erase);
           ASSERT_EQ(cell.text_color, c.erase);
@@ -378,7 +379,7 @@ TEST_F(WindowEffectsTest, ImplodeWindowShrinksFrameByFrameAndEndsAsAsked) {
                   std::max(crossed.x1, crossed.x2) + 2, crossed.y2 + 1};
       ExpectConsoleState(wipe, wipe.x1, wipe.y1, c.erase, c.erase);
       for (int column = wipe.x1; column <= wipe.x2; ++column)
-        EXPECT_EQ(CellAt(TheConsole, column, wipe.y1).background, c.erase);
+        EXPECT_EQ(CellAt(TheHost.cells, column, wipe.y1).background, c.erase);
     }
   }
 }
@@ -427,10 +428,10 @@ TEST_F(WindowEffectsTest, ImplodeWindowOnTheExitScreenBoxEndsWithTheShadowPlaceW
   // Sides end at left 39, right 38, top and bottom 12; columns 40 and 41
   // of row 13 are wiped in the erase colour.
   ExpectConsoleState({40, 13, 41, 13}, 40, 13, 2, 2);
-  EXPECT_EQ(CellAt(TheConsole, 40, 13).background, 2);
-  EXPECT_EQ(CellAt(TheConsole, 41, 13).background, 2);
-  EXPECT_EQ(CellAt(TheConsole, 39, 12).background, 2);
-  EXPECT_EQ(CellAt(TheConsole, 40, 12).background, 2);
+  EXPECT_EQ(CellAt(TheHost.cells, 40, 13).background, 2);
+  EXPECT_EQ(CellAt(TheHost.cells, 41, 13).background, 2);
+  EXPECT_EQ(CellAt(TheHost.cells, 39, 12).background, 2);
+  EXPECT_EQ(CellAt(TheHost.cells, 40, 12).background, 2);
 }
 
 TEST_F(WindowEffectsTest, ImplodeWindowLastFrameInsideTheScreenWipesItsShadowOnlyWhenAsked) {
@@ -467,7 +468,7 @@ TEST_F(WindowEffectsTest, FillScreenShadesRows1To24AndBlacksRow25) {
     FillScreen(c.text_color, c.background);
     for (int row = 1; row <= kScreenRows; ++row)
       for (int column = 1; column <= kScreenColumns; ++column) {
-        const Cell& cell = CellAt(TheConsole, column, row);
+        const Cell& cell = CellAt(TheHost.cells, column, row);
         if (row < kScreenRows) {
           ASSERT_EQ(cell.glyph, 178) << column << "," << row;
           ASSERT_EQ(cell.text_color, c.text_color);
@@ -479,25 +480,25 @@ TEST_F(WindowEffectsTest, FillScreenShadesRows1To24AndBlacksRow25) {
         }
       }
     ExpectConsoleState({1, 25, 80, 25}, 1, 25, 0, 0);
-    EXPECT_EQ(TheMemoryConsole.pause_count, 0);
-    EXPECT_EQ(TheMemoryConsole.messages, "");  // art, not a message
+    EXPECT_EQ(TheHost.memory.pause_count, 0);
+    EXPECT_EQ(TheHost.memory.messages, "");  // art, not a message
   }
 }
 
 TEST_F(WindowEffectsTest, HideAndShowCursorSetTheirShapes) {
   HideCursor();
-  EXPECT_EQ(TheConsole.cursor_start, 14);
-  EXPECT_EQ(TheConsole.cursor_end, 0);
+  EXPECT_EQ(TheHost.cells.cursor_start, 14);
+  EXPECT_EQ(TheHost.cells.cursor_end, 0);
   ShowCursor();
   SetCursorShape(0, 7);
-  ASSERT_EQ(TheMemoryConsole.shape_count, 3);
+  ASSERT_EQ(TheHost.memory.shape_count, 3);
   const int expected[3][2] = {{14, 0}, {6, 7}, {0, 7}};
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(TheMemoryConsole.shapes[i][0], expected[i][0]) << i;
-    EXPECT_EQ(TheMemoryConsole.shapes[i][1], expected[i][1]) << i;
+    EXPECT_EQ(TheHost.memory.shapes[i][0], expected[i][0]) << i;
+    EXPECT_EQ(TheHost.memory.shapes[i][1], expected[i][1]) << i;
   }
-  EXPECT_EQ(TheConsole.cursor_start, 0);
-  EXPECT_EQ(TheConsole.cursor_end, 7);
+  EXPECT_EQ(TheHost.cells.cursor_start, 0);
+  EXPECT_EQ(TheHost.cells.cursor_end, 7);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/dos_files.h"
+#include "host/host_state.h"
 #include "tests/support/test_process.h"
 #include "tests/support/test_support.h"
 
@@ -117,15 +118,15 @@ TEST_F(FileExistsTest, LeavesNoFileOpen) {
   WriteFileBytes("A.DAT", "");
   // More calls than there are handles: a leaked one would soon show.
   for (int i = 0; i < 40; ++i) ASSERT_TRUE(FileExists("A.DAT")) << i;
-  EXPECT_EQ(TheDosFaults.opens, TheDosFaults.closes);
+  EXPECT_EQ(TheHost.faults.opens, TheHost.faults.closes);
 }
 
 TEST_F(FileExistsTest, AFailedOpenOrCloseGivesFalse) {
   WriteFileBytes("A.DAT", "");
-  TheDosFaults.open_fails_at = 1;
+  TheHost.faults.open_fails_at = 1;
   EXPECT_FALSE(FileExists("A.DAT"));
   DosResetFaults();
-  TheDosFaults.close_fails_at = 1;
+  TheHost.faults.close_fails_at = 1;
   EXPECT_FALSE(FileExists("A.DAT"));
   EXPECT_TRUE(FileExists("A.DAT"));
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/console_memory.h"
+#include "host/host_state.h"
 #include "screen/console.h"
 
 // The console as it stood at one pause or one message.
@@ -25,8 +26,8 @@ inline std::vector<ScreenSnapshot>& Snapshots() {
 // reset, which drops the observers).
 inline void SnapshotAtPauses() {
   Snapshots().clear();
-  TheMemoryConsole.on_pause = [](unsigned milliseconds) {
-    Snapshots().push_back(ScreenSnapshot{milliseconds, {}, TheConsole});
+  TheHost.memory.on_pause = [](unsigned milliseconds) {
+    Snapshots().push_back(ScreenSnapshot{milliseconds, {}, TheHost.cells});
   };
 }
 
@@ -34,8 +35,8 @@ inline void SnapshotAtPauses() {
 // snapshot at a line end shows the line just written.
 inline void SnapshotAtMessages() {
   Snapshots().clear();
-  TheMemoryConsole.on_message = [](std::string_view text) {
-    Snapshots().push_back(ScreenSnapshot{0, std::string(text), TheConsole});
+  TheHost.memory.on_message = [](std::string_view text) {
+    Snapshots().push_back(ScreenSnapshot{0, std::string(text), TheHost.cells});
   };
 }
 
@@ -76,9 +77,9 @@ inline std::string RectText(const Rect& r) {
 // Fills every cell with `glyph` in the given colours, as a screen that the
 // program finds when it starts, and keeps those colours current.
 inline void PaintScreen(char glyph, std::uint8_t text_color, std::uint8_t background) {
-  for (auto& row : TheConsole.cells)
+  for (auto& row : TheHost.cells.cells)
     for (Cell& cell : row)
       cell = Cell{static_cast<std::uint8_t>(glyph), text_color, background};
-  TheConsole.text_color = text_color;
-  TheConsole.background = background;
+  TheHost.cells.text_color = text_color;
+  TheHost.cells.background = background;
 }

@@ -1,0 +1,96 @@
+// The host layer's record, its POSIX half (host_state.h has the other):
+// each handle's file descriptors, the directories held for later walks,
+// the listing cache of a forecast, the identity the run acts with, the
+// end signals' state and the temporary names' random state. ResetHost
+// empties it with the shared half.
+#pragma once
+
+#include <limits.h>
+#include <signal.h>
+#include <sys/types.h>
+
+#include <csignal>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "host/dir_listings-posix.h"
+#include "host/dos_files.h"
+#include "host/dos_handles.h"
+#include "host/tree_owner.h"
+
+// The file of a handle slot (dos_files-posix.cc).
+struct HostSlot {
+  int fd = -1;
+  // A created file: the directory the walk found, held from the check to
+  // the rename, the file's name there and its temporary's.
+  int dir_fd = -1;
+  char name[NAME_MAX + 1] = {};
+  char temp_name[NAME_MAX + 1] = {};
+  // Of a created file: where its writes have got to, and up to where the
+  // disk was already asked to take them.
+  off_t written = 0;
+  off_t handed_to_disk = 0;
+};
+
+// A directory found before the run took another identity, kept for every
+// later path that begins with it: a drive's root, or the directory of
+// STATUS.DAT (dos_path-posix.cc). A drive's root that could not be entered
+// keeps why, for the step that uses the drive to say.
+struct HeldStart {
+  bool held = false;
+  std::string text;       // the drive's root, or the DOS text of the directory
+  std::string host_path;  // of the directory, as the walk built it
+  int fd = -1;
+  int links = 0;          // followed on the way to it
+  std::uint16_t status = 0;
+  std::string reason;
+  DosFailureKind kind = DosFailureKind::None;
+};
+
+// Looked up by the path as the walk builds it, without copying it.
+struct PathHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view path) const {
+    return std::hash<std::string_view>()(path);
+  }
+};
+template <class Value>
+using ByPath = std::unordered_map<std::string, Value, PathHash, std::equal_to<>>;
+
+// The listing cache while it is on (dir_listings-posix.h).
+struct DirListings {
+  ByPath<int> held;
+  std::unordered_set<int> held_fds;
+  ByPath<DirListing> listed;
+  std::unordered_set<std::string, PathHash, std::equal_to<>> unlistable;
+  ByPath<ParentAnswer> parents;
+};
+
+// Whose rights the run has (tree_owner-posix.cc). An identity taken stays
+// for the process's life: the system gives no way back to root's.
+struct OwnerIdentity {
+  bool allowed = false;  // the programs allow it; steps run in-process do not
+  TreeOwner owner;       // found by the last open of STATUS.DAT
+  bool acting = false;   // the run acts as the owner
+  // The reason of a change that failed: every later try gives it again, as
+  // a process left half changed must not go on.
+  char refusal[256] = "";
+  char text[sizeof TreeOwner::name + 48] = "";  // "bbs, the owner of STATUS.DAT"
+};
+
+struct PosixHostState {
+  HostSlot slots[kDosHandles];
+  HeldStart held_roots[26];
+  HeldStart held_directory;
+  std::optional<DirListings> listings;  // empty while the cache is off
+  OwnerIdentity identity;
+  // Read by the end signals' handler: the run's result is in place.
+  volatile std::sig_atomic_t result_in_place = 0;
+  sigset_t held_mask = {};  // the mask before HoldEndSignals
+  unsigned long long temp_name_state = 0;
+};
+
+extern PosixHostState ThePosixHost;

@@ -1,0 +1,25 @@
+// The host layer's record and its reset.
+#include "host/host_state.h"
+
+#include "host/console_memory.h"
+#include "host/dos_files.h"
+#include "host/process.h"
+
+// Constant-initialised, so that nothing of it is written before main.
+constinit HostState TheHost;
+
+void ResetHost() {
+  DosCloseAll();  // each handle and its platform slot, one by one
+  DosResetFaults();
+  DosClearDrives();  // the drive table and what was found through it
+  DosForgetLastFailure();
+  DosPretendVersion(7);
+  SetEndByThrow(true);
+  SetEndDiagnostic("");
+  SetEndNotes("");
+  ForgetResultInPlace();
+  // The memory console on a fresh screen; the console's own fields, which
+  // a signal handler reads, are set one by one as it starts.
+  MemoryConsoleReset();
+  ResetHostPlatform();
+}
