@@ -308,7 +308,7 @@ TEST_F(ConvertBoardsTest, ComparingFailsWhereTheRunWouldFail) {
   WriteFileBytes("BBS/MBOARDS.DAT", boards + std::string(100, 'x'));
   EXPECT_EQ(ExitCodeOf([&] { ConvertBoards(settings, PassMode::Compare); }), 1);
   EXPECT_EQ(TheHost.memory.messages, "Unable to read MBOARDS.DAT!\n");
-  EXPECT_EQ(TheStepFailure.step, FailedStep::ConvertBoards);
+  EXPECT_EQ(TheFailure.noted.step, FailedStep::ConvertBoards);
 
   ResetProgramForSteps();
   std::filesystem::remove("FD/FOLDER.FD");
@@ -364,10 +364,10 @@ TEST_F(ConvertBoardsTest, AForecastsFailedCloseNamesTheFileAndTheReason) {
             }),
             1);
   EXPECT_EQ(TheHost.memory.messages, "Unable to close MBOARDS.DAT!\n");
-  EXPECT_EQ(TheStepFailure.step, FailedStep::ConvertBoards);
-  EXPECT_EQ(TheStepFailure.dos_path.view(), "BBS\\MBOARDS.DAT");
-  EXPECT_TRUE(HasText(TheStepFailure.host_path.view(), "MBOARDS.DAT"));
-  EXPECT_FALSE(TheStepFailure.reason.empty());
+  EXPECT_EQ(TheFailure.noted.step, FailedStep::ConvertBoards);
+  EXPECT_EQ(TheFailure.noted.dos_path.view(), "BBS\\MBOARDS.DAT");
+  EXPECT_TRUE(HasText(TheFailure.noted.host_path.view(), "MBOARDS.DAT"));
+  EXPECT_FALSE(TheFailure.noted.reason.empty());
 }
 
 
@@ -509,8 +509,8 @@ TEST_P(BoardListChangeCases, ReadsAChangedListAgainOrKeepsTheEarlierFolderFile) 
   if (c.folders_of == 0) {
     EXPECT_EQ(exit_code, 1);
     EXPECT_EQ(TheHost.memory.messages, kProgress + "Unable to read MBOARDS.DAT!\n");
-    EXPECT_EQ(TheStepFailure.reason.view(), "changed while it was read");
-    EXPECT_TRUE(HasText(TheStepFailure.host_path.view(), "MBOARDS.DAT"));
+    EXPECT_EQ(TheFailure.noted.reason.view(), "changed while it was read");
+    EXPECT_TRUE(HasText(TheFailure.noted.host_path.view(), "MBOARDS.DAT"));
     EXPECT_EQ(ReadFileBytes("FD/FOLDER.FD"), kEarlierFolder);
     return;
   }
@@ -550,7 +550,7 @@ TEST_F(BoardListChangeTest, APartialRecordOfAFileBeingWrittenIsReadAgain) {
   settings = Start(whole.substr(0, 300 * 505 + 100));
   EXPECT_EQ(ExitCodeOf([&] { ConvertBoards(settings); }), 1);
   EXPECT_EQ(TheHost.memory.messages, kProgress + "Unable to read MBOARDS.DAT!\n");
-  EXPECT_EQ(TheStepFailure.reason.view(), "ends in a partial record (100 of 505 bytes)");
+  EXPECT_EQ(TheFailure.noted.reason.view(), "ends in a partial record (100 of 505 bytes)");
   EXPECT_TRUE(list_writer.pauses.empty());
 }
 
@@ -575,7 +575,7 @@ TEST_F(BoardListChangeTest, ComparingReadsAChangedListAgain) {
   list_writer.keeps_writing = true;
   EXPECT_EQ(ExitCodeOf([&] { ConvertBoards(settings, PassMode::Compare); }), 1);
   EXPECT_EQ(TheHost.memory.messages, "Unable to read MBOARDS.DAT!\n");
-  EXPECT_EQ(TheStepFailure.reason.view(), "changed while it was read");
+  EXPECT_EQ(TheFailure.noted.reason.view(), "changed while it was read");
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ void AbortRun(std::string_view message) {
 
 void EndFailedRun() {
   static char line[8192];
-  FormatFailureLine(TheStepFailure, line, sizeof line);
+  FormatFailureLine(TheFailure.noted, line, sizeof line);
   SetEndDiagnostic(line);
   EndProgram(kExitFailure);
 }

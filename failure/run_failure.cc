@@ -4,13 +4,9 @@
 #include "host/tree_owner.h"
 #include "text/visible_text.h"
 
-StepFailure TheStepFailure;
+constinit FailureState TheFailure;
 
-namespace {
-bool failure_line_utf8 = false;
-}  // namespace
-
-void SetFailureLineUtf8(bool utf8) { failure_line_utf8 = utf8; }
+void SetFailureLineUtf8(bool utf8) { TheFailure.line_utf8 = utf8; }
 
 std::string_view FailedStepName(FailedStep step) {
   switch (step) {
@@ -25,13 +21,13 @@ std::string_view FailedStepName(FailedStep step) {
 
 void NoteStepFailure(FailedStep step, std::string_view dos_path, std::string_view host_path,
                      std::string_view reason, DosFailureKind kind) {
-  if (TheStepFailure.step != FailedStep::None) return;
-  TheStepFailure.step = step;
-  TheStepFailure.dos_path.assign(dos_path);
-  TheStepFailure.host_path.assign(host_path);
-  TheStepFailure.reason.assign(reason);
-  TheStepFailure.kind = kind;
-  TheStepFailure.as_owner.assign(HostOwnerIdentityText());
+  if (TheFailure.noted.step != FailedStep::None) return;
+  TheFailure.noted.step = step;
+  TheFailure.noted.dos_path.assign(dos_path);
+  TheFailure.noted.host_path.assign(host_path);
+  TheFailure.noted.reason.assign(reason);
+  TheFailure.noted.kind = kind;
+  TheFailure.noted.as_owner.assign(HostOwnerIdentityText());
 }
 
 void NoteStepFailureOfDos(FailedStep step, std::string_view dos_path,
@@ -39,10 +35,7 @@ void NoteStepFailureOfDos(FailedStep step, std::string_view dos_path,
   NoteStepFailure(step, dos_path, host_path, DosLastFailureReason(), DosLastFailureKind());
 }
 
-void ClearStepFailure() {
-  TheStepFailure = StepFailure();
-  failure_line_utf8 = false;
-}
+void ResetFailure() { TheFailure = FailureState(); }
 
 std::size_t FormatFailureLine(const StepFailure& failure, char* out, std::size_t capacity) {
   if (capacity == 0) return 0;
@@ -56,10 +49,10 @@ std::size_t FormatFailureLine(const StepFailure& failure, char* out, std::size_t
   std::size_t used = 0;
   const std::string_view pieces[] = {"qorvin: ", path, ": ", reason};
   for (std::string_view piece : pieces)
-    if (!AppendVisible(piece, out, capacity, &used, failure_line_utf8)) return used;
+    if (!AppendVisible(piece, out, capacity, &used, TheFailure.line_utf8)) return used;
   if (failure.as_owner.empty()) return used;
   const std::string_view whose[] = {" (as ", failure.as_owner.view(), ")"};
   for (std::string_view piece : whose)
-    if (!AppendVisible(piece, out, capacity, &used, failure_line_utf8)) break;
+    if (!AppendVisible(piece, out, capacity, &used, TheFailure.line_utf8)) break;
   return used;
 }

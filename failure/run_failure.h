@@ -31,7 +31,15 @@ struct StepFailure {
   Str<127> as_owner;
 };
 
-extern StepFailure TheStepFailure;
+// Everything the failure layer keeps between calls, in one record.
+struct FailureState {
+  StepFailure noted;  // the run's first failure
+  // Whether the line may hold UTF-8 (the locale's character set is UTF-8);
+  // else it is plain ASCII.
+  bool line_utf8 = false;
+};
+
+extern FailureState TheFailure;
 
 // Records a failure of `step`. The first one of a run is kept: a close that
 // fails after a failed read must not hide why the read failed.
@@ -40,11 +48,10 @@ void NoteStepFailure(FailedStep step, std::string_view dos_path, std::string_vie
 // The same with the DOS layer's last failure, its reason and its kind.
 void NoteStepFailureOfDos(FailedStep step, std::string_view dos_path,
                           std::string_view host_path);
-// Empties the record, and the line is plain ASCII again.
-void ClearStepFailure();
+// Empties the record: nothing failed, and the line is plain ASCII again.
+void ResetFailure();
 
-// Whether the line may hold UTF-8 (the locale's character set is UTF-8);
-// else it is plain ASCII. Plain ASCII until this is called.
+// Sets whether the line may hold UTF-8; plain ASCII until this is called.
 void SetFailureLineUtf8(bool utf8);
 
 // "qorvin: PATH: REASON", the host path or else the DOS path, with control

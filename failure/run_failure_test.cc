@@ -21,14 +21,14 @@ TEST(RunFailureTest, TheFirstFailureOfARunIsKept) {
   NoteStepFailure(FailedStep::ReadMailerSetup, "C:\\FD\\SETUP.FD", "/dos/fd/SETUP.FD",
                   "shorter than one record (14699 bytes)");
   NoteStepFailure(FailedStep::ConvertBoards, "X", "/x", "the close after it");
-  EXPECT_EQ(TheStepFailure.step, FailedStep::ReadMailerSetup);
-  EXPECT_EQ(TheStepFailure.dos_path, std::string_view("C:\\FD\\SETUP.FD"));
-  EXPECT_EQ(LineOf(TheStepFailure),
+  EXPECT_EQ(TheFailure.noted.step, FailedStep::ReadMailerSetup);
+  EXPECT_EQ(TheFailure.noted.dos_path, std::string_view("C:\\FD\\SETUP.FD"));
+  EXPECT_EQ(LineOf(TheFailure.noted),
             "qorvin: /dos/fd/SETUP.FD: shorter than one record (14699 bytes)");
 
   ResetProgramForSteps();
-  EXPECT_EQ(TheStepFailure.step, FailedStep::None);
-  EXPECT_EQ(LineOf(TheStepFailure), "");
+  EXPECT_EQ(TheFailure.noted.step, FailedStep::None);
+  EXPECT_EQ(LineOf(TheFailure.noted), "");
 }
 
 TEST(RunFailureTest, TheLineNamesTheHostPathOrElseTheDosPath) {

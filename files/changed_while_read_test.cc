@@ -94,7 +94,7 @@ TEST_P(ChangedWhileReadTest, ReadsTheSettledFileOrRefusesOneThatKeepsChanging) {
   if (!c.message.empty()) {
     EXPECT_EQ(byte, -1);
     EXPECT_EQ(TheHost.memory.messages, c.message + "\n");
-    EXPECT_EQ(TheStepFailure.reason.view(), "changed while it was read");
+    EXPECT_EQ(TheFailure.noted.reason.view(), "changed while it was read");
     return;
   }
   EXPECT_EQ(TheHost.memory.messages, "");

@@ -154,7 +154,7 @@ TEST_F(ConfigurationTest, APathLineLongerThanTheLimitIsRefused) {
     }
     EXPECT_EQ(outcome.exit_code, kExitFailure) << c.what;
     EXPECT_EQ(TheHost.memory.messages, "Unable to read QORVIN.CFG!\n") << c.what;
-    EXPECT_EQ(TheStepFailure.reason, std::string_view(c.reason)) << c.what;
+    EXPECT_EQ(TheFailure.noted.reason, std::string_view(c.reason)) << c.what;
     EXPECT_EQ(TheHost.faults.closes, 1) << c.what;
   }
 
@@ -191,7 +191,7 @@ TEST_F(ConfigurationTest, AFileLongerThanItsRoomIsRefused) {
     }
     EXPECT_EQ(outcome.exit_code, kExitFailure);
     EXPECT_EQ(TheHost.memory.messages, "Unable to read QORVIN.CFG!\n");
-    EXPECT_TRUE(HasText(TheStepFailure.reason.view(), "longer than 1 MiB"));
+    EXPECT_TRUE(HasText(TheFailure.noted.reason.view(), "longer than 1 MiB"));
     // The early pass maps nothing from a file not read, and says why.
     DosClearDrives();
     ReadDriveMappings();
@@ -212,10 +212,10 @@ TEST_F(ConfigurationTest, AFailedReadIsReportedAtTheStep) {
   EXPECT_EQ(ExitCodeOf([&] { ReadConfiguration(settings); }), kExitFailure);
   EXPECT_EQ(TheHost.memory.messages, "Unable to read QORVIN.CFG!\n");
   EXPECT_EQ(TheHost.cells.window.y1, 8);
-  EXPECT_EQ(TheStepFailure.step, FailedStep::ReadConfiguration);
-  EXPECT_EQ(TheStepFailure.host_path.view(),
+  EXPECT_EQ(TheFailure.noted.step, FailedStep::ReadConfiguration);
+  EXPECT_EQ(TheFailure.noted.host_path.view(),
             std::filesystem::absolute("QORVIN.CFG").make_preferred().string());
-  EXPECT_FALSE(TheStepFailure.reason.empty());
+  EXPECT_FALSE(TheFailure.noted.reason.empty());
   EXPECT_FALSE(settings.IncludeLocal);
   EXPECT_EQ(TheHost.faults.closes, 1);
 }

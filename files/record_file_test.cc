@@ -51,7 +51,7 @@ StepFailure ReadUntilFailure(const std::string& bytes) {
   }
   NoteRecordFileFailure(FailedStep::ConvertBoards, file);
   CloseRecordFile(file);
-  return TheStepFailure;
+  return TheFailure.noted;
 }
 
 TEST_F(RecordFileFailureTest, AShortReadSaysHowShort) {
@@ -77,10 +77,10 @@ TEST_F(RecordFileFailureTest, AFailedOpenKeepsTheHostsPathAndReason) {
   RecordFile file;
   ASSERT_NE(OpenRecordFile(file, "MISSING\\R.DAT", DosCharset::Host, 10), 0);
   NoteRecordFileFailure(FailedStep::ReadMailerSetup, file);
-  EXPECT_EQ(TheStepFailure.step, FailedStep::ReadMailerSetup);
-  EXPECT_EQ(TheStepFailure.dos_path, std::string_view("MISSING\\R.DAT"));
-  EXPECT_EQ(TheStepFailure.host_path, std::string_view("MISSING"));
-  EXPECT_EQ(TheStepFailure.reason, std::string_view("No such file or directory"));
+  EXPECT_EQ(TheFailure.noted.step, FailedStep::ReadMailerSetup);
+  EXPECT_EQ(TheFailure.noted.dos_path, std::string_view("MISSING\\R.DAT"));
+  EXPECT_EQ(TheFailure.noted.host_path, std::string_view("MISSING"));
+  EXPECT_EQ(TheFailure.noted.reason, std::string_view("No such file or directory"));
 }
 
 }  // namespace

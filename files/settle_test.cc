@@ -272,7 +272,7 @@ TEST_P(SettleTest, ReadsTheFileOnceItHasSettledOrRefusesIt) {
   if (c.read == 0) {
     EXPECT_EQ(taken, "failed");
     EXPECT_EQ(TheHost.memory.messages, std::string("Unable to read ") + NameOf(file) + "!\n");
-    EXPECT_EQ(TheStepFailure.reason.view(),
+    EXPECT_EQ(TheFailure.noted.reason.view(),
               "still being written (changed " + std::to_string(c.changes) + " times in 20 s)");
     EXPECT_EQ(ReadFileBytes("FD/FOLDER.FD"), "an earlier FOLDER.FD");
     return;

@@ -31,9 +31,9 @@ bool NamesTheFile(std::string_view StatusDir) {
 void NoteOpenFailure(std::string_view StatusDir, const RecordFile& file) {
   NoteRecordFileFailure(FailedStep::ReadSystemStatus, file);
   if (!NamesTheFile(StatusDir)) return;
-  Str<255> reason(TheStepFailure.reason.view());
+  Str<255> reason(TheFailure.noted.reason.view());
   reason.append(" (give the directory that holds STATUS.DAT)");
-  TheStepFailure.reason.assign(reason.view());
+  TheFailure.noted.reason.assign(reason.view());
 }
 
 }  // namespace

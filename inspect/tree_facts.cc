@@ -229,7 +229,7 @@ void MatchOldFolderFile(TreeFacts& facts) {
 // What the failing step recorded, and what a headless run would have
 // printed.
 RunFailure FailureOfRun() {
-  const StepFailure& failed = TheStepFailure;
+  const StepFailure& failed = TheFailure.noted;
   // For a drive with no DRIVE_ line the record holds the DOS path itself.
   bool unmapped = failed.kind == DosFailureKind::DriveNotMapped;
   std::string host_path(unmapped ? "" : failed.host_path.view());

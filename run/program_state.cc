@@ -9,7 +9,7 @@
 #include "files/share_mode.h"
 #include "host/host_state.h"
 #include "run/run_record.h"
-#include "screen/console.h"
+#include "screen/screen_state.h"
 
 void ResetProgramForSteps() {
   ResetHost();
@@ -20,8 +20,8 @@ void ResetProgramForSteps() {
   LastDosError = 0;
   TheRun = RunRecord();
   ResetRunPass();
-  ClearStepFailure();
+  ResetFailure();
   ForgetConfigFile();
   BeginConfigLines(TheConfigLines);
-  ConsoleReset(kLightGrey, kBlack);
+  ResetScreen();
 }

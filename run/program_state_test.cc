@@ -28,7 +28,7 @@ TEST(ProgramStateTest, ResetUndoesWhatAFailedRunLeft) {
   MemoryConsoleAddKey(10, 'x');
   HostAllowOwnerIdentity(true);
   ASSERT_EQ(ExitCodeOf([] { RunSequence(1, "NOWHERE"); }), kExitFailure);
-  ASSERT_EQ(TheStepFailure.step, FailedStep::ReadSystemStatus);
+  ASSERT_EQ(TheFailure.noted.step, FailedStep::ReadSystemStatus);
   ASSERT_FALSE(TheHost.memory.messages.empty());
   ASSERT_FALSE(DosDriveRoot('C').empty());
   ASSERT_NE(DosLastFailureKind(), DosFailureKind::None);
@@ -40,8 +40,8 @@ TEST(ProgramStateTest, ResetUndoesWhatAFailedRunLeft) {
 
   ResetProgramForSteps();
 
-  EXPECT_EQ(TheStepFailure.step, FailedStep::None);
-  EXPECT_TRUE(TheStepFailure.dos_path.empty());
+  EXPECT_EQ(TheFailure.noted.step, FailedStep::None);
+  EXPECT_TRUE(TheFailure.noted.dos_path.empty());
   EXPECT_TRUE(DosDriveRoot('C').empty());
   EXPECT_EQ(TheHost.faults.read_fails_at, 0);
   EXPECT_EQ(TheHost.faults.opens, 0);

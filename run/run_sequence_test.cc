@@ -166,14 +166,14 @@ TEST_F(RunSequenceTest, TheFailingStepRecordsItsFileAndWhy) {
     WriteTree(c.files, c.boards);
 
     EXPECT_EQ(ExitCodeOfRun(1, "."), kExitFailure);
-    EXPECT_EQ(TheStepFailure.step, c.step);
-    EXPECT_EQ(TheStepFailure.dos_path, std::string_view(c.dos_path));
+    EXPECT_EQ(TheFailure.noted.step, c.step);
+    EXPECT_EQ(TheFailure.noted.dos_path, std::string_view(c.dos_path));
     // In the host's own separator.
     std::string host_path = c.host_path;
     if (host_path.rfind("ROOT/", 0) == 0) host_path = tree.path + host_path.substr(4);
-    EXPECT_EQ(TheStepFailure.host_path,
+    EXPECT_EQ(TheFailure.noted.host_path,
               std::filesystem::path(host_path).make_preferred().string());
-    EXPECT_EQ(TheStepFailure.reason, std::string_view(c.reason));
+    EXPECT_EQ(TheFailure.noted.reason, std::string_view(c.reason));
   }
 }
 
@@ -189,7 +189,7 @@ TEST_F(RunSequenceTest, QorvinCfgIsReadOnceBeforeTheTree) {
   };
   EXPECT_EQ(ExitCodeOfRun(1, "."), kExitSuccess);
   EXPECT_TRUE(TheRun.settings.IncludeLocal);
-  EXPECT_EQ(TheStepFailure.step, FailedStep::None);
+  EXPECT_EQ(TheFailure.noted.step, FailedStep::None);
 
   struct Case {
     const char* what;
@@ -209,8 +209,8 @@ TEST_F(RunSequenceTest, QorvinCfgIsReadOnceBeforeTheTree) {
     TheHost.faults.read_fails_at = c.read_fails_at;
     TheHost.faults.error = kDosAccessDenied;
     EXPECT_EQ(ExitCodeOfRun(1, "."), kExitFailure);
-    EXPECT_EQ(TheStepFailure.step, FailedStep::ReadConfiguration);
-    EXPECT_EQ(TheStepFailure.host_path,
+    EXPECT_EQ(TheFailure.noted.step, FailedStep::ReadConfiguration);
+    EXPECT_EQ(TheFailure.noted.host_path,
               std::filesystem::path(tree.path + "/QORVIN.CFG").make_preferred().string());
     EXPECT_EQ(TheHost.memory.messages, c.line + "\n");
     EXPECT_EQ(TheHost.cells.window.y1, c.window_top);
@@ -223,7 +223,7 @@ TEST_F(RunSequenceTest, QorvinCfgIsReadOnceBeforeTheTree) {
 TEST_F(RunSequenceTest, ASuccessfulRunRecordsNoFailure) {
   WriteTree(kAll);
   EXPECT_EQ(ExitCodeOfRun(1, "."), kExitSuccess);
-  EXPECT_EQ(TheStepFailure.step, FailedStep::None);
+  EXPECT_EQ(TheFailure.noted.step, FailedStep::None);
 }
 
 // --- The usage screen ---------------------------------------------------------

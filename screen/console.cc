@@ -4,23 +4,17 @@
 
 #include "host/console_host.h"
 #include "host/host_state.h"
+#include "screen/screen_state.h"
+
+constinit ScreenState TheScreen;
 
 namespace {
-
-std::string_view result_word;
 
 Cell Blank() {
   return Cell{' ', TheHost.cells.text_color, TheHost.cells.background};
 }
 
 Cell& At(int column, int row) { return TheHost.cells.cells[row - 1][column - 1]; }
-
-// The cells a note covers, to be put back.
-struct NoteCells {
-  int x = 0, y = 0, length = 0;
-  Cell covered[kScreenColumns];
-};
-NoteCells note;
 
 void ScrollWindowUp() {
   const Rect& w = TheHost.cells.window;
@@ -63,10 +57,11 @@ void WriteCharacters(std::string_view text) {
 
 }  // namespace
 
+void ResetScreen() { TheScreen = ScreenState(); }
+
 void ConsoleReset(std::uint8_t text_color, std::uint8_t background) {
   ResetConsoleCells(text_color, background);
-  note.length = 0;
-  result_word = {};
+  ResetScreen();
 }
 
 void ConsoleSetWindow(int x1, int y1, int x2, int y2) {
@@ -102,13 +97,13 @@ void ConsoleWriteLine(std::string_view text) {
 }
 
 void ConsoleNoteResultWord(std::string_view word) {
-  result_word = word;
+  TheScreen.result_word = word;
   HostConsoleNoteResultWord(word);
 }
 
 void ConsoleWriteResultWord() {
   HostMessageResultWord();
-  WriteCharacters(result_word);
+  WriteCharacters(TheScreen.result_word);
   WriteCharacters("\r\n");
 }
 
@@ -119,6 +114,7 @@ void ConsolePause(unsigned milliseconds) { HostPause(milliseconds); }
 void ConsoleShow() { HostRefresh(); }
 
 void ConsoleShowNote(std::string_view text) {
+  NoteCells& note = TheScreen.note;
   note.x = TheHost.cells.cursor_x;
   note.y = TheHost.cells.cursor_y;
   int room = TheHost.cells.window.x2 - note.x + 1;
@@ -133,6 +129,7 @@ void ConsoleShowNote(std::string_view text) {
 }
 
 void ConsoleEraseNote() {
+  NoteCells& note = TheScreen.note;
   if (note.length == 0) return;
   for (int i = 0; i < note.length; ++i) At(note.x + i, note.y) = note.covered[i];
   note.length = 0;
