@@ -3,7 +3,6 @@
 
 #include <cstdio>
 
-ConfigLines TheConfigLines;
 
 namespace {
 

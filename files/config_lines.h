@@ -56,7 +56,7 @@ struct ConfigLines {
   int ignored_beyond = 0;  // ignored lines past the first kMaxIgnoredLines
 };
 
-extern ConfigLines TheConfigLines;
+// The run's are TheFiles.config_lines (files_state.h).
 
 // The lines are noted as the configuration step applies them, in order.
 void BeginConfigLines(ConfigLines& lines);

@@ -6,6 +6,7 @@
 #include "failure/abort_run.h"
 #include "failure/run_failure.h"
 #include "files/config_lines.h"
+#include "files/files_state.h"
 #include "files/shared_text_file.h"
 #include "host/dos_files.h"
 #include "host/host_fs.h"
@@ -41,7 +42,7 @@ void SetDefaults(ConverterSettings& settings) {
 void SetFolderPath(int line_number, std::string_view original, ConverterSettings& settings) {
   Text trimmed = TrimLeft(TrimRight(original));
   Text value = TrimLeft(trimmed.view().substr(kFolderPath.size()));
-  NoteKeywordLine(TheConfigLines, line_number, kKeyFolderPath, value);
+  NoteKeywordLine(TheFiles.config_lines, line_number, kKeyFolderPath, value);
   while (!value.empty() && value.back() == '\\') value.pop_back();
   settings.FolderPath.assign(value);
 }
@@ -73,10 +74,10 @@ bool TakeDriveLine(std::string_view normalised, std::string_view original, Drive
   Text value = TrimRight(TrimLeft(rest));
   // A zero byte would end the host path early and map another directory.
   if (value.view().find('\0') != std::string_view::npos) {
-    if (line_number != 0) NoteZeroByteLine(TheConfigLines, line_number);
+    if (line_number != 0) NoteZeroByteLine(TheFiles.config_lines, line_number);
     return true;
   }
-  if (line_number != 0) NoteKeywordLine(TheConfigLines, line_number, DriveKeyword(letter), value);
+  if (line_number != 0) NoteKeywordLine(TheFiles.config_lines, line_number, DriveKeyword(letter), value);
   drives.given[letter - 'A'] = true;
   drives.dirs[letter - 'A'] = value;
   return true;
@@ -121,38 +122,38 @@ void ApplyLine(int line_number, std::string_view line, ConverterSettings& settin
     SetFolderPath(line_number, line, settings);
   } else if (BeginsWith(normalised, kIncludeLocal)) {
     settings.IncludeLocal = true;
-    NoteSwitchLine(TheConfigLines, line_number, kKeyIncludeLocal,
+    NoteSwitchLine(TheFiles.config_lines, line_number, kKeyIncludeLocal,
                    normalised.size() > kIncludeLocal.size());
   } else if (BeginsWith(normalised, kIncludePassword)) {
     settings.IncludePassword = true;
-    NoteSwitchLine(TheConfigLines, line_number, kKeyIncludePassword,
+    NoteSwitchLine(TheFiles.config_lines, line_number, kKeyIncludePassword,
                    normalised.size() > kIncludePassword.size());
   } else if (!TakeDriveLine(normalised, line, drives, line_number)) {
-    NoteIgnoredLine(TheConfigLines, line_number, normalised, line);
+    NoteIgnoredLine(TheFiles.config_lines, line_number, normalised, line);
   }
 }
 
-// The image of QORVIN.CFG; TheConfigFile says how it was read.
+// The image of QORVIN.CFG; TheFiles.config_file says how it was read.
 std::uint8_t config_bytes[kConfigFileCapacity];
 
 // The file that was tried, whole: run from cron or a unit, the current
 // directory is not what the user has in mind.
 void NoteTriedPath() {
-  TheConfigFile.host_path.assign(HostAbsolutePath(DosLastHostPath()));
+  TheFiles.config_file.host_path.assign(HostAbsolutePath(DosLastHostPath()));
 }
 
 void NoteReadFailure(std::string_view reason, DosFailureKind kind) {
-  TheConfigFile.read_failed = true;
-  TheConfigFile.reason.assign(reason);
-  TheConfigFile.kind = kind;
+  TheFiles.config_file.read_failed = true;
+  TheFiles.config_file.reason.assign(reason);
+  TheFiles.config_file.kind = kind;
 }
 
 // Notes that QORVIN.CFG failed, with the host's path and the reason kept
 // when it was read.
 void NoteConfigFailure() {
   NoteStepFailure(FailedStep::ReadConfiguration, kConfigFileName,
-                  TheConfigFile.host_path.view(), TheConfigFile.reason.view(),
-                  TheConfigFile.kind);
+                  TheFiles.config_file.host_path.view(), TheFiles.config_file.reason.view(),
+                  TheFiles.config_file.kind);
 }
 
 void NoteCutLine(int line_number) {
@@ -160,14 +161,14 @@ void NoteCutLine(int line_number) {
   std::snprintf(reason, sizeof reason, "line %d longer than %zu characters", line_number,
                 kMaxLine);
   NoteStepFailure(FailedStep::ReadConfiguration, kConfigFileName,
-                  TheConfigFile.host_path.view(), reason);
+                  TheFiles.config_file.host_path.view(), reason);
 }
 
 // Writes the read message and ends the run; the file was closed when it
 // was taken, so only a failed close then adds its line.
 [[noreturn]] void EndAfterReadFailure() {
   ConsoleWriteLine(kCannotReadConfig);
-  if (TheConfigFile.close_status != 0) AbortRun(kCannotCloseConfigAfterRead);
+  if (TheFiles.config_file.close_status != 0) AbortRun(kCannotCloseConfigAfterRead);
   EndFailedRun();
 }
 
@@ -185,10 +186,10 @@ bool IsUtf16(const std::uint8_t* bytes, std::size_t size) {
 // longer than the limit, where it stops, else 0.
 int ApplyImage(ConverterSettings& settings, DriveLines& drives) {
   drives = DriveLines();
-  BeginConfigLines(TheConfigLines);
+  BeginConfigLines(TheFiles.config_lines);
   SetEndNotes("");
   TextLines lines;
-  BeginTextLines(lines, config_bytes, TheConfigFile.size);
+  BeginTextLines(lines, config_bytes, TheFiles.config_file.size);
   bool marked = false;
   for (int line_number = 1; !AtEnd(lines); ++line_number) {
     Text line = WithoutByteOrderMark(ReadLine(lines, kMaxLine), line_number, &marked);
@@ -198,19 +199,17 @@ int ApplyImage(ConverterSettings& settings, DriveLines& drives) {
   settings.ConfigCharset = CharsetOf(lines, marked);
   // Printed once the terminal is given back, whatever the run's end.
   static char warnings[8192];
-  FormatConfigWarnings(TheConfigLines, warnings, sizeof warnings);
+  FormatConfigWarnings(TheFiles.config_lines, warnings, sizeof warnings);
   SetEndNotes(warnings);
   return 0;
 }
 
-bool ImageRead() { return TheConfigFile.open_status == 0 && !TheConfigFile.read_failed; }
+bool ImageRead() { return TheFiles.config_file.open_status == 0 && !TheFiles.config_file.read_failed; }
 
 }  // namespace
 
-ConfigFileTaken TheConfigFile;
-
 void TakeConfigFile() {
-  ConfigFileTaken& taken = TheConfigFile;
+  ConfigFileTaken& taken = TheFiles.config_file;
   taken = ConfigFileTaken();
   taken.taken = true;
   SharedTextFile file;
@@ -233,11 +232,11 @@ void TakeConfigFile() {
 }
 
 void ForgetConfigFile() {
-  TheConfigFile = ConfigFileTaken();
+  TheFiles.config_file = ConfigFileTaken();
 }
 
 void ReadConfiguration(ConverterSettings& settings) {
-  if (TheConfigFile.open_status != 0) {
+  if (TheFiles.config_file.open_status != 0) {
     NoteConfigFailure();
     AbortRun(kCannotLocateConfig);
   }
@@ -248,7 +247,7 @@ void ReadConfiguration(ConverterSettings& settings) {
   ConsoleClear();
 
   SetDefaults(settings);
-  if (TheConfigFile.read_failed) {
+  if (TheFiles.config_file.read_failed) {
     NoteConfigFailure();
     EndAfterReadFailure();
   }
@@ -258,7 +257,7 @@ void ReadConfiguration(ConverterSettings& settings) {
     EndAfterReadFailure();
   }
   MapDrives(drives, settings.ConfigCharset);
-  if (TheConfigFile.close_status != 0) {
+  if (TheFiles.config_file.close_status != 0) {
     NoteConfigFailure();
     AbortRun(kCannotCloseConfig);
   }
@@ -269,7 +268,7 @@ void ReadDriveMappings() {
     // Reported at its own step; a DOS path on the command line fails first,
     // and must not send the user to the DRIVE_ lines of a file never read.
     std::string dir = HostAbsolutePath(".");
-    DosNoteDrivesUnread(TheConfigFile.open_status == kDosFileNotFound
+    DosNoteDrivesUnread(TheFiles.config_file.open_status == kDosFileNotFound
                             ? "no QORVIN.CFG in " + dir
                             : "QORVIN.CFG in " + dir + " not read");
     return;
@@ -277,7 +276,7 @@ void ReadDriveMappings() {
   static DriveLines drives;
   drives = DriveLines();
   TextLines lines;
-  BeginTextLines(lines, config_bytes, TheConfigFile.size);
+  BeginTextLines(lines, config_bytes, TheFiles.config_file.size);
   bool marked = false;
   for (int line_number = 1; !AtEnd(lines); ++line_number) {
     Text line = WithoutByteOrderMark(ReadLine(lines, kMaxLine), line_number, &marked);

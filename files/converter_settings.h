@@ -55,7 +55,7 @@ struct ConfigFileTaken {
   std::size_t size = 0;           // bytes of the image
 };
 
-extern ConfigFileTaken TheConfigFile;
+// How it went is TheFiles.config_file (files_state.h).
 
 // Reads QORVIN.CFG whole into the image; reports nothing.
 void TakeConfigFile();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "failure/run_failure.h"
+#include "files/files_state.h"
 #include "files/share_mode.h"
 #include "host/console_memory.h"
 #include "host/dos_files.h"
@@ -396,7 +397,7 @@ TEST_F(ConfigurationTest, DriveMappingsAreTakenSilentlyAndAloneBeforehand) {
   EXPECT_EQ(TheHost.cells.window.y1, 1);
   EXPECT_EQ(TheHost.cells.window.y2, 24);
   EXPECT_EQ(TheHost.memory.messages, "");
-  EXPECT_EQ(OpenMode, 2);
+  EXPECT_EQ(TheFiles.open_mode, 2);
 }
 
 TEST_F(ConfigurationTest, DriveMappingsSkipAByteOrderMark) {
@@ -418,7 +419,7 @@ TEST_F(ConfigurationTest, TheFileIsClosedAndTheOpenModeRestored) {
   ASSERT_EQ(ExitCodeOf([&] { TakeConfigFile(); ReadConfiguration(settings); }), -1);
   EXPECT_EQ(TheHost.faults.opens, 1);
   EXPECT_EQ(TheHost.faults.closes, 1);
-  EXPECT_EQ(OpenMode, 2);
+  EXPECT_EQ(TheFiles.open_mode, 2);
 }
 
 }  // namespace

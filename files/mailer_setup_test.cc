@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "files/files_state.h"
 #include "files/share_mode.h"
 #include "host/console_memory.h"
 #include "host/dos_files.h"
@@ -141,7 +142,7 @@ TEST_F(MailerSetupTest, WholeAndLongerFilesAreRead) {
     EXPECT_TRUE(settings.UserPresent[2]) << file.size();
     EXPECT_EQ(S(settings.Addresses[3]), "1:2/3.4") << file.size();
     EXPECT_EQ(TheHost.memory.messages, "") << file.size();
-    EXPECT_EQ(OpenMode, 2);
+    EXPECT_EQ(TheFiles.open_mode, 2);
   }
   EXPECT_EQ(TheHost.faults.opens, 2);
   EXPECT_EQ(TheHost.faults.closes, 2);
@@ -199,7 +200,7 @@ TEST_F(MailerSetupTest, FailuresGiveTheirLines) {
     EXPECT_EQ(TheHost.memory.messages, c.messages) << c.what;
     EXPECT_EQ(TheHost.memory.bells, c.bells) << c.what;
     // A failed open ends the run before the mode is set back.
-    EXPECT_EQ(OpenMode, c.file == nullptr ? 0x40 : 2) << c.what;
+    EXPECT_EQ(TheFiles.open_mode, c.file == nullptr ? 0x40 : 2) << c.what;
   }
 }
 

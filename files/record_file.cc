@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "files/files_state.h"
 #include "files/settle.h"
 #include "files/share_mode.h"
 
@@ -78,7 +79,7 @@ std::uint16_t OpenRecordFile(RecordFile& file, std::string_view path, DosCharset
                              std::uint16_t record_size) {
   Prepare(file, path, record_size);
   file.charset = charset;
-  std::uint16_t status = DosOpen(path, OpenMode, &file.handle, charset);
+  std::uint16_t status = DosOpen(path, TheFiles.open_mode, &file.handle, charset);
   file.host_path.assign(DosLastHostPath());
   return status;
 }
@@ -87,7 +88,7 @@ std::uint16_t OpenTreeRecordFile(RecordFile& file, std::string_view path, DosCha
                                  std::uint16_t record_size) {
   Prepare(file, path, record_size);
   file.charset = charset;
-  std::uint16_t status = DosOpenTreeFile(path, OpenMode, &file.handle, charset);
+  std::uint16_t status = DosOpenTreeFile(path, TheFiles.open_mode, &file.handle, charset);
   file.host_path.assign(DosLastHostPath());
   return status;
 }

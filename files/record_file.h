@@ -52,7 +52,7 @@ struct RecordFile {
   std::uint8_t* write_end = nullptr;
 };
 
-// Opens an existing file with the current OpenMode; `charset` is that of
+// Opens an existing file with the current open mode; `charset` is that of
 // the path's text.
 std::uint16_t OpenRecordFile(RecordFile& file, std::string_view path, DosCharset charset,
                              std::uint16_t record_size);

@@ -3,9 +3,9 @@
 
 #include <cstdio>
 
+#include "files/files_state.h"
 #include "screen/console.h"
 
-SettleState TheSettle;
 
 namespace {
 
@@ -25,11 +25,11 @@ bool SaveUnderWay(std::uint16_t status) {
 
 void NoteWait(const RecordFile& file, int changes, std::int64_t waited, bool settled) {
   SettleWait* wait = nullptr;
-  for (int i = 0; i < TheSettle.wait_count; ++i)
-    if (TheSettle.waits[i].name == file.name) wait = &TheSettle.waits[i];
+  for (int i = 0; i < TheFiles.settle.wait_count; ++i)
+    if (TheFiles.settle.waits[i].name == file.name) wait = &TheFiles.settle.waits[i];
   if (wait == nullptr) {
-    if (TheSettle.wait_count == SettleState::kMaxFiles) return;
-    wait = &TheSettle.waits[TheSettle.wait_count++];
+    if (TheFiles.settle.wait_count == SettleState::kMaxFiles) return;
+    wait = &TheFiles.settle.waits[TheFiles.settle.wait_count++];
     *wait = SettleWait{file.name};
   }
   wait->changes += changes;
@@ -96,10 +96,10 @@ std::uint16_t WatchUntilSettled(RecordFile& file, DosFileStamp stamp, std::int64
 }
 
 std::uint16_t WaitUntilSettled(RecordFile& file) {
-  if (TheSettle.seconds == 0) return 0;
+  if (TheFiles.settle.seconds == 0) return 0;
   DosFileStamp stamp;
   if (std::uint16_t status = DosFileStampOf(file.handle, &stamp)) return status;
-  std::int64_t settle = SettleTimeOf(TheSettle.seconds, stamp.granularity);
+  std::int64_t settle = SettleTimeOf(TheFiles.settle.seconds, stamp.granularity);
   if (IsQuiet(stamp, DosWallClock(), settle)) return 0;
 
   char note[80];
@@ -119,8 +119,8 @@ std::uint16_t WaitUntilSettled(RecordFile& file) {
 }  // namespace
 
 void ResetSettle(int seconds) {
-  TheSettle = SettleState();
-  TheSettle.seconds = seconds;
+  TheFiles.settle = SettleState();
+  TheFiles.settle.seconds = seconds;
 }
 
 std::int64_t SettleTimeOf(int seconds, std::int64_t granularity) {

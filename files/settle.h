@@ -34,9 +34,8 @@ struct SettleState {
   SettleWait waits[kMaxFiles];
   int wait_count = 0;
 };
-// The settle time in force and the waits of the run so far.
-extern SettleState TheSettle;
-// The waits forgotten and the settle time set.
+// The settle time in force and the waits of the run so far are
+// TheFiles.settle (files_state.h). This forgets the waits and sets the time.
 void ResetSettle(int seconds);
 
 // The settle time, in nanoseconds, on a file system whose times are as

@@ -15,6 +15,7 @@
 
 #include "convert/convert_boards.h"
 #include "failure/run_failure.h"
+#include "files/files_state.h"
 #include "files/mailer_setup.h"
 #include "files/system_status.h"
 #include "host/console_memory.h"
@@ -259,13 +260,13 @@ TEST_P(SettleTest, ReadsTheFileOnceItHasSettledOrRefusesIt) {
   const std::string note = std::string("Waiting for ") + NameOf(file) + " to settle ...";
   if (c.waits) {
     EXPECT_TRUE(HasText(clock.note_row, note)) << "the note while it waits";
-    ASSERT_EQ(TheSettle.wait_count, 1);
-    EXPECT_EQ(TheSettle.waits[0].name, NameOf(file));
-    EXPECT_EQ(TheSettle.waits[0].changes, c.changes);
-    EXPECT_EQ(TheSettle.waits[0].settled, c.read != 0);
+    ASSERT_EQ(TheFiles.settle.wait_count, 1);
+    EXPECT_EQ(TheFiles.settle.waits[0].name, NameOf(file));
+    EXPECT_EQ(TheFiles.settle.waits[0].changes, c.changes);
+    EXPECT_EQ(TheFiles.settle.waits[0].settled, c.read != 0);
   } else {
     EXPECT_EQ(clock.pauses, 0);
-    EXPECT_EQ(TheSettle.wait_count, 0);
+    EXPECT_EQ(TheFiles.settle.wait_count, 0);
   }
   EXPECT_FALSE(HasText(ConsoleRowText(8), "Waiting")) << "the note is erased";
   EXPECT_FALSE(HasText(TheHost.memory.messages, "Waiting")) << "no note in the transcript";

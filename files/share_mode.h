@@ -12,11 +12,10 @@ enum ShareMode : std::uint8_t {
   WriteDenyNone = 4,
 };
 
-// The access-and-sharing byte passed to every open; 2 at start.
-extern std::uint8_t OpenMode;
-// The DOS error code of the last failed open, 0 after a good one.
-extern std::uint16_t LastDosError;
+// The access-and-sharing byte passed to every open is TheFiles.open_mode
+// (files_state.h), 2 at start; TheFiles.last_dos_error is the DOS error
+// code of the last failed open.
 
-// Sets OpenMode for the kind (DOS 3 or later and DOS 1 and 2 differ); an
+// Sets the open mode for the kind (DOS 3 or later and DOS 1 and 2 differ); an
 // unknown kind leaves it as it is.
 void SetShareMode(std::uint8_t kind);

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "files/files_state.h"
 #include "files/share_mode.h"
 
 namespace {
@@ -26,12 +27,12 @@ void InitSharedTextFile(SharedTextFile& file, std::string_view name) {
 
 std::uint16_t OpenForReading(SharedTextFile& file) {
   SetShareMode(ReadDenyNone);
-  LastDosError = 0;
+  TheFiles.last_dos_error = 0;
   DosHandle handle = kNoHandle;
-  std::uint16_t error = DosOpen(file.name, OpenMode, &handle);
-  if (error != 0) LastDosError = error;
+  std::uint16_t error = DosOpen(file.name, TheFiles.open_mode, &handle);
+  if (error != 0) TheFiles.last_dos_error = error;
   file.handle = handle;
-  std::uint16_t status = file.handle != kNoHandle ? 0 : LastDosError;
+  std::uint16_t status = file.handle != kNoHandle ? 0 : TheFiles.last_dos_error;
   file.state = status == 0 ? TextFileState::Reading : TextFileState::Closed;
   SetShareMode(ReadWriteCompatible);
   return status;

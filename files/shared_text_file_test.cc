@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "files/files_state.h"
 #include "files/share_mode.h"
 #include "host/host_state.h"
 #include "tests/support/test_process.h"
@@ -153,13 +154,13 @@ TEST_F(SharedTextFileTest, NameIsCutTo64Characters) {
 TEST_F(SharedTextFileTest, AMissingFileStaysClosedWithItsError) {
   SharedTextFile file;
   InitSharedTextFile(file, "MISSING.CFG");
-  OpenMode = 0x41;
+  TheFiles.open_mode = 0x41;
   std::uint16_t status = OpenForReading(file);
   EXPECT_NE(status, 0);
-  EXPECT_EQ(LastDosError, status);
+  EXPECT_EQ(TheFiles.last_dos_error, status);
   EXPECT_EQ(file.state, TextFileState::Closed);
   EXPECT_EQ(file.handle, kNoHandle);
-  EXPECT_EQ(OpenMode, 2);
+  EXPECT_EQ(TheFiles.open_mode, 2);
   std::uint8_t room[8];
   std::size_t size = 5;
   bool too_large = true;
@@ -172,15 +173,15 @@ TEST_F(SharedTextFileTest, OpenAndCloseLeaveTheDefaultOpenMode) {
   WriteFileBytes("T.TXT", "x\r\n");
   SharedTextFile file;
   InitSharedTextFile(file, "T.TXT");
-  LastDosError = kDosFileNotFound;
-  OpenMode = 0x20;
+  TheFiles.last_dos_error = kDosFileNotFound;
+  TheFiles.open_mode = 0x20;
   ASSERT_EQ(OpenForReading(file), 0);
-  EXPECT_EQ(LastDosError, 0);
+  EXPECT_EQ(TheFiles.last_dos_error, 0);
   EXPECT_EQ(file.state, TextFileState::Reading);
-  EXPECT_EQ(OpenMode, 2);
-  OpenMode = 0x11;
+  EXPECT_EQ(TheFiles.open_mode, 2);
+  TheFiles.open_mode = 0x11;
   EXPECT_EQ(Close(file), 0);
-  EXPECT_EQ(OpenMode, 2);
+  EXPECT_EQ(TheFiles.open_mode, 2);
   EXPECT_EQ(file.state, TextFileState::Closed);
   EXPECT_EQ(file.handle, kNoHandle);
   std::uint8_t room[8];
@@ -229,16 +230,16 @@ TEST(ShareModeTest, KindsGiveTheirSharingBytes) {
   } cases[] = {{ReadDenyWrite, 0x20}, {WriteDenyAll, 0x11}, {ReadWriteCompatible, 0x02},
                {ReadDenyNone, 0x40}, {WriteDenyNone, 0x41}};
   for (const Case& c : cases) {
-    OpenMode = 0x99;
+    TheFiles.open_mode = 0x99;
     SetShareMode(c.kind);
-    EXPECT_EQ(OpenMode, c.open_mode) << int(c.kind);
+    EXPECT_EQ(TheFiles.open_mode, c.open_mode) << int(c.kind);
   }
-  OpenMode = 0x40;
+  TheFiles.open_mode = 0x40;
   SetShareMode(5);
-  EXPECT_EQ(OpenMode, 0x40);
+  EXPECT_EQ(TheFiles.open_mode, 0x40);
   SetShareMode(255);
-  EXPECT_EQ(OpenMode, 0x40);
-  OpenMode = 2;
+  EXPECT_EQ(TheFiles.open_mode, 0x40);
+  TheFiles.open_mode = 2;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "files/files_state.h"
 #include "files/share_mode.h"
 #include "host/console_memory.h"
 #include "host/dos_files.h"
@@ -63,7 +64,7 @@ TEST_F(SystemStatusTest, TheFirstRecordIsReadWhole) {
     EXPECT_EQ(std::memcmp(record.bytes, first.data(), kSystemStatusSize), 0) << file.size();
     EXPECT_EQ(TheHost.memory.messages, "");
     EXPECT_EQ(TheHost.faults.closes, 1);
-    EXPECT_EQ(OpenMode, 2);
+    EXPECT_EQ(TheFiles.open_mode, 2);
     DosResetFaults();
   }
 }
@@ -114,7 +115,7 @@ TEST_F(SystemStatusTest, ElevenFailedOpensEndTheRun) {
   SystemStatusRecord record{};
   EXPECT_EQ(Read(".", record), kExitFailure);
   EXPECT_EQ(TheHost.faults.opens, 11);
-  EXPECT_EQ(OpenMode, 0x40);  // the run ends before the mode is set back
+  EXPECT_EQ(TheFiles.open_mode, 0x40);  // the run ends before the mode is set back
   EXPECT_EQ(TheHost.memory.messages, "Unable to access STATUS.DAT!\n");
   EXPECT_EQ(TheHost.memory.bells, 3);
   EXPECT_EQ(S(ConsoleRowText(1)).substr(0, 29), "Unable to access STATUS.DAT! ");
@@ -269,7 +270,7 @@ TEST_F(SystemStatusTest, ChoosingLeavesNoFileOpen) {
   for (int i = 0; i < 30; ++i) ChooseMessageDataDir(record, settings);
   EXPECT_EQ(S(settings.MessageDataDir), "");
   EXPECT_EQ(TheHost.faults.opens, TheHost.faults.closes);
-  EXPECT_EQ(OpenMode, 2);
+  EXPECT_EQ(TheFiles.open_mode, 2);
 }
 
 TEST_F(SystemStatusTest, ChoiceTellsWhy) {

@@ -19,7 +19,7 @@ void RemoveFuzzFile(std::string_view name);
 // The names in FuzzDir(), sorted and joined by blanks.
 std::string FuzzDirListing();
 
-// A fresh memory console, no faults or drives, OpenMode 2, and program
+// A fresh memory console, no faults or drives, open mode 2, and program
 // ends turned into exceptions. Runs step and gives its exit code, or -1
 // when it returned.
 int RunProgramStep(const std::function<void()>& step);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "inspect/board_terms.h"
+#include "files/files_state.h"
 #include "host/host_state.h"
 #include "inspect/escape.h"
 #include "inspect/tree_facts.h"
@@ -328,7 +329,7 @@ TEST(InspectJson, SaysWhichFileItWaitedForUntilItSettled) {
   StartVirtualClock();
   EXPECT_EQ(CheckTree("BBS"), CheckVerdict::WouldChange);
   EXPECT_GT(virtual_pauses, 0) << "--check waits as the run does";
-  EXPECT_EQ(TheSettle.wait_count, 1);
+  EXPECT_EQ(TheFiles.settle.wait_count, 1);
   ResetProgramForSteps();
 }
 

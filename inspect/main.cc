@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "failure/abort_run.h"
+#include "files/files_state.h"
 #include "files/settle.h"
 #include "host/host_fs.h"
 #include "host/host_text.h"
@@ -86,7 +87,7 @@ int main(int argc, char** argv) {
     HostWriteText(stderr, "qorvin-inspect: " + error + "\nTry 'qorvin-inspect --help'.\n");
     return kExitUsage;
   }
-  TheSettle.seconds = o.settle_seconds;
+  TheFiles.settle.seconds = o.settle_seconds;
   // A look at a tree as root takes the rights of its owner, as the run does.
   HostAllowOwnerIdentity(true);
   Output out = OutputToFile(stdout);

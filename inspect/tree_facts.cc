@@ -3,6 +3,7 @@
 
 #include "failure/run_failure.h"
 #include "files/file_paths.h"
+#include "files/files_state.h"
 #include "files/settle.h"
 #include "host/console_memory.h"
 #include "host/dos_files.h"
@@ -70,7 +71,7 @@ void AddFolderPath(TreeFacts& facts, const PathOrigin& origin, std::string_view 
 }
 
 void NoteDrives(TreeFacts& facts) {
-  if (ConfigRead(facts)) facts.config_lines = TheConfigLines;
+  if (ConfigRead(facts)) facts.config_lines = TheFiles.config_lines;
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
     std::string_view root = DosDriveRoot(letter);
     if (!root.empty()) facts.drives.emplace_back(letter, std::string(root));
@@ -247,7 +248,7 @@ RunFailure FailureOfRun() {
 // (the programs never set one).
 void ResetForForecast() {
   DosFaultPlan plan = TheHost.faults;
-  int settle_seconds = TheSettle.seconds;
+  int settle_seconds = TheFiles.settle.seconds;
   bool owner_identity = HostOwnerIdentityAllowed();
   ResetProgramForSteps();
   TheHost.faults = plan;
@@ -292,7 +293,7 @@ TreeFacts InspectTree(std::string_view argument, TreeReport* report, bool keep_b
     facts.failure = FailureOfRun();
   }
   DosEndListingCache();
-  facts.settle_waits.assign(TheSettle.waits, TheSettle.waits + TheSettle.wait_count);
+  facts.settle_waits.assign(TheFiles.settle.waits, TheFiles.settle.waits + TheFiles.settle.wait_count);
   facts.board_list_changed = forecast_pass.boards.rereads > 0;
   WriteHead(facts, report);
   if (report) report->BoardsEnd(facts);

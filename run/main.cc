@@ -7,6 +7,7 @@
 
 #include "failure/abort_run.h"
 #include "failure/run_failure.h"
+#include "files/files_state.h"
 #include "host/console_host.h"
 #include "host/documents.h"
 #include "host/host_text.h"
@@ -98,7 +99,7 @@ int main(int argc, char** argv) {
     case CommandAction::Run: break;
   }
 
-  TheSettle.seconds = line.settle_seconds;
+  TheFiles.settle.seconds = line.settle_seconds;
   // A run started as root works with the rights of the tree's owner.
   HostAllowOwnerIdentity(true);
   InstallEndSignals();

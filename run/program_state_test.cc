@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "failure/run_failure.h"
+#include "files/files_state.h"
 #include "files/share_mode.h"
 #include "host/console_memory.h"
 #include "host/dos_files.h"
@@ -23,8 +24,8 @@ TEST(ProgramStateTest, ResetUndoesWhatAFailedRunLeft) {
   WriteFileBytes("QORVIN.CFG", "DRIVE_C /somewhere\r\n");
   TheHost.faults.read_fails_at = 7;
   DosPretendVersion(2);
-  OpenMode = 0x40;
-  LastDosError = 5;
+  TheFiles.open_mode = 0x40;
+  TheFiles.last_dos_error = 5;
   MemoryConsoleAddKey(10, 'x');
   HostAllowOwnerIdentity(true);
   ASSERT_EQ(ExitCodeOf([] { RunSequence(1, "NOWHERE"); }), kExitFailure);
@@ -46,8 +47,8 @@ TEST(ProgramStateTest, ResetUndoesWhatAFailedRunLeft) {
   EXPECT_EQ(TheHost.faults.read_fails_at, 0);
   EXPECT_EQ(TheHost.faults.opens, 0);
   EXPECT_EQ(DosVersionMajor(), 7);
-  EXPECT_EQ(OpenMode, 2);
-  EXPECT_EQ(LastDosError, 0);
+  EXPECT_EQ(TheFiles.open_mode, 2);
+  EXPECT_EQ(TheFiles.last_dos_error, 0);
   EXPECT_EQ(TheHost.memory.messages, "");
   EXPECT_EQ(MemoryConsoleUnreadKeys(), 0);
   EXPECT_EQ(TheHost.cells.text_color, 7);
