@@ -16,8 +16,10 @@ namespace {
 
 constexpr FailedStep kStep = FailedStep::ConvertBoards;
 
-// The run's own pass; a forecast keeps one of its own.
-BoardPass run_pass;
+// The old FOLDER.FD's block that a compare reads alongside: a buffer, as
+// a handle's is, out of the pass's record; its records mean something
+// only as far as the pass's old_count says. A run compares once.
+FolderRecord old_block[512];
 
 [[noreturn]] void FailReading(RecordFile& boards) {
   NoteRecordFileFailure(kStep, boards);
@@ -119,16 +121,16 @@ bool NextOldFolderIsSame(BoardPass& pass) {
   if (pass.old_next == pass.old_count) {
     std::size_t delivered = 0;
     std::string error;
-    if (!HostReadAt(pass.old_file, pass.old_offset, pass.old_block, sizeof pass.old_block,
-                    &delivered, &error))
+    if (!HostReadAt(pass.old_file, pass.old_offset, old_block, sizeof old_block, &delivered,
+                    &error))
       return false;
     pass.old_count = delivered / kFolderRecordSize;
     pass.old_next = 0;
     pass.old_offset += pass.old_count * kFolderRecordSize;
     if (pass.old_count == 0) return false;  // fewer old folders
   }
-  return std::memcmp(pass.folder.bytes, pass.old_block[pass.old_next++].bytes,
-                     kFolderRecordSize) == 0;
+  const FolderRecord& old = old_block[pass.old_next++];
+  return std::memcmp(pass.folder.bytes, old.bytes, kFolderRecordSize) == 0;
 }
 
 // Compare: whether the old file ends with the last folder made.
@@ -236,13 +238,12 @@ bool EndBoardPass(BoardPass& pass) {
   return true;
 }
 
-void ResetRunPass() {
-  HostCloseRead(&run_pass.old_file);
-  run_pass = BoardPass();
+void ResetBoardPass(BoardPass& pass) {
+  HostCloseRead(&pass.old_file);
+  pass = BoardPass();
 }
 
-bool ConvertBoards(const ConverterSettings& settings, PassMode mode) {
-  BoardPass& pass = run_pass;
+bool ConvertBoards(BoardPass& pass, const ConverterSettings& settings, PassMode mode) {
   BeginBoardPass(pass, settings, mode);
   switch (mode) {
     case PassMode::Write: while (StepBoard(pass, settings, PassMode::Write)) {} break;

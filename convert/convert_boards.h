@@ -75,15 +75,15 @@ struct BoardPass {
   // verdict; `folder` is its folder when it is converted.
   const BoardRecord* board = nullptr;
   BoardVerdict verdict = BoardVerdict::Converted;
-  // Compare: the old FOLDER.FD, read alongside a block at a time, whether
-  // it is there to compare with, and whether every folder so far has been
-  // its record at the same place.
+  // Compare: the old FOLDER.FD, read alongside a block at a time into a
+  // buffer beside the pass (convert_boards.cc), whether it is there to
+  // compare with, and whether every folder so far has been its record at
+  // the same place.
   HostReadFile old_file;
   bool old_present = false;
   bool same = false;
-  std::uint64_t old_offset = 0;  // of the byte after old_block
-  std::size_t old_count = 0, old_next = 0;  // records in old_block; the next one
-  FolderRecord old_block[512];
+  std::uint64_t old_offset = 0;  // of the byte after the block read
+  std::size_t old_count = 0, old_next = 0;  // records in the block; the next one
 };
 
 // Opens MBOARDS.DAT, then makes FOLDER.FD (Write), or checks that the run
@@ -102,11 +102,13 @@ bool NextPassBoard(BoardPass& pass);
 // the old FOLDER.FD holds exactly the folders made; else true.
 bool EndBoardPass(BoardPass& pass);
 
-// Closes what the run's pass holds and empties it, as before a first run
-// (a failure ends a pass with its files open).
-void ResetRunPass();
+// Closes what a pass holds and empties it, as before a first run (a
+// failure ends a pass with its files open).
+void ResetBoardPass(BoardPass& pass);
 
-// The pass from start to end. Write returns when FOLDER.FD is complete and
-// in place; every failure ends the run, leaving the previous FOLDER.FD as
-// it was. Compare answers whether the old FOLDER.FD holds the same bytes.
-bool ConvertBoards(const ConverterSettings& settings, PassMode mode = PassMode::Write);
+// The pass from start to end, in `pass` (the run's own). Write returns
+// when FOLDER.FD is complete and in place; every failure ends the run,
+// leaving the previous FOLDER.FD as it was. Compare answers whether the
+// old FOLDER.FD holds the same bytes.
+bool ConvertBoards(BoardPass& pass, const ConverterSettings& settings,
+                   PassMode mode = PassMode::Write);

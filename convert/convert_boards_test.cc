@@ -14,6 +14,7 @@
 #include "host/console_memory.h"
 #include "host/dos_files.h"
 #include "host/host_state.h"
+#include "run/run_record.h"
 #include "screen/console.h"
 #include "tests/support/test_support.h"
 #include "tools/bbs_writer.h"
@@ -115,7 +116,7 @@ TEST_F(ConvertBoardsTest, WritesAFolderForEachBoardTakenInFileOrder) {
     ConverterSettings settings = WriteBoards(boards);
     settings.IncludeLocal = include_local;
 
-    EXPECT_EQ(ExitCodeOf([&] { ConvertBoards(settings); }), -1);
+    EXPECT_EQ(ExitCodeOf([&] { ConvertBoards(TheRun.pass, settings); }), -1);
     EXPECT_EQ(FolderTitles(), expected);
     EXPECT_EQ(TheHost.memory.messages, kProgress + "Done!\n");
     ResetProgramForSteps();
@@ -136,7 +137,7 @@ TEST_F(ConvertBoardsTest, ReusesTheFolderBufferWithoutClearing) {
   ConverterSettings settings = WriteBoards({first, left_out, second});
   settings.IncludePassword = true;
 
-  ASSERT_EQ(ExitCodeOf([&] { ConvertBoards(settings); }), -1);
+  ASSERT_EQ(ExitCodeOf([&] { ConvertBoards(TheRun.pass, settings); }), -1);
 
   std::string folders = ReadFileBytes("FD/FOLDER.FD");
   ASSERT_EQ(folders.size(), 244u);
@@ -170,7 +171,7 @@ TEST_F(ConvertBoardsTest, APassOverManyBlocksEqualsMappingEachBoardInTurn) {
   settings.IncludeLocal = true;
   settings.IncludePassword = true;
   for (int k = 1; k <= 20; ++k) settings.Origins[k].assign("ORIGIN " + std::to_string(k % 9));
-  ASSERT_EQ(ExitCodeOf([&] { ConvertBoards(settings); }), -1);
+  ASSERT_EQ(ExitCodeOf([&] { ConvertBoards(TheRun.pass, settings); }), -1);
 
   std::string expected = FoldersOf(boards, settings);
   ASSERT_GT(expected.size(), 65536u);  // the folders fill more than one write block
@@ -204,7 +205,7 @@ TEST_P(ConvertFaultTest, ReportsAndKeepsTheEarlierFolderFile) {
   TheHost.faults.close_fails_at = c.close_at;
   ConsoleSetWindow(1, 8, 80, 24);  // the message window of a run
 
-  EXPECT_EQ(ExitCodeOf([&] { ConvertBoards(settings); }), c.exit_code);
+  EXPECT_EQ(ExitCodeOf([&] { ConvertBoards(TheRun.pass, settings); }), c.exit_code);
 
   EXPECT_EQ(TheHost.memory.messages, c.messages);
   ExpectRows(8, c.messages);
@@ -244,7 +245,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A successful pass gives the reader two seconds to see "Done!".
 TEST_F(ConvertBoardsTest, PausesTwoSecondsAfterDone) {
   ConverterSettings settings = WriteBoards({});
-  ASSERT_EQ(ExitCodeOf([&] { ConvertBoards(settings); }), -1);
+  ASSERT_EQ(ExitCodeOf([&] { ConvertBoards(TheRun.pass, settings); }), -1);
   ASSERT_EQ(TheHost.memory.pause_count, 1);
   EXPECT_EQ(TheHost.memory.pauses[0], 2000u);
   EXPECT_EQ(ReadFileBytes("FD/FOLDER.FD"), "");
@@ -263,7 +264,7 @@ std::vector<FixtureBoard> ManyBoards() {
 // by folder; the answer is "same bytes" only for exactly the run's bytes.
 TEST_F(ConvertBoardsTest, ComparingAnswersWhetherTheOldFolderFileHoldsTheSameBytes) {
   ConverterSettings settings = WriteBoards(ManyBoards());
-  ASSERT_EQ(ExitCodeOf([&] { ConvertBoards(settings); }), -1);
+  ASSERT_EQ(ExitCodeOf([&] { ConvertBoards(TheRun.pass, settings); }), -1);
   const std::string written = ReadFileBytes("FD/FOLDER.FD");
   ASSERT_EQ(written.size(), 600u * 122);
   struct Case {
@@ -287,7 +288,7 @@ TEST_F(ConvertBoardsTest, ComparingAnswersWhetherTheOldFolderFileHoldsTheSameByt
     std::filesystem::remove("FD/FOLDER.FD");
     if (c.old_bytes != "-") WriteFileBytes("FD/FOLDER.FD", c.old_bytes);
     bool same = false;
-    EXPECT_EQ(ExitCodeOf([&] { same = ConvertBoards(settings, PassMode::Compare); }), -1)
+    EXPECT_EQ(ExitCodeOf([&] { same = ConvertBoards(TheRun.pass, settings, PassMode::Compare); }), -1)
         << c.what;
     EXPECT_EQ(same, c.same) << c.what;
     // Nothing written, nothing said.
@@ -306,7 +307,7 @@ TEST_F(ConvertBoardsTest, ComparingFailsWhereTheRunWouldFail) {
   WriteFileBytes("FD/FOLDER.FD", "an old folder file that differs at once");
   std::string boards = ReadFileBytes("BBS/MBOARDS.DAT");
   WriteFileBytes("BBS/MBOARDS.DAT", boards + std::string(100, 'x'));
-  EXPECT_EQ(ExitCodeOf([&] { ConvertBoards(settings, PassMode::Compare); }), 1);
+  EXPECT_EQ(ExitCodeOf([&] { ConvertBoards(TheRun.pass, settings, PassMode::Compare); }), 1);
   EXPECT_EQ(TheHost.memory.messages, "Unable to read MBOARDS.DAT!\n");
   EXPECT_EQ(TheFailure.noted.step, FailedStep::ConvertBoards);
 
@@ -314,7 +315,7 @@ TEST_F(ConvertBoardsTest, ComparingFailsWhereTheRunWouldFail) {
   std::filesystem::remove("FD/FOLDER.FD");
   std::filesystem::create_directories("FD/FOLDER.FD/inside");  // no file can be made there
   WriteFileBytes("BBS/MBOARDS.DAT", boards);
-  EXPECT_EQ(ExitCodeOf([&] { ConvertBoards(settings, PassMode::Compare); }), 1);
+  EXPECT_EQ(ExitCodeOf([&] { ConvertBoards(TheRun.pass, settings, PassMode::Compare); }), 1);
   EXPECT_EQ(TheHost.memory.messages, "Unable to create FOLDER.FD!\n");
 }
 
@@ -323,7 +324,7 @@ TEST_F(ConvertBoardsTest, ComparingFailsWhereTheRunWouldFail) {
 TEST_F(ConvertBoardsTest, ForecastingGivesEveryBoardWithTheRunsFolder) {
   std::vector<FixtureBoard> boards = ManyBoards();
   ConverterSettings settings = WriteBoards(boards);
-  ASSERT_EQ(ExitCodeOf([&] { ConvertBoards(settings); }), -1);
+  ASSERT_EQ(ExitCodeOf([&] { ConvertBoards(TheRun.pass, settings); }), -1);
   const std::string written = ReadFileBytes("FD/FOLDER.FD");
   ResetProgramForSteps();
 
@@ -501,7 +502,7 @@ TEST_P(BoardListChangeCases, ReadsAChangedListAgainOrKeepsTheEarlierFolderFile) 
   list_writer.at_check = c.at_check;
   list_writer.keeps_writing = c.keeps_writing;
 
-  int exit_code = ExitCodeOf([&] { ConvertBoards(settings); });
+  int exit_code = ExitCodeOf([&] { ConvertBoards(TheRun.pass, settings); });
 
   EXPECT_EQ(list_writer.pauses, std::vector<unsigned>(static_cast<std::size_t>(c.rereads), 200u));
   EXPECT_GT(list_writer.writes, 0) << "the writer never wrote: the case tests nothing";
@@ -540,7 +541,7 @@ TEST_F(BoardListChangeTest, APartialRecordOfAFileBeingWrittenIsReadAgain) {
   ConverterSettings settings = Start(whole.substr(0, 300 * 505 + 100));
   list_writer.versions = {whole};
   list_writer.at_check = 1;
-  EXPECT_EQ(ExitCodeOf([&] { ConvertBoards(settings); }), -1);
+  EXPECT_EQ(ExitCodeOf([&] { ConvertBoards(TheRun.pass, settings); }), -1);
   EXPECT_EQ(TheHost.memory.messages, kDone);
   EXPECT_TRUE(ReadFileBytes("FD/FOLDER.FD") == FoldersOf(VersionOfBoards('A', 700), settings));
 
@@ -548,7 +549,7 @@ TEST_F(BoardListChangeTest, APartialRecordOfAFileBeingWrittenIsReadAgain) {
   ResetProgramForSteps();
   list_writer = BoardListWriter();
   settings = Start(whole.substr(0, 300 * 505 + 100));
-  EXPECT_EQ(ExitCodeOf([&] { ConvertBoards(settings); }), 1);
+  EXPECT_EQ(ExitCodeOf([&] { ConvertBoards(TheRun.pass, settings); }), 1);
   EXPECT_EQ(TheHost.memory.messages, kProgress + "Unable to read MBOARDS.DAT!\n");
   EXPECT_EQ(TheFailure.noted.reason.view(), "ends in a partial record (100 of 505 bytes)");
   EXPECT_TRUE(list_writer.pauses.empty());
@@ -562,7 +563,7 @@ TEST_F(BoardListChangeTest, ComparingReadsAChangedListAgain) {
   list_writer.versions = {BoardBytes(VersionOfBoards('B', 700))};
   list_writer.at_block = 4;
   bool same = false;
-  EXPECT_EQ(ExitCodeOf([&] { same = ConvertBoards(settings, PassMode::Compare); }), -1);
+  EXPECT_EQ(ExitCodeOf([&] { same = ConvertBoards(TheRun.pass, settings, PassMode::Compare); }), -1);
   EXPECT_TRUE(same);
   EXPECT_EQ(list_writer.pauses.size(), 1u);
 
@@ -573,7 +574,7 @@ TEST_F(BoardListChangeTest, ComparingReadsAChangedListAgain) {
                           BoardBytes(VersionOfBoards('C', 450))};
   list_writer.at_check = 1;
   list_writer.keeps_writing = true;
-  EXPECT_EQ(ExitCodeOf([&] { ConvertBoards(settings, PassMode::Compare); }), 1);
+  EXPECT_EQ(ExitCodeOf([&] { ConvertBoards(TheRun.pass, settings, PassMode::Compare); }), 1);
   EXPECT_EQ(TheHost.memory.messages, "Unable to read MBOARDS.DAT!\n");
   EXPECT_EQ(TheFailure.noted.reason.view(), "changed while it was read");
 }

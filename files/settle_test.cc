@@ -20,6 +20,7 @@
 #include "files/system_status.h"
 #include "host/console_memory.h"
 #include "host/host_state.h"
+#include "run/run_record.h"
 #include "screen/console.h"
 #include "tests/support/test_support.h"
 #include "tools/bbs_writer.h"
@@ -84,7 +85,7 @@ std::string ReadWithItsReader(File file) {
         ConverterSettings settings;
         settings.MessageDataDir.assign("BBS\\");
         settings.FolderPath.assign("FD");
-        ConvertBoards(settings);
+        ConvertBoards(TheRun.pass, settings);
         taken = ReadFileBytes("FD/FOLDER.FD");
         break;
       }

@@ -12,6 +12,7 @@
 #include "files/converter_settings.h"
 #include "files/folder_record.h"
 #include "fuzz/fuzz_support.h"
+#include "run/run_record.h"
 
 namespace {
 
@@ -147,7 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   WriteFuzzFile("FOLDER.FD", reinterpret_cast<const std::uint8_t*>(kPrevious),
                 sizeof kPrevious - 1);
   ConverterSettings settings = FuzzSettings(data[0]);
-  int code = RunProgramStep([&] { ConvertBoards(settings); });
+  int code = RunProgramStep([&] { ConvertBoards(TheRun.pass, settings); });
   FuzzCheck(FuzzDirListing() == "FOLDER.FD MBOARDS.DAT", "stray files", FuzzDirListing());
 
   if (length % kBoardRecordSize != 0) {

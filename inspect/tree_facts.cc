@@ -12,12 +12,10 @@
 #include "host/tree_owner.h"
 #include "inspect/tree_report.h"
 #include "run/program_state.h"
+#include "run/run_record.h"
 #include "text/string_helpers.h"
 
 namespace {
-
-// The forecast's own pass; the run keeps another.
-BoardPass forecast_pass;
 
 std::string Resolve(std::string_view dos_path, DosCharset charset, bool for_create,
                     std::uint16_t* status) {
@@ -160,7 +158,7 @@ void ForgetEarlierReading(TreeFacts& facts) {
 // The run's own pass, forecasting: every board with its verdict, and the
 // folder of each one converted.
 void ForecastConversion(TreeFacts& facts, TreeReport* report, bool keep_boards) {
-  BoardPass& pass = forecast_pass;
+  BoardPass& pass = facts.run.pass;
   BeginBoardPass(pass, facts.run.settings, PassMode::Forecast);
   WriteHead(facts, report);
   // Every folder's message path is looked up: each directory on the way is
@@ -283,7 +281,6 @@ TreeFacts InspectTree(std::string_view argument, TreeReport* report, bool keep_b
   facts.status_dir = argument;
   facts.current_dir = HostAbsolutePath(".");
   facts.run.StatusDir = argument;
-  forecast_pass.boards.rereads = 0;
   try {
     ReadCallerInputs();
     NoteCallerPaths(facts);
@@ -294,7 +291,7 @@ TreeFacts InspectTree(std::string_view argument, TreeReport* report, bool keep_b
   }
   DosEndListingCache();
   facts.settle_waits.assign(TheFiles.settle.waits, TheFiles.settle.waits + TheFiles.settle.wait_count);
-  facts.board_list_changed = forecast_pass.boards.rereads > 0;
+  facts.board_list_changed = facts.run.pass.boards.rereads > 0;
   WriteHead(facts, report);
   if (report) report->BoardsEnd(facts);
   if (!facts.failure) MatchOldFolderFile(facts);
@@ -306,12 +303,11 @@ TreeFacts InspectTree(std::string_view argument, TreeReport* report, bool keep_b
 
 CheckVerdict CheckTree(std::string_view argument) {
   ResetForForecast();
-  static RunRecord run;
-  run = RunRecord();
+  RunRecord& run = TheRun;  // emptied with the program's state
   run.StatusDir = argument;
   try {
     ReadRunInputs(run);
-    return ConvertBoards(run.settings, PassMode::Compare) ? CheckVerdict::SameBytes
+    return ConvertBoards(run.pass, run.settings, PassMode::Compare) ? CheckVerdict::SameBytes
                                                           : CheckVerdict::WouldChange;
   } catch (const ProgramEnded&) {
     return CheckVerdict::WouldFail;

@@ -96,8 +96,8 @@ struct TreeFacts {
   // Where a run would stop, if it would; how far the run's inputs were
   // read says which parts of `run` are filled.
   std::optional<RunFailure> failure;
-  // The run's own record, read by the run's own steps (its StatusDir views
-  // the argument only while InspectTree runs).
+  // The forecast's run record, read by the run's own steps and forecast by
+  // its pass (its StatusDir views the argument only while InspectTree runs).
   RunRecord run;
   bool boards_read = false;
   bool paths_noted = false;  // drives and paths, once the pass is about to read

@@ -2,7 +2,6 @@
 #include "run/program_state.h"
 
 #include "failure/run_failure.h"
-#include "convert/convert_boards.h"
 #include "files/files_state.h"
 #include "host/host_state.h"
 #include "run/run_record.h"
@@ -13,6 +12,5 @@ void ResetProgramForSteps() {
   ResetScreen();
   ResetFailure();
   ResetFiles();
-  TheRun = RunRecord();
-  ResetRunPass();
+  ResetRun();
 }

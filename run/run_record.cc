@@ -1,4 +1,4 @@
-// The run's inputs.
+// The run's record and its inputs.
 #include "run/run_record.h"
 
 #include "files/mailer_setup.h"
@@ -6,6 +6,11 @@
 #include "screen/header_banner.h"
 
 RunRecord TheRun;
+
+void ResetRun() {
+  ResetBoardPass(TheRun.pass);
+  TheRun = RunRecord();
+}
 
 void ReadRunInputs(RunRecord& run) {
   ReadCallerInputs();

@@ -1,11 +1,13 @@
-// The record of a run: what the run sequence owns for its whole length and
-// hands each step, and how far the reading of the inputs got. qorvin and
-// qorvin-inspect fill it by the same steps.
+// The record of a run, the run layer's state: what the run sequence owns
+// for its whole length and hands each step, how far the reading of the
+// inputs got, and the pass over MBOARDS.DAT. qorvin and qorvin-inspect
+// fill it by the same steps.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
+#include "convert/convert_boards.h"
 #include "files/converter_settings.h"
 #include "files/system_status.h"
 
@@ -20,10 +22,15 @@ struct RunRecord {
   BoardDirChoice board_dir_choice = BoardDirChoice::BoardListDir;
   ConverterSettings settings;
   RunStage reached = RunStage::Started;
+  BoardPass pass;  // the run's (Write, Compare), or a forecast's
 };
 
-// The run of the program; assigned afresh to start again.
+// The run of the program.
 extern RunRecord TheRun;
+
+// Closes what the run's pass holds and empties the record, as before a
+// first run (a failure ends a pass with its files open).
+void ResetRun();
 
 // Reads the run's inputs in the run's order into `run`, whose StatusDir is
 // set: QORVIN.CFG read whole, before anything of the tree is opened; its

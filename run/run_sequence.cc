@@ -44,7 +44,7 @@ void RunSequence(int argument_count, std::string_view first_argument) {
 
   TheRun.StatusDir = first_argument;
   ReadRunInputs(TheRun);
-  ConvertBoards(TheRun.settings);
+  ConvertBoards(TheRun.pass, TheRun.settings);
   // The closing screen is art and a wait for a key: a headless run, which
   // has neither screen nor keys, ends at once.
   if (HostConsoleShowsScreen())
