@@ -181,10 +181,13 @@ HostError HostWriteSlot(int slot, const void* bytes, std::size_t count) {
   return 0;
 }
 
-HostError HostSyncSlot(int slot) {
+HostError HostGiveSlotPermissions(int slot) {
   // Given away only now, with every byte written, and synced with them.
-  if (!TakePermissions(Slot(slot).fd, Slot(slot).dir_fd, Slot(slot).name))
-    return static_cast<HostError>(errno);
+  const HostSlot& entry = Slot(slot);
+  return TakePermissions(entry.fd, entry.dir_fd, entry.name) ? 0 : static_cast<HostError>(errno);
+}
+
+HostError HostSyncSlot(int slot) {
   return fsync(Slot(slot).fd) == 0 ? 0 : static_cast<HostError>(errno);
 }
 

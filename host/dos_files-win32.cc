@@ -246,6 +246,8 @@ HostError HostWriteSlot(int slot, const void* bytes, std::size_t count) {
   return 0;
 }
 
+HostError HostGiveSlotPermissions(int) { return 0; }
+
 HostError HostSyncSlot(int slot) {
   if (StepFails(DosReplaceStep::Flush) || !FlushFileBuffers(Slot(slot).file))
     return LastError();

@@ -185,10 +185,12 @@ HostError FlushWrites(HandleEntry& entry) {
   return 0;
 }
 
-// Flushes the buffer and puts the file on the disk.
+// Flushes the buffer, gives the file the permissions it takes over and
+// puts it on the disk.
 HostError CommitWrites(HandleEntry& entry) {
   if (entry.committed) return 0;
   if (HostError error = FlushWrites(entry)) return error;
+  if (HostError error = HostGiveSlotPermissions(SlotOf(entry))) return error;
   if (HostError error = HostSyncSlot(SlotOf(entry))) return error;
   entry.committed = true;
   return 0;

@@ -55,7 +55,12 @@ std::uint16_t HostCreateSlot(int slot);
 HostError HostReadSlot(int slot, void* buffer, std::size_t count, std::size_t* delivered);
 // Writes all `count` bytes.
 HostError HostWriteSlot(int slot, const void* bytes, std::size_t count);
-// Puts every byte written on the disk, with what the file takes over.
+// Gives a created file what the file it replaces has, once every byte is
+// written: on POSIX its owner, group, mode and access ACL, or what a
+// first file there would get (dos_replace.h). Windows does nothing here:
+// its move keeps the old file's attributes (HostPlaceSlot).
+HostError HostGiveSlotPermissions(int slot);
+// Puts every byte written on the disk, and what the file was given.
 HostError HostSyncSlot(int slot);
 // Puts the synced temporary file in the old one's place, the end signals
 // held over the rename; on success the slot is closed and free.
