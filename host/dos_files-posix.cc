@@ -48,8 +48,6 @@ void StartWriteback(HostSlot& slot) {
 
 HostSlot& Slot(int slot) { return ThePosixHost.slots[slot]; }
 
-HostPlace located;  // the place HostLocate found, until a call takes it
-
 // The system's words for a DOS code, for failures the host did not word.
 const char* ReasonOfDosCode(std::uint16_t code) {
   switch (code) {
@@ -104,53 +102,53 @@ void HostNoteWriteRefused() { DosNoteFailure(std::strerror(EBADF)); }
 void HostResetFaults() {}
 
 std::uint16_t HostLocate(std::string_view dos_path, bool for_create, char* host_path,
-                         std::size_t capacity) {
-  ClosePlace(located);
-  return WalkDosPath(dos_path, for_create, host_path, capacity, &located);
+                         std::size_t capacity, HostPlace* place) {
+  ClosePlace(*place);
+  return WalkDosPath(dos_path, for_create, host_path, capacity, place);
 }
 
-void HostForgetPlace() { ClosePlace(located); }
+void HostForgetPlace(HostPlace& place) { ClosePlace(place); }
 
-std::uint16_t HostTakeTreeOwner() {
+std::uint16_t HostTakeTreeOwner(const HostPlace& place) {
   // A missing file or one that is no file fails its open as it would.
-  if (!located.exists || !S_ISREG(located.st.st_mode)) return 0;
+  if (!place.exists || !S_ISREG(place.st.st_mode)) return 0;
   struct stat directory;
-  if (fstat(located.dir_fd, &directory) != 0) return HostNoteError(static_cast<HostError>(errno));
-  return TakeTreeOwner(located.st, directory);
+  if (fstat(place.dir_fd, &directory) != 0) return HostNoteError(static_cast<HostError>(errno));
+  return TakeTreeOwner(place.st, directory);
 }
 
-std::uint16_t HostOpenSlot(int slot, std::uint8_t mode) {
+std::uint16_t HostOpenSlot(int slot, HostPlace& place, std::uint8_t mode) {
   int access = mode & 0x07;
   int flags = access == 0 ? O_RDONLY : access == 1 ? O_WRONLY : O_RDWR;
   std::uint16_t status = 0;
-  int fd = OpenPlace(located, flags, &status);
-  ClosePlace(located);
+  int fd = OpenPlace(place, flags, &status);
+  ClosePlace(place);
   if (fd < 0) return status;
   Slot(slot).fd = fd;
   return 0;
 }
 
-std::uint16_t HostCheckCreate() {
-  std::uint16_t status = CheckReplace(located);
-  ClosePlace(located);
+std::uint16_t HostCheckCreate(HostPlace& place) {
+  std::uint16_t status = CheckReplace(place);
+  ClosePlace(place);
   return status;
 }
 
-std::uint16_t HostCreateSlot(int slot) {
+std::uint16_t HostCreateSlot(int slot, HostPlace& place) {
   HostSlot& entry = Slot(slot);
-  std::uint16_t status = CheckReplace(located);
-  int fd = status == 0 ? MakeTemporary(located, entry.temp_name) : -1;
+  std::uint16_t status = CheckReplace(place);
+  int fd = status == 0 ? MakeTemporary(place, entry.temp_name) : -1;
   if (status == 0 && fd < 0) status = HostNoteError(static_cast<HostError>(errno));
   if (status != 0) {
-    ClosePlace(located);
+    ClosePlace(place);
     ClearSlot(entry);
     return status;
   }
   entry.fd = fd;
-  entry.dir_fd = located.dir_fd;
-  located.dir_fd = -1;
-  std::strcpy(entry.name, located.name);
-  ClosePlace(located);
+  entry.dir_fd = place.dir_fd;
+  place.dir_fd = -1;
+  std::strcpy(entry.name, place.name);
+  ClosePlace(place);
   return 0;
 }
 

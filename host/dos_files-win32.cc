@@ -143,24 +143,22 @@ void HostNoteWriteRefused() { NoteSystemReason(ERROR_ACCESS_DENIED); }
 
 void HostResetFaults() { ResetReplaceFaults(); }
 
+static_assert(sizeof HostPlace::path == kDosHostPathMax, "a place holds any host path");
+
 // Windows keeps no handle on the directory between the lookup and the
 // call that follows: the located path is what that call uses.
-namespace {
-char located_path[kDosHostPathMax];
-}  // namespace
-
 std::uint16_t HostLocate(std::string_view dos_path, bool for_create, char* host_path,
-                         std::size_t capacity) {
+                         std::size_t capacity, HostPlace* place) {
   std::uint16_t status = DosResolvePath(dos_path, for_create, host_path, capacity);
-  std::snprintf(located_path, sizeof located_path, "%s", host_path);
+  std::snprintf(place->path, sizeof place->path, "%s", host_path);
   return status;
 }
 
-void HostForgetPlace() { located_path[0] = 0; }
+void HostForgetPlace(HostPlace& place) { place.path[0] = 0; }
 
 // A run keeps the rights it was started with, and every path is looked
 // up anew.
-std::uint16_t HostTakeTreeOwner() { return 0; }
+std::uint16_t HostTakeTreeOwner(const HostPlace&) { return 0; }
 
 void HostHoldDirectory(std::string_view) {}
 
@@ -168,8 +166,8 @@ void DosHoldDriveRoots() {}
 
 void HostForgetHeldDirectories() {}
 
-std::uint16_t HostOpenSlot(int slot, std::uint8_t mode) {
-  const char* host_path = located_path;
+std::uint16_t HostOpenSlot(int slot, HostPlace& place, std::uint8_t mode) {
+  const char* host_path = place.path;
   static wchar_t wide[kWidePathMax];
   if (!WideFilePath(host_path, wide, kWidePathMax)) return OpenFailure(GetLastError());
   int access = mode & 0x07;
@@ -197,16 +195,16 @@ std::uint16_t HostOpenSlot(int slot, std::uint8_t mode) {
   return 0;
 }
 
-std::uint16_t HostCheckCreate() {
-  const char* host_path = located_path;
+std::uint16_t HostCheckCreate(HostPlace& place) {
+  const char* host_path = place.path;
   static wchar_t final_path[kWidePathMax];
   if (!WideFilePath(host_path, final_path, kWidePathMax)) return OpenFailure(GetLastError());
   DWORD error = CheckTarget(final_path);
   return error == 0 ? 0 : OpenFailure(error);
 }
 
-std::uint16_t HostCreateSlot(int slot) {
-  const char* host_path = located_path;
+std::uint16_t HostCreateSlot(int slot, HostPlace& place) {
+  const char* host_path = place.path;
   HostSlot& entry = Slot(slot);
   DWORD error = WideFilePath(host_path, entry.final_path, kWidePathMax)
                     ? CheckTarget(entry.final_path)

@@ -75,47 +75,55 @@ bool ToHostText(std::string_view path, DosCharset charset, std::string_view* tex
   return false;
 }
 
-// A DOS text in its own character set, resolved by `resolve` (the host's
-// lookup, or its locate for an open or create that follows).
-std::uint16_t ResolveDosText(std::uint16_t (*resolve)(std::string_view, bool, char*, std::size_t),
-                             std::string_view path, DosCharset charset, bool for_create,
-                             char* host_path, std::size_t capacity) {
-  std::string_view text;
+// The host text of a DOS text for a lookup, the host path emptied first;
+// false with the reason noted.
+bool LookupText(std::string_view path, DosCharset charset, char* host_path,
+                std::string_view* text) {
   host_path[0] = 0;
-  if (!ToHostText(path, charset, &text)) return kDosPathNotFound;
-  std::uint16_t status = resolve(text, for_create, host_path, capacity);
-  // An unmapped drive has no host path: the DOS path is what was tried.
+  return ToHostText(path, charset, text);
+}
+
+// A lookup's status; an unmapped drive has no host path, so the DOS path
+// is what was tried.
+std::uint16_t NameUnmapped(std::uint16_t status, std::string_view text, char* host_path,
+                           std::size_t capacity) {
   if (status == kDosInvalidDrive)
     std::snprintf(host_path, capacity, "%.*s", static_cast<int>(text.size()), text.data());
   return status;
 }
 
 // Opens and creates begin a new story for the messages; the host layer
-// finds the file once and keeps its place for the call that follows.
-std::uint16_t Locate(std::string_view path, DosCharset charset, bool for_create) {
-  TheHost.files.last_failure[0] = 0;
-  TheHost.files.last_failure_kind = DosFailureKind::None;
-  return ResolveDosText(HostLocate, path, charset, for_create, TheHost.files.last_host_path,
-                        sizeof TheHost.files.last_host_path);
+// finds the file once, into `place`, for the call that follows.
+std::uint16_t Locate(std::string_view path, DosCharset charset, bool for_create,
+                     HostPlace* place) {
+  DosFilesState& files = TheHost.files;
+  files.last_failure[0] = 0;
+  files.last_failure_kind = DosFailureKind::None;
+  std::string_view text;
+  if (!LookupText(path, charset, files.last_host_path, &text)) return kDosPathNotFound;
+  std::uint16_t status = HostLocate(text, for_create, files.last_host_path,
+                                    sizeof files.last_host_path, place);
+  if (status != 0) HostForgetPlace(*place);
+  return NameUnmapped(status, text, files.last_host_path, sizeof files.last_host_path);
 }
 
 // Opens the located file into the slot. A file renamed into place between
 // the walk and the open is not the file walked to: the walk is made again,
 // so that a link's owner is judged against what it names now.
 // A tree file's owner is found on each place walked to, before it opens.
-std::uint16_t OpenLocated(int slot, std::uint8_t mode, std::string_view path,
+std::uint16_t OpenLocated(int slot, HostPlace& place, std::uint8_t mode, std::string_view path,
                           DosCharset charset, bool tree_file) {
   for (int tries = 1;; ++tries) {
     if (TheHost.faults.after_walk) TheHost.faults.after_walk();
-    if (std::uint16_t status = tree_file ? HostTakeTreeOwner() : 0) {
-      HostForgetPlace();
+    if (std::uint16_t status = tree_file ? HostTakeTreeOwner(place) : 0) {
+      HostForgetPlace(place);
       return status;
     }
-    std::uint16_t status = HostOpenSlot(slot, mode);
+    std::uint16_t status = HostOpenSlot(slot, place, mode);
     if (status == 0 || tries == kDosOpenTries ||
         TheHost.files.last_failure_kind != DosFailureKind::ReplacedWhileOpened)
       return status;
-    if ((status = Locate(path, charset, false)) != 0) return status;
+    if ((status = Locate(path, charset, false, &place)) != 0) return status;
   }
 }
 
@@ -224,17 +232,19 @@ void Release(HandleEntry& entry) {
 std::uint16_t Open(std::string_view path, std::uint8_t mode, DosHandle* handle,
                    DosCharset charset, bool tree_file) {
   *handle = kNoHandle;
-  if (std::uint16_t status = Locate(path, charset, false)) return status;
+  HostPlace place;
+  if (std::uint16_t status = Locate(path, charset, false, &place)) return status;
   if (Injected(TheHost.faults.opens, TheHost.faults.open_fails_at)) {
-    HostForgetPlace();
+    HostForgetPlace(place);
     return InjectedFailure(nullptr);
   }
   int slot = FreeSlot();
   if (slot < 0) {
-    HostForgetPlace();
+    HostForgetPlace(place);
     return kDosTooManyOpenFiles;
   }
-  if (std::uint16_t status = OpenLocated(slot, mode, path, charset, tree_file)) return status;
+  if (std::uint16_t status = OpenLocated(slot, place, mode, path, charset, tree_file))
+    return status;
   if (HostError error = HostSlotStamp(slot, &TheHost.files.handles[slot].stamp)) {
     HostCloseSlot(slot);
     return HostNoteError(error);
@@ -288,7 +298,10 @@ void DosNoteFailure(const char* reason, DosFailureKind kind) {
 
 std::uint16_t DosLookUpPath(std::string_view path, DosCharset charset, bool for_create,
                             char* host_path, std::size_t capacity) {
-  return ResolveDosText(DosResolvePath, path, charset, for_create, host_path, capacity);
+  std::string_view text;
+  if (!LookupText(path, charset, host_path, &text)) return kDosPathNotFound;
+  std::uint16_t status = DosResolvePath(text, for_create, host_path, capacity);
+  return NameUnmapped(status, text, host_path, capacity);
 }
 
 std::uint16_t DosOpen(std::string_view path, std::uint8_t mode, DosHandle* handle,
@@ -303,20 +316,22 @@ std::uint16_t DosOpenTreeFile(std::string_view path, std::uint8_t mode, DosHandl
 }
 
 std::uint16_t DosCheckCreate(std::string_view path, DosCharset charset) {
-  if (std::uint16_t status = Locate(path, charset, true)) return status;
-  return HostCheckCreate();
+  HostPlace place;
+  if (std::uint16_t status = Locate(path, charset, true, &place)) return status;
+  return HostCheckCreate(place);
 }
 
 std::uint16_t DosCreate(std::string_view path, DosHandle* handle, DosCharset charset) {
   *handle = kNoHandle;
-  if (std::uint16_t status = Locate(path, charset, true)) return status;
+  HostPlace place;
+  if (std::uint16_t status = Locate(path, charset, true, &place)) return status;
   if (Injected(TheHost.faults.creates, TheHost.faults.create_fails_at)) {
-    HostForgetPlace();
+    HostForgetPlace(place);
     return InjectedFailure(nullptr);
   }
   int slot = FreeSlot();
   if (slot < 0) {
-    HostForgetPlace();
+    HostForgetPlace(place);
     return kDosTooManyOpenFiles;
   }
   if (TheHost.faults.after_walk) TheHost.faults.after_walk();
@@ -324,7 +339,7 @@ std::uint16_t DosCreate(std::string_view path, DosHandle* handle, DosCharset cha
   // how a signal's end finds it to remove it. The checks and the sweep of
   // stale temporaries before the create are held too; none of them waits.
   HoldEndSignals();
-  std::uint16_t status = HostCreateSlot(slot);
+  std::uint16_t status = HostCreateSlot(slot, place);
   if (status == 0) *handle = Take(slot, true);
   ReleaseEndSignals();
   return status;
@@ -575,7 +590,6 @@ std::uint16_t DosFilePosition(DosHandle handle, std::uint64_t* position) {
 void DosCloseAll() {
   for (HandleEntry& entry : TheHost.files.handles)
     if (entry.open) Release(entry);
-  HostForgetPlace();
 }
 
 void DosDiscardFromSignal() {

@@ -231,8 +231,7 @@ void DosForgetLastFailure();
 // Records the reason of a failure that the caller found itself.
 void DosNoteFailure(const char* reason, DosFailureKind kind = DosFailureKind::Plain);
 
-// Closes every handle still open, dropping created files never closed, and
-// lets go of a file found for an open that never came.
+// Closes every handle still open, dropping created files never closed.
 void DosCloseAll();
 // The same for a signal handler: only unlinks the temporary files.
 void DosDiscardFromSignal();

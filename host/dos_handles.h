@@ -18,6 +18,14 @@ constexpr std::size_t kDosHostPathMax = 4096;
 // none.
 using HostError = unsigned long;
 
+// HostPlace: where a lookup found a file, handed by the caller to the one
+// open, create or check that follows; each platform's own.
+#ifdef _WIN32
+#include "host/host_place-win32.h"
+#else
+#include "host/host_place-posix.h"
+#endif
+
 // Notes the reason of a host error (DosNoteFailure) and returns its DOS
 // code.
 std::uint16_t HostNoteError(HostError error);
@@ -31,24 +39,25 @@ void HostResetFaults();
 
 // The opening calls note their own failures and return a DOS code.
 // Finds the file of a DOS path once, as DosResolvePath does (`host_path`
-// for messages), and keeps its place for the one open, create or check
-// that follows, which acts on that place and not on the path again.
+// for messages), into `place` (whatever it held let go first), for the
+// one open, create or check that follows, which acts on that place and not
+// on the path again, and lets it go. A failed lookup leaves it empty.
 std::uint16_t HostLocate(std::string_view dos_path, bool for_create, char* host_path,
-                         std::size_t capacity);
+                         std::size_t capacity, HostPlace* place);
 // Lets go of a located place that no open, create or check took.
-void HostForgetPlace();
+void HostForgetPlace(HostPlace& place);
 // Of a located STATUS.DAT, before it is opened: its owner noted and, in a
 // run started as root, taken as the run's identity (tree_owner.h). 0, or
 // a DOS code with the reason noted. (Windows: 0, nothing changes.)
-std::uint16_t HostTakeTreeOwner();
+std::uint16_t HostTakeTreeOwner(const HostPlace& place);
 // Finds the directory that the host text `path` names, with the rights
 // the run has now, and keeps it for every later lookup of a path that
 // begins with that text. (Windows looks every path up anew.)
 void HostHoldDirectory(std::string_view path);
-std::uint16_t HostOpenSlot(int slot, std::uint8_t mode);
-std::uint16_t HostCheckCreate();
+std::uint16_t HostOpenSlot(int slot, HostPlace& place, std::uint8_t mode);
+std::uint16_t HostCheckCreate(HostPlace& place);
 // Makes the temporary file that replaces the located file on HostPlaceSlot.
-std::uint16_t HostCreateSlot(int slot);
+std::uint16_t HostCreateSlot(int slot, HostPlace& place);
 
 // The calls on an open slot return a host error and note nothing.
 // One read of up to `count` bytes; none delivered at the end of the file.

@@ -14,15 +14,7 @@
 #include <cstdint>
 #include <string_view>
 
-// Where a walk ended: the directory that holds the file, held open (an
-// O_PATH handle), and the file's name in it.
-struct HostPlace {
-  int dir_fd = -1;
-  int entry_fd = -1;  // an O_PATH handle on the entry itself, when it exists
-  char name[NAME_MAX + 1] = "";
-  bool exists = false;  // an entry of that name is there, and is no link
-  struct stat st = {};  // that entry's
-};
+#include "host/host_place-posix.h"
 
 void ClosePlace(HostPlace& place);
 
