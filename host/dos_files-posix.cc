@@ -17,6 +17,7 @@
 
 #include "host/dos_files.h"
 #include "host/dos_handles.h"
+#include "host/dos_path-posix.h"
 #include "host/dos_replace.h"
 #include "host/dos_walk-posix.h"
 #include "host/host_state-posix.h"

@@ -14,6 +14,7 @@
 
 #include "host/dos_files.h"
 #include "host/dos_handles.h"
+#include "host/dos_path-posix.h"
 #include "host/dos_path.h"
 #include "host/dir_listings-posix.h"
 #include "host/dos_walk-posix.h"

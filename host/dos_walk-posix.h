@@ -18,11 +18,7 @@
 
 void ClosePlace(HostPlace& place);
 
-// Walks a DOS path (names matched case-blind, drive letters mapped).
-// With for_create a missing last name is allowed. `host_path` holds the
-// path as far as it resolved, for messages. Failures note their reason.
-std::uint16_t WalkDosPath(std::string_view path, bool for_create, char* host_path,
-                          std::size_t capacity, HostPlace* place);
+// The DOS lookup built on these steps is WalkDosPath (dos_path-posix.h).
 
 // Walks a host path (names exact) to an existing entry, with the same rule.
 std::uint16_t WalkHostPath(const char* path, HostPlace* place);

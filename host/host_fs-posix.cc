@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "host/dos_files.h"
+#include "host/dos_path-posix.h"
 #include "host/dos_replace.h"
 #include "host/dos_walk-posix.h"
 #include "host/host_text.h"
