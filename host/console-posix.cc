@@ -22,17 +22,14 @@
 #include "host/console_host.h"
 #include "host/console_keys.h"
 #include "host/console_terminal.h"
+#include "host/host_state-posix.h"
 #include "host/host_state.h"
 #include "text/cp437.h"
 
 namespace {
 
-enum class Palette : std::uint8_t {
-  Mono,      // no colours: bright text bold, coloured backgrounds reversed
-  Eight,     // the 8 ANSI colours; bright text as bold
-  Sixteen,   // the 16 ANSI colours
-  Full256,   // the DOS palette itself, picked from the 256-colour cube
-};
+// The terminal's record is ThePosixHost.terminal.
+TerminalState& Term() { return ThePosixHost.terminal; }
 
 // DOS colour order (blue first) into curses order (red first).
 constexpr short kAnsiOf[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
@@ -127,51 +124,8 @@ constexpr KeySequence kExtraKeys[] = {
     {"\033[24~", KEY_F(12)}, {"\033[Z", KEY_BTAB},
 };
 
-constexpr std::size_t kMessageBytes = 8192;
-constexpr std::size_t kResetBytes = 256;
-constexpr int kGlyphBytes = 8;
-constexpr std::size_t kSizeLineBytes = 128;
 
-struct Terminal {
-  bool active = false;
-  SCREEN* screen = nullptr;
-  FILE* input = nullptr;
-  bool own_input = false;
-  int in_fd = -1;
-  int tty_fd = -1;  // whose modes are saved and given back
-  termios saved_modes = {};
-  bool have_modes = false;
-  struct sigaction saved_winch = {};
-
-  Palette palette = Palette::Mono;
-  wchar_t glyph[256] = {};                 // what each code paints as
-  char glyph_bytes[256][kGlyphBytes] = {};  // the same as bytes, for messages
-  std::uint8_t glyph_length[256] = {};
-
-  Cell painted[kScreenRows][kScreenColumns] = {};
-  bool repaint_all = true;
-  bool cursor_visible = true;
-  bool cursor_shown = true;  // as last told to the terminal
-  // Codes of keys already taken from curses, not yet read: a key without
-  // a character code is two, 0 and its scan code.
-  std::uint8_t queued[4] = {};
-  int queued_count = 0;
-
-  // Written as they are with write(2) at the end, from a signal handler too.
-  char reset[kResetBytes] = {};
-  std::size_t reset_length = 0;
-  char messages[kMessageBytes] = {};
-  volatile std::size_t message_length = 0;
-  // The line for stderr once the terminal is given back, set when a paint
-  // found the terminal smaller than the screen; its length after its bytes.
-  char size_line[kSizeLineBytes] = {};
-  volatile std::size_t size_line_length = 0;
-};
-
-Terminal term;
-volatile std::sig_atomic_t resized = 0;
-
-void NoteResize(int) { resized = 1; }
+void NoteResize(int) { ThePosixHost.terminal_resized = 1; }
 
 bool UsableTerm(const char* name) {
   return name != nullptr && name[0] != 0 && std::strcmp(name, "dumb") != 0;
@@ -186,30 +140,30 @@ void PrepareGlyphs() {
     char bytes[MB_LEN_MAX];
     std::mbstate_t state = {};
     std::size_t n = std::wcrtomb(bytes, wide, &state);
-    if (n == static_cast<std::size_t>(-1) || n >= kGlyphBytes || wcwidth(wide) != 1) {
+    if (n == static_cast<std::size_t>(-1) || n >= kTerminalGlyphBytes || wcwidth(wide) != 1) {
       wide = static_cast<wchar_t>(Cp437ToAscii(c));
       bytes[0] = Cp437ToAscii(c);
       n = 1;
     }
-    term.glyph[code] = wide;
-    std::memcpy(term.glyph_bytes[code], bytes, n);
-    term.glyph_length[code] = static_cast<std::uint8_t>(n);
+    Term().glyph[code] = wide;
+    std::memcpy(Term().glyph_bytes[code], bytes, n);
+    Term().glyph_length[code] = static_cast<std::uint8_t>(n);
   }
 }
 
 void ChoosePalette() {
-  term.palette = Palette::Mono;
+  Term().palette = TerminalPalette::Mono;
   // The user's wish for no colours, as NO_COLOR states it.
   const char* no_color = std::getenv("NO_COLOR");
   if (no_color != nullptr && no_color[0] != 0) return;
   if (!has_colors() || start_color() == ERR) return;
   // 128 pairs for 16 text colours on 8 backgrounds, counted from 1.
-  if (COLORS >= 256 && COLOR_PAIRS > 128) term.palette = Palette::Full256;
-  else if (COLORS >= 16 && COLOR_PAIRS > 128) term.palette = Palette::Sixteen;
-  else if (COLORS >= 8 && COLOR_PAIRS >= 64) term.palette = Palette::Eight;
+  if (COLORS >= 256 && COLOR_PAIRS > 128) Term().palette = TerminalPalette::Full256;
+  else if (COLORS >= 16 && COLOR_PAIRS > 128) Term().palette = TerminalPalette::Sixteen;
+  else if (COLORS >= 8 && COLOR_PAIRS >= 64) Term().palette = TerminalPalette::Eight;
   else return;
 
-  if (term.palette == Palette::Eight) {
+  if (Term().palette == TerminalPalette::Eight) {
     // Pair 0 cannot be changed; black on black, which shows nothing, is
     // drawn blank when the terminal has no pair 64 for it.
     for (int bg = 0; bg < 8; ++bg)
@@ -222,10 +176,10 @@ void ChoosePalette() {
   }
   for (int bg = 0; bg < 8; ++bg)
     for (int fg = 0; fg < 16; ++fg) {
-      short fore = term.palette == Palette::Full256
+      short fore = Term().palette == TerminalPalette::Full256
                        ? kVgaOf[fg]
                        : static_cast<short>(kAnsiOf[fg & 7] + (fg & 8));
-      short back = term.palette == Palette::Full256 ? kVgaOf[bg] : kAnsiOf[bg];
+      short back = Term().palette == TerminalPalette::Full256 ? kVgaOf[bg] : kAnsiOf[bg];
       init_pair(static_cast<short>(1 + bg * 16 + fg), fore, back);
     }
 }
@@ -237,15 +191,15 @@ bool IsShade(std::uint8_t glyph) { return glyph >= 176 && glyph <= 178; }
 void DrawCell(int row, int column, const Cell& cell) {
   int fg = cell.text_color & 15;
   int bg = cell.background & 7;
-  wchar_t text[2] = {term.glyph[cell.glyph], 0};
+  wchar_t text[2] = {Term().glyph[cell.glyph], 0};
   attr_t attrs = A_NORMAL;
   short pair = 0;
-  switch (term.palette) {
-    case Palette::Mono:
+  switch (Term().palette) {
+    case TerminalPalette::Mono:
       if (fg >= 8 && !IsShade(cell.glyph)) attrs |= A_BOLD;
       if (bg != 0) attrs |= A_REVERSE;
       break;
-    case Palette::Eight: {
+    case TerminalPalette::Eight: {
       if (fg >= 8 && !IsShade(cell.glyph)) attrs |= A_BOLD;
       int index = bg * 8 + (fg & 7);
       if (index == 0) {
@@ -261,8 +215,8 @@ void DrawCell(int row, int column, const Cell& cell) {
       }
       break;
     }
-    case Palette::Sixteen:
-    case Palette::Full256: pair = static_cast<short>(1 + bg * 16 + fg); break;
+    case TerminalPalette::Sixteen:
+    case TerminalPalette::Full256: pair = static_cast<short>(1 + bg * 16 + fg); break;
   }
   cchar_t cc;
   setcchar(&cc, text, attrs, pair, nullptr);
@@ -274,12 +228,12 @@ bool SameCell(const Cell& a, const Cell& b) {
 }
 
 void FollowResize() {
-  resized = 0;
+  ThePosixHost.terminal_resized = 0;
   winsize size = {};
-  if (ioctl(term.tty_fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+  if (ioctl(Term().tty_fd, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
     resize_term(size.ws_row, size.ws_col);
   clearok(curscr, TRUE);
-  term.repaint_all = true;
+  Term().repaint_all = true;
 }
 
 // A terminal smaller than the screen cuts it off without a sign: the
@@ -303,43 +257,43 @@ void TellSmallTerminal(int height, int width) {
     mvwadd_wchnstr(stdscr, last_row, column, &cc, 1);
   }
 
-  char line[kSizeLineBytes];
+  char line[kTerminalSizeLineBytes];
   int n = std::snprintf(line, sizeof line,
                         "qorvin: the screen needs a terminal of %dx%d; this one was %dx%d, "
                         "so part of the screen was not seen\n",
                         kScreenColumns, kScreenRows, width, height);
   if (n < 0) return;
   if (n >= static_cast<int>(sizeof line)) n = sizeof line - 1;
-  term.size_line_length = 0;
-  std::memcpy(term.size_line, line, static_cast<std::size_t>(n));
-  term.size_line_length = static_cast<std::size_t>(n);  // after the bytes, for a signal handler
+  Term().size_line_length = 0;
+  std::memcpy(Term().size_line, line, static_cast<std::size_t>(n));
+  Term().size_line_length = static_cast<std::size_t>(n);  // after the bytes, for a signal handler
 }
 
 // Brings the terminal up to the cell grid: only what changed, and only
 // what fits on a smaller terminal, which says it is too small.
 void Paint() {
-  if (!term.active) return;
-  if (resized) FollowResize();
+  if (!Term().active) return;
+  if (ThePosixHost.terminal_resized) FollowResize();
   int height = getmaxy(stdscr), width = getmaxx(stdscr);
   int rows = height < kScreenRows ? height : kScreenRows;
   int columns = width < kScreenColumns ? width : kScreenColumns;
   for (int row = 0; row < rows; ++row)
     for (int column = 0; column < columns; ++column) {
       const Cell& cell = TheHost.cells.cells[row][column];
-      if (!term.repaint_all && SameCell(cell, term.painted[row][column])) continue;
+      if (!Term().repaint_all && SameCell(cell, Term().painted[row][column])) continue;
       DrawCell(row, column, cell);
-      term.painted[row][column] = cell;
+      Term().painted[row][column] = cell;
     }
-  term.repaint_all = false;
+  Term().repaint_all = false;
   if (height < kScreenRows || width < kScreenColumns) TellSmallTerminal(height, width);
 
   int y = TheHost.cells.cursor_y - 1, x = TheHost.cells.cursor_x - 1;
   bool cursor_fits = y < rows && x < columns;
   if (cursor_fits) wmove(stdscr, y, x);
-  bool show = term.cursor_visible && cursor_fits;
-  if (show != term.cursor_shown) {
+  bool show = Term().cursor_visible && cursor_fits;
+  if (show != Term().cursor_shown) {
     curs_set(show ? 1 : 0);
-    term.cursor_shown = show;
+    Term().cursor_shown = show;
   }
   wnoutrefresh(stdscr);
   doupdate();
@@ -357,13 +311,13 @@ void AppendCapability(const char* name) {
         continue;
       }
     }
-    if (term.reset_length + 1 < kResetBytes) term.reset[term.reset_length++] = *p;
+    if (Term().reset_length + 1 < kTerminalResetBytes) Term().reset[Term().reset_length++] = *p;
   }
 }
 
 // Prepared now, as a signal handler may not ask curses for it later.
 void PrepareReset() {
-  term.reset_length = 0;
+  Term().reset_length = 0;
   AppendCapability("sgr0");
   AppendCapability("op");
   AppendCapability("cnorm");
@@ -384,36 +338,36 @@ void WriteAll(int fd, const char* data, std::size_t size) {
 // The messages as plain lines on the terminal's own screen, which is the
 // one left standing once the full screen's alternate screen is gone.
 void WriteMessages() {
-  std::size_t length = term.message_length;
+  std::size_t length = Term().message_length;
   if (length == 0) return;
-  WriteAll(STDOUT_FILENO, term.messages, length);
-  if (term.messages[length - 1] != '\n') WriteAll(STDOUT_FILENO, "\n", 1);
+  WriteAll(STDOUT_FILENO, Term().messages, length);
+  if (Term().messages[length - 1] != '\n') WriteAll(STDOUT_FILENO, "\n", 1);
 }
 
 // The terminal's size, when it was too small, as a line on stderr.
-void WriteSizeLine() { WriteAll(STDERR_FILENO, term.size_line, term.size_line_length); }
+void WriteSizeLine() { WriteAll(STDERR_FILENO, Term().size_line, Term().size_line_length); }
 
 void AppendMessageBytes(const char* bytes, std::size_t n) {
-  std::size_t length = term.message_length;
-  if (length + n > kMessageBytes) return;
-  std::memcpy(term.messages + length, bytes, n);
-  term.message_length = length + n;  // after the bytes, for a signal handler
+  std::size_t length = Term().message_length;
+  if (length + n > kTerminalMessageBytes) return;
+  std::memcpy(Term().messages + length, bytes, n);
+  Term().message_length = length + n;  // after the bytes, for a signal handler
 }
 
 // Waits for input; false when none will ever come (end of input, hang-up).
 bool WaitForInput() {
   for (;;) {
-    pollfd p = {term.in_fd, POLLIN, 0};
+    pollfd p = {Term().in_fd, POLLIN, 0};
     int n = poll(&p, 1, -1);
     if (n < 0) {
       if (errno != EINTR) return false;
-      if (resized) Paint();
+      if (ThePosixHost.terminal_resized) Paint();
       continue;
     }
     if (p.revents & POLLIN) {
       // Readable with nothing to read is the end of the input.
       int available = 0;
-      return ioctl(term.in_fd, FIONREAD, &available) == 0 && available > 0;
+      return ioctl(Term().in_fd, FIONREAD, &available) == 0 && available > 0;
     }
     if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) return false;
   }
@@ -515,8 +469,8 @@ DosKey KeyAfterEscape() {
 }
 
 void Queue(DosKey key) {
-  term.queued[term.queued_count++] = key.code;
-  if (key.code == 0) term.queued[term.queued_count++] = key.scan;
+  Term().queued[Term().queued_count++] = key.code;
+  if (key.code == 0) Term().queued[Term().queued_count++] = key.scan;
 }
 
 // Takes one key from curses into the queue, without waiting for one;
@@ -535,51 +489,51 @@ bool TakeKey() {
 }
 
 int Dequeue() {
-  int code = term.queued[0];
-  --term.queued_count;
-  for (int i = 0; i < term.queued_count; ++i) term.queued[i] = term.queued[i + 1];
+  int code = Term().queued[0];
+  --Term().queued_count;
+  for (int i = 0; i < Term().queued_count; ++i) Term().queued[i] = Term().queued[i + 1];
   return code;
 }
 
 // Keys typed and not read are meant for no one: the shell must not get them.
-void DiscardPendingInput() { tcflush(term.in_fd, TCIFLUSH); }
+void DiscardPendingInput() { tcflush(Term().in_fd, TCIFLUSH); }
 
 }  // namespace
 
 bool HostStdoutIsTerminal() { return isatty(STDOUT_FILENO) != 0; }
 
 bool TerminalStart() {
-  if (term.active) return true;
+  if (Term().active) return true;
   if (!UsableTerm(std::getenv("TERM")) || !isatty(STDOUT_FILENO)) return false;
   std::setlocale(LC_ALL, "");
 
-  term.input = stdin;
-  term.own_input = false;
+  Term().input = stdin;
+  Term().own_input = false;
   if (!isatty(STDIN_FILENO)) {
     // Keys come from the terminal even when standard input is a file.
     if (FILE* tty = std::fopen("/dev/tty", "r")) {
-      term.input = tty;
-      term.own_input = true;
+      Term().input = tty;
+      Term().own_input = true;
     }
   }
-  term.in_fd = fileno(term.input);
-  term.tty_fd = STDOUT_FILENO;
-  term.have_modes = tcgetattr(term.tty_fd, &term.saved_modes) == 0;
+  Term().in_fd = fileno(Term().input);
+  Term().tty_fd = STDOUT_FILENO;
+  Term().have_modes = tcgetattr(Term().tty_fd, &Term().saved_modes) == 0;
 
   // Ours rather than curses' own, so that a resize repaints during a pause.
   struct sigaction winch = {};
   winch.sa_handler = NoteResize;
   sigemptyset(&winch.sa_mask);
-  sigaction(SIGWINCH, &winch, &term.saved_winch);
+  sigaction(SIGWINCH, &winch, &Term().saved_winch);
 
-  term.screen = newterm(nullptr, stdout, term.input);
-  if (term.screen == nullptr) {
-    sigaction(SIGWINCH, &term.saved_winch, nullptr);
-    if (term.own_input) std::fclose(term.input);
-    term.input = nullptr;
+  Term().screen = newterm(nullptr, stdout, Term().input);
+  if (Term().screen == nullptr) {
+    sigaction(SIGWINCH, &Term().saved_winch, nullptr);
+    if (Term().own_input) std::fclose(Term().input);
+    Term().input = nullptr;
     return false;
   }
-  set_term(term.screen);
+  set_term(Term().screen);
   cbreak();  // Ctrl-C still interrupts, and the signal path cleans up
   noecho();
   nonl();
@@ -595,30 +549,30 @@ bool TerminalStart() {
   ChoosePalette();
   PrepareReset();
   werase(stdscr);
-  term.repaint_all = true;
-  term.cursor_visible = !(TheHost.cells.cursor_start > TheHost.cells.cursor_end);
-  term.cursor_shown = true;
-  term.queued_count = 0;
-  term.message_length = 0;
-  term.size_line_length = 0;
-  resized = 0;
-  term.active = true;
+  Term().repaint_all = true;
+  Term().cursor_visible = !(TheHost.cells.cursor_start > TheHost.cells.cursor_end);
+  Term().cursor_shown = true;
+  Term().queued_count = 0;
+  Term().message_length = 0;
+  Term().size_line_length = 0;
+  ThePosixHost.terminal_resized = 0;
+  Term().active = true;
   return true;
 }
 
 void TerminalFinish() {
-  if (!term.active) return;
+  if (!Term().active) return;
   Paint();
-  term.active = false;
+  Term().active = false;
   curs_set(1);
   endwin();
-  delscreen(term.screen);
-  term.screen = nullptr;
-  if (term.have_modes) tcsetattr(term.tty_fd, TCSADRAIN, &term.saved_modes);
+  delscreen(Term().screen);
+  Term().screen = nullptr;
+  if (Term().have_modes) tcsetattr(Term().tty_fd, TCSADRAIN, &Term().saved_modes);
   DiscardPendingInput();
-  sigaction(SIGWINCH, &term.saved_winch, nullptr);
-  if (term.own_input) std::fclose(term.input);
-  term.input = nullptr;
+  sigaction(SIGWINCH, &Term().saved_winch, nullptr);
+  if (Term().own_input) std::fclose(Term().input);
+  Term().input = nullptr;
   WriteMessages();
   WriteSizeLine();
 }
@@ -626,10 +580,10 @@ void TerminalFinish() {
 // Async-signal-safe: prepared bytes and write(2), the saved modes and
 // tcsetattr, no curses.
 void TerminalFinishFromSignal() {
-  if (!term.active) return;
-  term.active = false;
-  WriteAll(STDOUT_FILENO, term.reset, term.reset_length);
-  if (term.have_modes) tcsetattr(term.tty_fd, TCSADRAIN, &term.saved_modes);
+  if (!Term().active) return;
+  Term().active = false;
+  WriteAll(STDOUT_FILENO, Term().reset, Term().reset_length);
+  if (Term().have_modes) tcsetattr(Term().tty_fd, TCSADRAIN, &Term().saved_modes);
   DiscardPendingInput();
   WriteMessages();
   WriteSizeLine();
@@ -640,16 +594,16 @@ void TerminalMessageText(std::string_view text) {
     auto code = static_cast<std::uint8_t>(c);
     if (code == 7 || code == 8 || code == 13) continue;
     if (code == 10) AppendMessageBytes("\n", 1);
-    else AppendMessageBytes(term.glyph_bytes[code], term.glyph_length[code]);
+    else AppendMessageBytes(Term().glyph_bytes[code], Term().glyph_length[code]);
   }
 }
 
 void TerminalBell() {
-  if (term.active) beep();
+  if (Term().active) beep();
 }
 
 void TerminalPause(unsigned milliseconds) {
-  if (!term.active) return;
+  if (!Term().active) return;
   Paint();
   timespec until = {};
   clock_gettime(CLOCK_MONOTONIC, &until);
@@ -661,28 +615,28 @@ void TerminalPause(unsigned milliseconds) {
   }
   // A signal (a resize) cuts the sleep short; repaint and sleep on.
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR)
-    if (resized) Paint();
+    if (ThePosixHost.terminal_resized) Paint();
 }
 
 void TerminalRefresh() { Paint(); }
 
 bool TerminalKeyPending() {
-  if (!term.active) return false;
+  if (!Term().active) return false;
   Paint();
   // What curses has already taken from the terminal counts as well.
-  if (term.queued_count == 0) TakeKey();
-  return term.queued_count > 0;
+  if (Term().queued_count == 0) TakeKey();
+  return Term().queued_count > 0;
 }
 
 int TerminalReadKey() {
-  if (!term.active) return -1;
+  if (!Term().active) return -1;
   Paint();
-  while (term.queued_count == 0)
+  while (Term().queued_count == 0)
     if (!TakeKey() && !WaitForInput()) return -1;
   return Dequeue();
 }
 
 void TerminalCursorShape(std::uint8_t start_line, std::uint8_t end_line) {
   // A start line below the end line shows no cursor on a VGA.
-  term.cursor_visible = !(start_line > end_line);
+  Term().cursor_visible = !(start_line > end_line);
 }

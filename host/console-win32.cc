@@ -13,38 +13,15 @@
 #include "host/console_host.h"
 #include "host/console_keys.h"
 #include "host/console_terminal.h"
+#include "host/host_state-win32.h"
 #include "host/host_state.h"
 #include "host/wide_text-win32.h"
 #include "text/cp437.h"
 
 namespace {
 
-constexpr std::size_t kMessageBytes = 8192;
-
-struct WinConsole {
-  volatile LONG active = 0;
-  HANDLE out = INVALID_HANDLE_VALUE;     // the buffer we were given
-  HANDLE screen = INVALID_HANDLE_VALUE;  // the one we draw on
-  HANDLE in = INVALID_HANDLE_VALUE;
-  bool own_input = false;
-  DWORD saved_in_mode = 0, saved_out_mode = 0;
-  bool have_in_mode = false;
-  CONSOLE_CURSOR_INFO saved_cursor = {};
-  WORD saved_attributes = 7;
-  COORD saved_size = {};
-  SMALL_RECT saved_window = {};
-
-  CHAR_INFO cells[kScreenRows][kScreenColumns] = {};
-  bool painted_once = false;
-  CONSOLE_CURSOR_INFO cursor = {25, TRUE};
-  CONSOLE_CURSOR_INFO cursor_shown = {0, FALSE};
-  int scan_pending = -1;  // the second code of a key without a character
-
-  char messages[kMessageBytes] = {};
-  volatile std::size_t message_length = 0;
-};
-
-WinConsole con;
+// The console's record is TheWin32Host.console.
+WinConsole& Con() { return TheWin32Host.console; }
 
 // The keys without a character code, by virtual key.
 struct VirtualPcKey {
@@ -88,7 +65,7 @@ int KeyOf(const KEY_EVENT_RECORD& event) {
   if (!ConsoleKeyToDos(event.wVirtualKeyCode, event.dwControlKeyState,
                        event.uChar.UnicodeChar, &key))
     return -1;
-  if (key.code == 0) con.scan_pending = key.scan;
+  if (key.code == 0) Con().scan_pending = key.scan;
   return key.code;
 }
 
@@ -98,12 +75,12 @@ bool KeyWaiting() {
   for (;;) {
     INPUT_RECORD record;
     DWORD n = 0;
-    if (!PeekConsoleInputW(con.in, &record, 1, &n) || n == 0) return false;
+    if (!PeekConsoleInputW(Con().in, &record, 1, &n) || n == 0) return false;
     if (record.EventType == KEY_EVENT && KeyOf(record.Event.KeyEvent) >= 0) {
-      con.scan_pending = -1;  // only looked at, not taken
+      Con().scan_pending = -1;  // only looked at, not taken
       return true;
     }
-    ReadConsoleInputW(con.in, &record, 1, &n);
+    ReadConsoleInputW(Con().in, &record, 1, &n);
   }
 }
 
@@ -113,15 +90,15 @@ WORD AttributesOf(const Cell& cell) {
 }
 
 void Paint() {
-  if (!con.active) return;
-  bool changed = !con.painted_once;
+  if (!Con().active) return;
+  bool changed = !Con().painted_once;
   for (int row = 0; row < kScreenRows; ++row)
     for (int column = 0; column < kScreenColumns; ++column) {
       const Cell& cell = TheHost.cells.cells[row][column];
       CHAR_INFO next;
       next.Char.UnicodeChar = static_cast<WCHAR>(Cp437ToUnicode(cell.glyph));
       next.Attributes = AttributesOf(cell);
-      CHAR_INFO& now = con.cells[row][column];
+      CHAR_INFO& now = Con().cells[row][column];
       if (now.Char.UnicodeChar != next.Char.UnicodeChar || now.Attributes != next.Attributes) {
         now = next;
         changed = true;
@@ -129,43 +106,43 @@ void Paint() {
     }
   if (changed) {
     SMALL_RECT area = {0, 0, kScreenColumns - 1, kScreenRows - 1};
-    WriteConsoleOutputW(con.screen, &con.cells[0][0], {kScreenColumns, kScreenRows}, {0, 0},
+    WriteConsoleOutputW(Con().screen, &Con().cells[0][0], {kScreenColumns, kScreenRows}, {0, 0},
                         &area);
-    con.painted_once = true;
+    Con().painted_once = true;
   }
   COORD at = {static_cast<SHORT>(TheHost.cells.cursor_x - 1),
               static_cast<SHORT>(TheHost.cells.cursor_y - 1)};
-  SetConsoleCursorPosition(con.screen, at);
-  if (con.cursor.bVisible != con.cursor_shown.bVisible ||
-      con.cursor.dwSize != con.cursor_shown.dwSize) {
-    SetConsoleCursorInfo(con.screen, &con.cursor);
-    con.cursor_shown = con.cursor;
+  SetConsoleCursorPosition(Con().screen, at);
+  if (Con().cursor.bVisible != Con().cursor_shown.bVisible ||
+      Con().cursor.dwSize != Con().cursor_shown.dwSize) {
+    SetConsoleCursorInfo(Con().screen, &Con().cursor);
+    Con().cursor_shown = Con().cursor;
   }
 }
 
 void AppendMessageBytes(const char* bytes, std::size_t n) {
-  std::size_t length = con.message_length;
-  if (length + n > kMessageBytes) return;
-  std::memcpy(con.messages + length, bytes, n);
-  con.message_length = length + n;
+  std::size_t length = Con().message_length;
+  if (length + n > kConsoleMessageBytes) return;
+  std::memcpy(Con().messages + length, bytes, n);
+  Con().message_length = length + n;
 }
 
 // The messages as plain lines on the buffer that the user gets back.
 void WriteMessages() {
-  std::size_t length = con.message_length;
+  std::size_t length = Con().message_length;
   if (length == 0) return;
-  static wchar_t wide[kMessageBytes * 2 + 2];
+  static wchar_t wide[kConsoleMessageBytes * 2 + 2];
   std::size_t n = 0;
   for (std::size_t i = 0; i < length; ++i) {
-    if (con.messages[i] == '\n') wide[n++] = L'\r';
-    n += Cp437ToWide(std::string_view(con.messages + i, 1), wide + n, 2);
+    if (Con().messages[i] == '\n') wide[n++] = L'\r';
+    n += Cp437ToWide(std::string_view(Con().messages + i, 1), wide + n, 2);
   }
-  if (con.messages[length - 1] != '\n') {
+  if (Con().messages[length - 1] != '\n') {
     wide[n++] = L'\r';
     wide[n++] = L'\n';
   }
   DWORD written = 0;
-  WriteConsoleW(con.out, wide, static_cast<DWORD>(n), &written, nullptr);
+  WriteConsoleW(Con().out, wide, static_cast<DWORD>(n), &written, nullptr);
 }
 
 SHORT AtMost(int value, int limit) { return static_cast<SHORT>(value < limit ? value : limit); }
@@ -190,25 +167,25 @@ void FitToTheDosScreen(HANDLE screen) {
 // The first buffer's size and window as they were: the window first where
 // it shrinks, the buffer first where it grows, so both orders are tried.
 void RestoreSize() {
-  SetConsoleWindowInfo(con.out, TRUE, &con.saved_window);
-  SetConsoleScreenBufferSize(con.out, con.saved_size);
-  SetConsoleWindowInfo(con.out, TRUE, &con.saved_window);
+  SetConsoleWindowInfo(Con().out, TRUE, &Con().saved_window);
+  SetConsoleScreenBufferSize(Con().out, Con().saved_size);
+  SetConsoleWindowInfo(Con().out, TRUE, &Con().saved_window);
 }
 
 // Gives the console back; every call here is safe on any thread.
 void GiveBack() {
-  SetConsoleActiveScreenBuffer(con.out);
+  SetConsoleActiveScreenBuffer(Con().out);
   RestoreSize();
-  SetConsoleCursorInfo(con.out, &con.saved_cursor);
-  SetConsoleTextAttribute(con.out, con.saved_attributes);
-  SetConsoleMode(con.out, con.saved_out_mode);
-  if (con.have_in_mode) {
-    FlushConsoleInputBuffer(con.in);  // keys left unread stay ours
-    SetConsoleMode(con.in, con.saved_in_mode);
+  SetConsoleCursorInfo(Con().out, &Con().saved_cursor);
+  SetConsoleTextAttribute(Con().out, Con().saved_attributes);
+  SetConsoleMode(Con().out, Con().saved_out_mode);
+  if (Con().have_in_mode) {
+    FlushConsoleInputBuffer(Con().in);  // keys left unread stay ours
+    SetConsoleMode(Con().in, Con().saved_in_mode);
   }
-  CloseHandle(con.screen);
-  con.screen = INVALID_HANDLE_VALUE;
-  if (con.own_input) CloseHandle(con.in);
+  CloseHandle(Con().screen);
+  Con().screen = INVALID_HANDLE_VALUE;
+  if (Con().own_input) CloseHandle(Con().in);
   WriteMessages();
 }
 
@@ -252,58 +229,58 @@ bool HostStdoutIsTerminal() {
 }
 
 bool TerminalStart() {
-  if (con.active) return true;
-  con.out = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (Con().active) return true;
+  Con().out = GetStdHandle(STD_OUTPUT_HANDLE);
   CONSOLE_SCREEN_BUFFER_INFO info;
-  if (!GetConsoleMode(con.out, &con.saved_out_mode) ||
-      !GetConsoleScreenBufferInfo(con.out, &info))
+  if (!GetConsoleMode(Con().out, &Con().saved_out_mode) ||
+      !GetConsoleScreenBufferInfo(Con().out, &info))
     return false;
-  con.saved_attributes = info.wAttributes;
-  con.saved_size = info.dwSize;
-  con.saved_window = info.srWindow;
-  GetConsoleCursorInfo(con.out, &con.saved_cursor);
+  Con().saved_attributes = info.wAttributes;
+  Con().saved_size = info.dwSize;
+  Con().saved_window = info.srWindow;
+  GetConsoleCursorInfo(Con().out, &Con().saved_cursor);
 
   // Keys come from the console even when standard input is a file.
-  con.in = GetStdHandle(STD_INPUT_HANDLE);
-  con.own_input = false;
-  if (!GetConsoleMode(con.in, &con.saved_in_mode)) {
-    con.in = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+  Con().in = GetStdHandle(STD_INPUT_HANDLE);
+  Con().own_input = false;
+  if (!GetConsoleMode(Con().in, &Con().saved_in_mode)) {
+    Con().in = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                          nullptr, OPEN_EXISTING, 0, nullptr);
-    con.own_input = con.in != INVALID_HANDLE_VALUE;
+    Con().own_input = Con().in != INVALID_HANDLE_VALUE;
   }
-  con.have_in_mode = GetConsoleMode(con.in, &con.saved_in_mode);
+  Con().have_in_mode = GetConsoleMode(Con().in, &Con().saved_in_mode);
 
-  con.screen = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE,
+  Con().screen = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE,
                                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                          CONSOLE_TEXTMODE_BUFFER, nullptr);
-  if (con.screen == INVALID_HANDLE_VALUE) {
-    if (con.own_input) CloseHandle(con.in);
+  if (Con().screen == INVALID_HANDLE_VALUE) {
+    if (Con().own_input) CloseHandle(Con().in);
     return false;
   }
   // Ctrl-C stays a signal to the program, which ends the run cleanly; the
   // rest of the keys arrive as key events, not as terminal sequences.
-  if (con.have_in_mode) SetConsoleMode(con.in, ENABLE_PROCESSED_INPUT);
-  FitToTheDosScreen(con.screen);
-  SetConsoleActiveScreenBuffer(con.screen);
-  std::memset(con.cells, 0, sizeof con.cells);
-  con.painted_once = false;
-  con.cursor = {25, TRUE};
-  con.cursor_shown = {0, FALSE};
-  con.scan_pending = -1;
-  con.message_length = 0;
-  InterlockedExchange(&con.active, 1);
+  if (Con().have_in_mode) SetConsoleMode(Con().in, ENABLE_PROCESSED_INPUT);
+  FitToTheDosScreen(Con().screen);
+  SetConsoleActiveScreenBuffer(Con().screen);
+  std::memset(Con().cells, 0, sizeof Con().cells);
+  Con().painted_once = false;
+  Con().cursor = {25, TRUE};
+  Con().cursor_shown = {0, FALSE};
+  Con().scan_pending = -1;
+  Con().message_length = 0;
+  InterlockedExchange(&Con().active, 1);
   return true;
 }
 
 void TerminalFinish() {
-  if (!con.active) return;
+  if (!Con().active) return;
   Paint();
-  if (InterlockedExchange(&con.active, 0) == 0) return;
+  if (InterlockedExchange(&Con().active, 0) == 0) return;
   GiveBack();
 }
 
 void TerminalFinishFromSignal() {
-  if (InterlockedExchange(&con.active, 0) == 0) return;
+  if (InterlockedExchange(&Con().active, 0) == 0) return;
   GiveBack();
 }
 
@@ -316,11 +293,11 @@ void TerminalMessageText(std::string_view text) {
 }
 
 void TerminalBell() {
-  if (con.active) MessageBeep(MB_OK);
+  if (Con().active) MessageBeep(MB_OK);
 }
 
 void TerminalPause(unsigned milliseconds) {
-  if (!con.active) return;
+  if (!Con().active) return;
   Paint();
   Sleep(milliseconds);
 }
@@ -328,23 +305,23 @@ void TerminalPause(unsigned milliseconds) {
 void TerminalRefresh() { Paint(); }
 
 bool TerminalKeyPending() {
-  if (!con.active) return false;
+  if (!Con().active) return false;
   Paint();
-  return con.scan_pending >= 0 || KeyWaiting();
+  return Con().scan_pending >= 0 || KeyWaiting();
 }
 
 int TerminalReadKey() {
-  if (!con.active) return -1;
+  if (!Con().active) return -1;
   Paint();
-  if (con.scan_pending >= 0) {
-    int scan = con.scan_pending;
-    con.scan_pending = -1;
+  if (Con().scan_pending >= 0) {
+    int scan = Con().scan_pending;
+    Con().scan_pending = -1;
     return scan;
   }
   for (;;) {
     INPUT_RECORD record;
     DWORD n = 0;
-    if (!ReadConsoleInputW(con.in, &record, 1, &n)) return -1;
+    if (!ReadConsoleInputW(Con().in, &record, 1, &n)) return -1;
     if (n == 0 || record.EventType != KEY_EVENT) continue;
     int key = KeyOf(record.Event.KeyEvent);
     if (key >= 0) return key;
@@ -355,10 +332,10 @@ void TerminalCursorShape(std::uint8_t start_line, std::uint8_t end_line) {
   // A start line below the end line shows no cursor on a VGA; otherwise the
   // cursor is as tall as its lines are of the cell's eight.
   if (start_line > end_line) {
-    con.cursor.bVisible = FALSE;
+    Con().cursor.bVisible = FALSE;
     return;
   }
   int lines = (end_line & 7) - (start_line & 7) + 1;
-  con.cursor.bVisible = TRUE;
-  con.cursor.dwSize = static_cast<DWORD>(lines < 1 ? 13 : lines * 100 / 8);
+  Con().cursor.bVisible = TRUE;
+  Con().cursor.dwSize = static_cast<DWORD>(lines < 1 ? 13 : lines * 100 / 8);
 }

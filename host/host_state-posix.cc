@@ -11,8 +11,9 @@ constinit PosixHostState ThePosixHost;
 
 void ResetHostPlatform() {
   // The slots are emptied with their handles, the held directories and
-  // the listing cache with the drives (ResetHost); the result in place
-  // with the program's end.
+  // the listing cache with the drives (ResetHost), the result in place
+  // with the program's end; the terminal's part is filled afresh by its
+  // start, and no run in-process starts it.
   HostAllowOwnerIdentity(false);
   HostForgetTreeOwner();  // an identity taken stays: the process keeps it
   sigemptyset(&ThePosixHost.held_mask);

@@ -1,21 +1,25 @@
 // The host layer's record, its POSIX half (host_state.h has the other):
 // each handle's file descriptors, the directories held for later walks,
 // the listing cache of a forecast, the identity the run acts with, the
-// end signals' state and the temporary names' random state. ResetHost
-// empties it with the shared half.
+// end signals' state, the temporary names' random state and the terminal.
+// ResetHost empties it with the shared half.
 #pragma once
 
 #include <limits.h>
 #include <signal.h>
 #include <sys/types.h>
+#include <termios.h>
 
 #include <csignal>
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "host/console_cells.h"
 #include "host/dir_listings-posix.h"
 #include "host/dos_files.h"
 #include "host/dos_handles.h"
@@ -81,6 +85,57 @@ struct OwnerIdentity {
   char text[sizeof TreeOwner::name + 48] = "";  // "bbs, the owner of STATUS.DAT"
 };
 
+// The terminal while it shows the screen (console-posix.cc), filled afresh
+// by its start; a signal handler writes its reset and its lines.
+enum class TerminalPalette : std::uint8_t {
+  Mono,      // no colours: bright text bold, coloured backgrounds reversed
+  Eight,     // the 8 ANSI colours; bright text as bold
+  Sixteen,   // the 16 ANSI colours
+  Full256,   // the DOS palette itself, picked from the 256-colour cube
+};
+constexpr std::size_t kTerminalMessageBytes = 8192;
+constexpr std::size_t kTerminalResetBytes = 256;
+constexpr int kTerminalGlyphBytes = 8;
+constexpr std::size_t kTerminalSizeLineBytes = 128;
+
+struct screen;  // curses' SCREEN
+
+struct TerminalState {
+  bool active = false;
+  struct screen* screen = nullptr;
+  FILE* input = nullptr;
+  bool own_input = false;
+  int in_fd = -1;
+  int tty_fd = -1;  // whose modes are saved and given back
+  termios saved_modes = {};
+  bool have_modes = false;
+  struct sigaction saved_winch = {};
+
+  TerminalPalette palette = TerminalPalette::Mono;
+  wchar_t glyph[256] = {};                         // what each code paints as
+  char glyph_bytes[256][kTerminalGlyphBytes] = {};  // the same as bytes, for messages
+  std::uint8_t glyph_length[256] = {};
+
+  Cell painted[kScreenRows][kScreenColumns] = {};
+  bool repaint_all = true;
+  bool cursor_visible = true;
+  bool cursor_shown = true;  // as last told to the terminal
+  // Codes of keys already taken from curses, not yet read: a key without
+  // a character code is two, 0 and its scan code.
+  std::uint8_t queued[4] = {};
+  int queued_count = 0;
+
+  // Written as they are with write(2) at the end, from a signal handler too.
+  char reset[kTerminalResetBytes] = {};
+  std::size_t reset_length = 0;
+  char messages[kTerminalMessageBytes] = {};
+  volatile std::size_t message_length = 0;
+  // The line for stderr once the terminal is given back, set when a paint
+  // found the terminal smaller than the screen; its length after its bytes.
+  char size_line[kTerminalSizeLineBytes] = {};
+  volatile std::size_t size_line_length = 0;
+};
+
 struct PosixHostState {
   HostSlot slots[kDosHandles];
   HeldStart held_roots[26];
@@ -91,6 +146,9 @@ struct PosixHostState {
   volatile std::sig_atomic_t result_in_place = 0;
   sigset_t held_mask = {};  // the mask before HoldEndSignals
   unsigned long long temp_name_state = 0;
+  TerminalState terminal;
+  // Set by the window-size signal's handler; the terminal follows the size.
+  volatile std::sig_atomic_t terminal_resized = 0;
 };
 
 extern PosixHostState ThePosixHost;

@@ -10,5 +10,7 @@ Win32HostState TheWin32Host;
 void ResetHostPlatform() {
   // The slots are emptied with their handles, the replace's faults with
   // the fault plan and the result in place with the program's end
-  // (ResetHost); the thread and the lock are the process's own.
+  // (ResetHost); the thread and the lock are the process's own, and the
+  // console's part is filled afresh by its start, which no run in-process
+  // makes.
 }
