@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "host/dos_files.h"
@@ -136,8 +137,15 @@ void NoteDriveRootFailure(char letter) {
   DosNoteFailure(reason, DosFailureKind::DriveRoot);
 }
 
-// Lets go of a directory found before the run took another identity
-// (ThePosixHost.held_roots, .held_directory).
+// The directories found before the run took another identity
+// (ThePosixHost.held), made at the first one held.
+HeldStarts& Held() {
+  std::optional<HeldStarts>& held = ThePosixHost.held;
+  if (!held) held.emplace();
+  return *held;
+}
+
+// Lets go of one of them.
 void Release(HeldStart& start) {
   if (start.fd >= 0) close(start.fd);
   start = HeldStart();
@@ -159,7 +167,8 @@ int WalkDriveRoot(char letter, const char* root, int* links, std::uint16_t* stat
 // A drive's root as held, when it was held for the root it has now; else
 // walked to.
 int EnterDriveRoot(char letter, const char* root, int* links, std::uint16_t* status) {
-  const HeldStart& held = ThePosixHost.held_roots[DosDriveIndex(letter)];
+  if (!ThePosixHost.held) return WalkDriveRoot(letter, root, links, status);
+  const HeldStart& held = ThePosixHost.held->roots[DosDriveIndex(letter)];
   if (!held.held || held.text != root) return WalkDriveRoot(letter, root, links, status);
   *links += held.links;
   if (held.fd < 0) {
@@ -175,7 +184,8 @@ int EnterDriveRoot(char letter, const char* root, int* links, std::uint16_t* sta
 // The held directory when the path begins with its text, which is then
 // taken off the path; -1 else.
 int StartInHeldDirectory(std::string_view& path, PathBuilder& built, int* links) {
-  const HeldStart& held = ThePosixHost.held_directory;
+  if (!ThePosixHost.held) return -1;
+  const HeldStart& held = ThePosixHost.held->directory;
   std::string_view text = held.text;
   if (held.fd < 0 || path.substr(0, text.size()) != text ||
       (path.size() > text.size() && path[text.size()] != '\\' && path[text.size()] != '/'))
@@ -413,7 +423,7 @@ std::uint16_t WalkDosPath(std::string_view path, bool for_create, char* host_pat
 
 void DosHoldDriveRoots() {
   for (char letter = 'A'; letter <= 'Z'; ++letter) {
-    HeldStart& held = ThePosixHost.held_roots[letter - 'A'];
+    HeldStart& held = Held().roots[letter - 'A'];
     Release(held);
     std::string_view root = DosDriveRoot(letter);
     // Unmapped, or too long for any path: the step that uses it says so.
@@ -430,7 +440,7 @@ void DosHoldDriveRoots() {
 void HostHoldDirectory(std::string_view path) {
   static char collapsed[3 * kDosHostPathMax + 8];
   if (!DosCollapseDots(&path, collapsed, sizeof collapsed)) return;
-  HeldStart& held = ThePosixHost.held_directory;
+  HeldStart& held = Held().directory;
   if (held.fd >= 0 && held.text == path) return;
   Release(held);
   std::string text(path);
@@ -446,8 +456,10 @@ void HostHoldDirectory(std::string_view path) {
 }
 
 void HostForgetHeldDirectories() {
-  for (HeldStart& held : ThePosixHost.held_roots) Release(held);
-  Release(ThePosixHost.held_directory);
+  if (!ThePosixHost.held) return;
+  for (HeldStart& held : ThePosixHost.held->roots) Release(held);
+  Release(ThePosixHost.held->directory);
+  ThePosixHost.held.reset();
 }
 
 std::uint16_t DosResolvePath(std::string_view path, bool for_create, char* host_path,

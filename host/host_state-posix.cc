@@ -6,7 +6,7 @@
 #include "host/host_state.h"
 #include "host/tree_owner.h"
 
-// Constant-initialised, as the shared half.
+// Constant-initialised, so that nothing of it is written before main.
 constinit PosixHostState ThePosixHost;
 
 void ResetHostPlatform() {

@@ -136,10 +136,17 @@ struct TerminalState {
   volatile std::size_t size_line_length = 0;
 };
 
+// The drives' roots and the directory of STATUS.DAT, as held.
+struct HeldStarts {
+  HeldStart roots[26];
+  HeldStart directory;
+};
+
 struct PosixHostState {
   HostSlot slots[kDosHandles];
-  HeldStart held_roots[26];
-  HeldStart held_directory;
+  // Made at the first directory held, emptied with the drives: a
+  // std::string is made only as the program runs.
+  std::optional<HeldStarts> held;
   std::optional<DirListings> listings;  // empty while the cache is off
   OwnerIdentity identity;
   // Read by the end signals' handler: the run's result is in place.
