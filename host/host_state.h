@@ -6,8 +6,8 @@
 // host_state-win32.h), so that no shared header needs a platform's types.
 //
 // Buffers are kept out of the record, beside the code that fills them:
-// each handle's 64 KiB buffer and host path (dos_files.cc), the lookups'
-// path texts, the ACL's bytes. Their bytes mean something only as far as
+// each handle's buffer (a 64 KiB block and a record's slack) and host path
+// (dos_files.cc), the lookups' path texts, the ACL's bytes. Their bytes mean something only as far as
 // the record's counts say, so emptying the record empties them too, and a
 // run touches the pages of the handles it uses only.
 #pragma once
