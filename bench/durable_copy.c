@@ -42,8 +42,7 @@ int main(int argc, char** argv) {
   int in = open(argv[1], O_RDONLY | O_CLOEXEC);
   if (in < 0) return Fail(argv[1]);
   ssize_t got;
-  while ((got = read(in, block, kBlock)) > 0) {
-  }
+  while ((got = read(in, block, kBlock)) > 0) {}
   if (got < 0) return Fail("read");
   close(in);
 

@@ -37,9 +37,9 @@ struct Random {
 };
 
 constexpr const char* kWords[] = {
-    "Fido",  "Net",   "Chat",   "Echo",     "Sysop",  "Files",  "Pascal", "Modem",
-    "Games", "Amiga", "Atari",  "Hardware", "Linux",  "OS/2",   "Trade",  "Music",
-    "Ham",   "Radio", "Weather", "Science", "Humour", "Movies", "Books",  "Local",
+    "Fido",  "Net",   "Chat",    "Echo",     "Sysop",  "Files",  "Pascal", "Modem",
+    "Games", "Amiga", "Atari",   "Hardware", "Linux",  "OS/2",   "Trade",  "Music",
+    "Ham",   "Radio", "Weather", "Science",  "Humour", "Movies", "Books",  "Local",
 };
 
 std::string SetupOrigin(int n) {
@@ -183,7 +183,9 @@ std::string TextsNameFor(Random& random, std::uint32_t index) {
 
 std::string TextsOrigin(int n) {
   // Mixed case, letters of code page 437 beyond ASCII, some 61 long.
-  std::string origin = "Origin " + std::to_string(n) + " \x8e\x99\x9a * Kyr \xe1oard \x81" "ber";
+  std::string origin = "Origin " + std::to_string(n) +
+                       " \x8e\x99\x9a * Kyr \xe1oard \x81"
+                       "ber";
   if (n % 3 == 0) origin.resize(61, static_cast<char>(0xb0 + n));
   return origin;
 }
@@ -200,9 +202,10 @@ FixtureSetup TextsSetup() {
 std::string TextsBoardImage(Random& random, std::uint32_t index) {
   FixtureBoard board;
   board.name = TextsNameFor(random, index);
-  board.kind = static_cast<std::uint8_t>(random.Percent(90) ? 1 + random.Below(2) : random.Below(4));
-  board.base_type =
-      static_cast<std::uint8_t>(random.Percent(90) ? 1 + random.Below(2) : random.Below(4));
+  board.kind = static_cast<std::uint8_t>(random.Percent(90) ? 1 + random.Below(2)
+                                                            : random.Below(4));
+  board.base_type = static_cast<std::uint8_t>(random.Percent(90) ? 1 + random.Below(2)
+                                                                 : random.Below(4));
   board.number = static_cast<std::uint8_t>(random.Below(256));
   board.message_path = TextOf(random, random.Below(65));
   if (random.Percent(60)) {
@@ -222,7 +225,8 @@ std::string TextsBoardImage(Random& random, std::uint32_t index) {
                                                       static_cast<std::uint16_t>(random.Next()),
                                                       static_cast<std::uint16_t>(random.Next()),
                                                       static_cast<std::uint16_t>(random.Next())};
-  std::string image = BoardImage(board, random.Percent(50) ? FixtureFill::Noise : FixtureFill::Zeros);
+  std::string image = BoardImage(board,
+                                 random.Percent(50) ? FixtureFill::Noise : FixtureFill::Zeros);
   // Now and then a length byte past the field's room: the name's, the
   // path's, the origin's or the password's.
   if (random.Percent(3)) {
@@ -268,7 +272,8 @@ std::uint64_t WriteBoards(const fs::path& path, std::uint64_t count, const Shape
     block += image;
     if (block.size() >= kBlock || i + 1 == count) {
       if (std::fwrite(block.data(), 1, block.size(), file) != block.size()) {
-        std::fprintf(stderr, "make-large-tree: %s: %s\n", path.string().c_str(), std::strerror(errno));
+        std::fprintf(stderr, "make-large-tree: %s: %s\n", path.string().c_str(),
+                     std::strerror(errno));
         std::exit(1);
       }
       block.clear();

@@ -46,8 +46,7 @@ bool RunOnce(const char* out_path, char** command, Sample* sample) {
   }
   int status = 0;
   rusage usage = {};
-  while (wait4(pid, &status, 0, &usage) < 0) {
-  }
+  while (wait4(pid, &status, 0, &usage) < 0) {}
   sample->wall_ms = NowMs() - start;
   sample->user_ms = usage.ru_utime.tv_sec * 1e3 + usage.ru_utime.tv_usec / 1e3;
   sample->system_ms = usage.ru_stime.tv_sec * 1e3 + usage.ru_stime.tv_usec / 1e3;

@@ -44,7 +44,12 @@ ConverterSettings FullSettings() {
 // last address matching (lower case in the origin, to fold every letter).
 BoardRecord FullBoard() {
   FixtureBoard fixture;
-  fixture.name = "\x03" "1Fido\x03" "2Net \x03" "3International \x03" "4Programmers' Echo Area";
+  fixture.name =
+      "\x03"
+      "1Fido\x03"
+      "2Net \x03"
+      "3International \x03"
+      "4Programmers' Echo Area";
   fixture.name.resize(64, 'x');
   fixture.kind = 2;
   fixture.base_type = 1;

@@ -139,8 +139,7 @@ bool OldFolderFileEndsHere(BoardPass& pass) {
   char byte;
   std::size_t delivered = 0;
   std::string error;
-  return HostReadAt(pass.old_file, pass.old_offset, &byte, 1, &delivered, &error) &&
-         delivered == 0;
+  return HostReadAt(pass.old_file, pass.old_offset, &byte, 1, &delivered, &error) && delivered == 0;
 }
 
 // One board, with the settings and the mode as the caller's loop has them:
@@ -185,8 +184,8 @@ void BeginBoardPass(BoardPass& pass, const ConverterSettings& settings, PassMode
   FolderFilePath(folder_path, settings);
   switch (mode) {
     case PassMode::Write:
-      if (CreateRecordFile(pass.folders, folder_path, settings.ConfigCharset,
-                           kFolderRecordSize) != 0) {
+      if (CreateRecordFile(pass.folders, folder_path, settings.ConfigCharset, kFolderRecordSize) !=
+          0) {
         NoteRecordFileFailure(kStep, pass.folders);
         AbortRun(kCannotCreateFolders);
       }
@@ -198,9 +197,7 @@ void BeginBoardPass(BoardPass& pass, const ConverterSettings& settings, PassMode
       CheckFolderCreate(folder_path, settings.ConfigCharset);
       OpenOldFolders(pass, folder_path, settings.ConfigCharset);
       break;
-    case PassMode::Forecast:
-      CheckFolderCreate(folder_path, settings.ConfigCharset);
-      break;
+    case PassMode::Forecast: CheckFolderCreate(folder_path, settings.ConfigCharset); break;
   }
 }
 
@@ -246,9 +243,15 @@ void ResetBoardPass(BoardPass& pass) {
 bool ConvertBoards(BoardPass& pass, const ConverterSettings& settings, PassMode mode) {
   BeginBoardPass(pass, settings, mode);
   switch (mode) {
-    case PassMode::Write: while (StepBoard(pass, settings, PassMode::Write)) {} break;
-    case PassMode::Compare: while (StepBoard(pass, settings, PassMode::Compare)) {} break;
-    case PassMode::Forecast: while (StepBoard(pass, settings, PassMode::Forecast)) {} break;
+    case PassMode::Write:
+      while (StepBoard(pass, settings, PassMode::Write)) {}
+      break;
+    case PassMode::Compare:
+      while (StepBoard(pass, settings, PassMode::Compare)) {}
+      break;
+    case PassMode::Forecast:
+      while (StepBoard(pass, settings, PassMode::Forecast)) {}
+      break;
   }
   return EndBoardPass(pass);
 }

@@ -48,8 +48,7 @@ inline BoardVerdict JudgeBoard(const BoardRecord& board, const ConverterSettings
   if (BoardIsConverted(board, settings)) return BoardVerdict::Converted;
   std::uint8_t base_type = BaseType(board);
   std::uint8_t kind = BoardKind(board);
-  if (base_type != kPathBase && base_type != kNumberBase)
-    return BoardVerdict::BaseTypeNotConverted;
+  if (base_type != kPathBase && base_type != kNumberBase) return BoardVerdict::BaseTypeNotConverted;
   return kind == kLocalBoard ? BoardVerdict::LocalLeftOut : BoardVerdict::KindNotConverted;
 }
 
@@ -82,7 +81,7 @@ struct BoardPass {
   HostReadFile old_file;
   bool old_present = false;
   bool same = false;
-  std::uint64_t old_offset = 0;  // of the byte after the block read
+  std::uint64_t old_offset = 0;             // of the byte after the block read
   std::size_t old_count = 0, old_next = 0;  // records in the block; the next one
 };
 

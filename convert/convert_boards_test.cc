@@ -81,10 +81,9 @@ struct SelectionCase {
 };
 
 const SelectionCase kSelection[] = {
-    {2, 1, true, true},    {2, 2, true, true},   {1, 1, false, true},
-    {1, 2, false, true},   {2, 0, false, false}, {2, 3, false, false},
-    {1, 0, false, false},  {1, 3, false, false}, {0, 1, false, false},
-    {0, 2, false, false},  {3, 1, false, false}, {3, 2, false, false},
+    {2, 1, true, true},     {2, 2, true, true},     {1, 1, false, true},  {1, 2, false, true},
+    {2, 0, false, false},   {2, 3, false, false},   {1, 0, false, false}, {1, 3, false, false},
+    {0, 1, false, false},   {0, 2, false, false},   {3, 1, false, false}, {3, 2, false, false},
     {255, 2, false, false}, {2, 255, false, false},
 };
 
@@ -98,7 +97,8 @@ TEST_F(ConvertBoardsTest, SelectsByKindAndBaseType) {
     settings.IncludeLocal = include_local;
     for (const SelectionCase& c : kSelection) {
       bool expected = include_local ? c.taken_with_local : c.taken;
-      EXPECT_EQ(BoardIsConverted(BoardRecordOf(FixtureBoardOf("b", c.kind, c.base_type)), settings), expected)
+      EXPECT_EQ(BoardIsConverted(BoardRecordOf(FixtureBoardOf("b", c.kind, c.base_type)), settings),
+                expected)
           << CaseName(c) << (include_local ? " with" : " without") << " IncludeLocal";
     }
   }
@@ -157,10 +157,11 @@ TEST_F(ConvertBoardsTest, ReusesTheFolderBufferWithoutClearing) {
 TEST_F(ConvertBoardsTest, APassOverManyBlocksEqualsMappingEachBoardInTurn) {
   std::vector<FixtureBoard> boards;
   for (int i = 0; i < 4000; ++i) {
-    FixtureBoard board = FixtureBoardOf(std::string(1 + i % 60, static_cast<char>('a' + i % 26)) +
-                                            (i % 3 == 0 ? "\x03" "5x" : ""),
-                                        static_cast<std::uint8_t>(i % 4),
-                                        static_cast<std::uint8_t>(i % 5));
+    FixtureBoard board = FixtureBoardOf(
+        std::string(1 + i % 60, static_cast<char>('a' + i % 26)) + (i % 3 == 0 ? "\x03"
+                                                                                 "5x"
+                                                                               : ""),
+        static_cast<std::uint8_t>(i % 4), static_cast<std::uint8_t>(i % 5));
     board.message_path = std::string(i % 65, '\\');
     board.origin_line = i % 7 == 0 ? "" : "Origin " + std::to_string(i % 9);
     board.password = std::string(i % 17, static_cast<char>('0' + i % 10));
@@ -196,7 +197,8 @@ class ConvertFaultTest : public CleanSlateTestWithParam<FaultCase> {};
 TEST_P(ConvertFaultTest, ReportsAndKeepsTheEarlierFolderFile) {
   const FaultCase& c = GetParam();
   ConverterSettings settings =
-      WriteBoards({FixtureBoardOf("First", 2, 1), FixtureBoardOf("Local", 1, 1), FixtureBoardOf("Second", 2, 2)});
+      WriteBoards({FixtureBoardOf("First", 2, 1), FixtureBoardOf("Local", 1, 1),
+                   FixtureBoardOf("Second", 2, 2)});
   WriteFileBytes("FD/FOLDER.FD", kEarlierFolder);
   TheHost.faults.open_fails_at = c.open_at;
   TheHost.faults.create_fails_at = c.create_at;
@@ -224,22 +226,21 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"None", 0, 0, 0, 0, 0, -1, kProgress + "Done!\n", 0, true},
         FaultCase{"OpenBoards", 1, 0, 0, 0, 0, 1, "Unable to access MBOARDS.DAT!\n", 3, false},
         FaultCase{"CreateFolder", 0, 1, 0, 0, 0, 1, "Unable to create FOLDER.FD!\n", 3, false},
-        FaultCase{"FirstRead", 0, 0, 1, 0, 0, 1, kProgress + "Unable to read MBOARDS.DAT!\n",
-                  3, false},
+        FaultCase{"FirstRead", 0, 0, 1, 0, 0, 1, kProgress + "Unable to read MBOARDS.DAT!\n", 3,
+                  false},
         FaultCase{"ThirdReadThenClose", 0, 0, 3, 0, 1, 1,
                   kProgress + "Unable to read MBOARDS.DAT!\nUnable to close MBOARDS.DAT!\n", 6,
                   false},
-        FaultCase{"FirstWrite", 0, 0, 0, 1, 0, 1, kProgress + "Unable to write FOLDER.FD!\n",
-                  3, false},
-        FaultCase{"SecondWriteThenClose", 0, 0, 0, 2, 1, 1,
-                  kProgress + "Unable to write FOLDER.FD!\nUnable to close FOLDER.FD!\n", 6,
+        FaultCase{"FirstWrite", 0, 0, 0, 1, 0, 1, kProgress + "Unable to write FOLDER.FD!\n", 3,
                   false},
+        FaultCase{"SecondWriteThenClose", 0, 0, 0, 2, 1, 1,
+                  kProgress + "Unable to write FOLDER.FD!\nUnable to close FOLDER.FD!\n", 6, false},
         // MBOARDS.DAT is closed first, so that a failed close of it still
         // leaves the earlier FOLDER.FD in place.
         FaultCase{"BoardsCloseAtEnd", 0, 0, 0, 0, 1, 1,
                   kProgress + "Unable to close MBOARDS.DAT!\n", 0, false},
-        FaultCase{"FolderCloseAtEnd", 0, 0, 0, 0, 2, 1,
-                  kProgress + "Unable to close FOLDER.FD!\n", 0, false}),
+        FaultCase{"FolderCloseAtEnd", 0, 0, 0, 0, 2, 1, kProgress + "Unable to close FOLDER.FD!\n",
+                  0, false}),
     ByCaseName());
 
 // A successful pass gives the reader two seconds to see "Done!".
@@ -288,7 +289,8 @@ TEST_F(ConvertBoardsTest, ComparingAnswersWhetherTheOldFolderFileHoldsTheSameByt
     std::filesystem::remove("FD/FOLDER.FD");
     if (c.old_bytes != "-") WriteFileBytes("FD/FOLDER.FD", c.old_bytes);
     bool same = false;
-    EXPECT_EQ(ExitCodeOf([&] { same = ConvertBoards(TheRun.pass, settings, PassMode::Compare); }), -1)
+    EXPECT_EQ(ExitCodeOf([&] { same = ConvertBoards(TheRun.pass, settings, PassMode::Compare); }),
+              -1)
         << c.what;
     EXPECT_EQ(same, c.same) << c.what;
     // Nothing written, nothing said.
@@ -371,7 +373,6 @@ TEST_F(ConvertBoardsTest, AForecastsFailedCloseNamesTheFileAndTheReason) {
   EXPECT_FALSE(TheFailure.noted.reason.empty());
 }
 
-
 // ---- A board list that changes while the pass reads it ------------------
 
 // Boards of one version of the list: names of many lengths, so that a
@@ -428,9 +429,9 @@ void WriteNextVersion() {
     return;
   }
   WriteFileBytes("BBS/MBOARDS.DAT", bytes);
-  std::filesystem::last_write_time(
-      "BBS/MBOARDS.DAT", std::filesystem::file_time_type() + std::chrono::hours(24 * 365 * 40) +
-                             std::chrono::seconds(w.writes));
+  std::filesystem::last_write_time("BBS/MBOARDS.DAT", std::filesystem::file_time_type() +
+                                                          std::chrono::hours(24 * 365 * 40) +
+                                                          std::chrono::seconds(w.writes));
 }
 
 void ChangeBeforeBlock(const char* host_path) {
@@ -469,12 +470,12 @@ class BoardListChangeTest : public CleanSlateTest {
 
 struct ChangeCase {
   const char* name;
-  char first;               // the version at the open: 'A', 'B', 'C', or 'E' (empty)
-  std::string writes;       // the versions the writer writes, in turn
+  char first;          // the version at the open: 'A', 'B', 'C', or 'E' (empty)
+  std::string writes;  // the versions the writer writes, in turn
   bool renamed_over;
   int at_block, at_check;
   bool keeps_writing;
-  char folders_of;          // the version FOLDER.FD holds afterwards; 0: the earlier one kept
+  char folders_of;  // the version FOLDER.FD holds afterwards; 0: the earlier one kept
   int rereads;
 };
 
@@ -523,15 +524,14 @@ TEST_P(BoardListChangeCases, ReadsAChangedListAgainOrKeepsTheEarlierFolderFile) 
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, BoardListChangeCases,
-    testing::Values(
-        ChangeCase{"InPlaceBetweenTwoBlocks", 'A', "B", false, 3, 0, false, 'B', 1},
-        ChangeCase{"InPlaceBeforeTheFirstBlock", 'A', "B", false, 1, 0, false, 'B', 1},
-        ChangeCase{"ShorterAtTheEndCheck", 'A', "C", false, 0, 1, false, 'C', 1},
-        ChangeCase{"ChangedTwiceThenSettled", 'A', "CB", false, 0, 1, false, 'B', 2},
-        ChangeCase{"EmptyFileThatGrows", 'E', "A", false, 0, 1, false, 'A', 1},
-        ChangeCase{"KeepsChanging", 'A', "BC", false, 0, 1, true, 0, 3},
-        // The open file is still whole: it is read to its end as it was.
-        ChangeCase{"RenamedOverBetweenTwoBlocks", 'A', "B", true, 2, 0, false, 'A', 0}),
+    testing::Values(ChangeCase{"InPlaceBetweenTwoBlocks", 'A', "B", false, 3, 0, false, 'B', 1},
+                    ChangeCase{"InPlaceBeforeTheFirstBlock", 'A', "B", false, 1, 0, false, 'B', 1},
+                    ChangeCase{"ShorterAtTheEndCheck", 'A', "C", false, 0, 1, false, 'C', 1},
+                    ChangeCase{"ChangedTwiceThenSettled", 'A', "CB", false, 0, 1, false, 'B', 2},
+                    ChangeCase{"EmptyFileThatGrows", 'E', "A", false, 0, 1, false, 'A', 1},
+                    ChangeCase{"KeepsChanging", 'A', "BC", false, 0, 1, true, 0, 3},
+                    // The open file is still whole: it is read to its end as it was.
+                    ChangeCase{"RenamedOverBetweenTwoBlocks", 'A', "B", true, 2, 0, false, 'A', 0}),
     ByCaseName());
 
 // A board list written in two goes, caught after the first: its partial
@@ -563,7 +563,8 @@ TEST_F(BoardListChangeTest, ComparingReadsAChangedListAgain) {
   list_writer.versions = {BoardBytes(VersionOfBoards('B', 700))};
   list_writer.at_block = 4;
   bool same = false;
-  EXPECT_EQ(ExitCodeOf([&] { same = ConvertBoards(TheRun.pass, settings, PassMode::Compare); }), -1);
+  EXPECT_EQ(ExitCodeOf([&] { same = ConvertBoards(TheRun.pass, settings, PassMode::Compare); }),
+            -1);
   EXPECT_TRUE(same);
   EXPECT_EQ(list_writer.pauses.size(), 1u);
 

@@ -177,8 +177,7 @@ std::size_t StripColorCodesInto(std::string_view text, char* out, std::size_t ro
 
 Text StripColorCodes(std::string_view text) {
   Text result;
-  result.len = static_cast<std::uint16_t>(
-      StripColorCodesInto(text, result.chars, Text::capacity));
+  result.len = static_cast<std::uint16_t>(StripColorCodesInto(text, result.chars, Text::capacity));
   return result;
 }
 
@@ -192,8 +191,7 @@ void PrepareMapping(const ConverterSettings& settings, MappingTables& tables) {
   PrepareFlags(tables);
 }
 
-void MapBoardToFolder(FolderRecord& folder, const BoardRecord& board,
-                      const MappingTables& tables) {
+void MapBoardToFolder(FolderRecord& folder, const BoardRecord& board, const MappingTables& tables) {
   std::uint8_t base_type = BaseType(board);
   std::uint8_t kind = BoardKind(board);
 
@@ -204,21 +202,19 @@ void MapBoardToFolder(FolderRecord& folder, const BoardRecord& board,
   // the 64 bytes that the look-up reads.
   static_assert(kOriginLineOffset + 1 + 64 <= kBoardRecordSize);
   // Its length byte as it stands: the look-up takes at most 61 characters.
-  folder.bytes[kOriginIndexOffset] = LookUpOriginAt(
-      tables.origins, board.bytes + kOriginLineOffset + 1, board.bytes[kOriginLineOffset]);
+  folder.bytes[kOriginIndexOffset] = LookUpOriginAt(tables.origins,
+                                                    board.bytes + kOriginLineOffset + 1,
+                                                    board.bytes[kOriginLineOffset]);
 
-  PutU32(folder.bytes, kBehaviourFlagsOffset,
-         tables.flags[base_type == kNumberBase][kind]);
+  PutU32(folder.bytes, kBehaviourFlagsOffset, tables.flags[base_type == kNumberBase][kind]);
 
   // Worked out for every board, so that no branch waits on the data: an
   // empty password's checksum is the start value, kNoPassword, itself.
   std::size_t password_length = BoardPasswordView(board).size();
   static_assert(kBoardPasswordOffset + 1 >= 16);
-  std::uint32_t checksum =
-      PasswordCrcEndingAt(board.bytes + kBoardPasswordOffset + 1 + password_length,
-                          password_length);
-  PutU32(folder.bytes, kPasswordChecksumOffset,
-         tables.include_password ? checksum : kNoPassword);
+  std::uint32_t checksum = PasswordCrcEndingAt(
+      board.bytes + kBoardPasswordOffset + 1 + password_length, password_length);
+  PutU32(folder.bytes, kPasswordChecksumOffset, tables.include_password ? checksum : kNoPassword);
 
   PutU32(folder.bytes, kUserBitsOffset, tables.user_bits);
 

@@ -24,8 +24,7 @@ void PrepareMapping(const ConverterSettings& settings, MappingTables& tables);
 
 // Fills offsets 106 to 121 in full and the two texts up to their zeros;
 // every other byte of the buffer stays as it was.
-void MapBoardToFolder(FolderRecord& folder, const BoardRecord& board,
-                      const MappingTables& tables);
+void MapBoardToFolder(FolderRecord& folder, const BoardRecord& board, const MappingTables& tables);
 // The same for a single board: prepares the tables for it alone, which
 // costs several boards' mappings; a pass prepares them once.
 void MapBoardToFolder(FolderRecord& folder, const BoardRecord& board,

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <algorithm>
+#include <cstring>
 #include <initializer_list>
 #include <random>
 #include <string>
@@ -118,8 +118,7 @@ TEST(MapBoardToFolderTest, BaseTypeDecidesPathOrNumberAndTheFlags) {
     fields.number = c.number;
     fields.message_path = c.path;
     FolderRecord folder = Map(fields);
-    std::string label = "base " + std::to_string(c.base_type) + " kind " +
-                        std::to_string(c.kind);
+    std::string label = "base " + std::to_string(c.base_type) + " kind " + std::to_string(c.kind);
     EXPECT_EQ(ZeroTerminated(folder, 0), c.folder_path) << label;
     EXPECT_EQ(folder.bytes[120], c.number_lo) << label;
     EXPECT_EQ(folder.bytes[121], c.number_hi) << label;
@@ -159,6 +158,7 @@ TEST(MapBoardToFolderTest, TitleLosesItsColourCodesBeforeTheCut) {
     const char* what;
     std::string name;
     std::string title;
+    // clang-format off
   } cases[] = {
       {"plain", "General Chat", "General Chat"},
       {"three codes in 46 characters",
@@ -171,6 +171,7 @@ TEST(MapBoardToFolderTest, TitleLosesItsColourCodesBeforeTheCut) {
       {"code at the end", "Net\x03", "Net"},
       {"other control characters stay", "A\x01" "B\x1B", "A\x01" "B\x1B"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     BoardFields fields;
     fields.name = c.name;
@@ -344,14 +345,11 @@ TEST(MapBoardToFolderTest, AddressIsTheLastEntryWithTheSameText) {
     std::uint16_t zone, net, node, point;
     std::uint8_t index;
   } cases[] = {
-      {1, 2, 250, 12, 0, 9},
-      {1, 65535, 65535, 65535, 65535, 4},
-      {1, 3, 712, 5, 1, 6},
-      {1, 4, 4, 4, 4, 10},
+      {1, 2, 250, 12, 0, 9},   {1, 65535, 65535, 65535, 65535, 4},
+      {1, 3, 712, 5, 1, 6},    {1, 4, 4, 4, 4, 10},
       {0x80, 3, 712, 5, 1, 6},  // any non-zero byte means it has one
       {1, 1, 2, 3, 0, 0},       // only near matches: "1:2/3", "1:2/3.0 "
-      {1, 7, 7, 7, 7, 0},
-      {0, 3, 712, 5, 1, 0},
+      {1, 7, 7, 7, 7, 0},      {0, 3, 712, 5, 1, 0},
       {0, 4, 4, 4, 4, 0},
   };
   for (const Case& c : cases) {
@@ -362,8 +360,7 @@ TEST(MapBoardToFolderTest, AddressIsTheLastEntryWithTheSameText) {
     fields.node = c.node;
     fields.point = c.point;
     EXPECT_EQ(Map(fields, settings).bytes[119], c.index)
-        << int(c.has_address) << " " << c.zone << ":" << c.net << "/" << c.node << "."
-        << c.point;
+        << int(c.has_address) << " " << c.zone << ":" << c.net << "/" << c.node << "." << c.point;
   }
 }
 
@@ -389,8 +386,7 @@ TEST(MapBoardToFolderTest, PasswordChecksumOnlyWhenIncluded) {
     fields.password = c.password;
     FolderRecord folder = Map(fields, settings);
     EXPECT_EQ(std::memcmp(folder.bytes + 111, c.bytes, 4), 0)
-        << c.include_password << " " << c.password << " " << std::hex
-        << U32At(folder, 111);
+        << c.include_password << " " << c.password << " " << std::hex << U32At(folder, 111);
   }
 }
 
@@ -552,6 +548,7 @@ TEST_F(SetBitTest, OtherSizesAreRefusedWithALine) {
 TEST(StripColorCodesTest, EachCodeTakesTheCharacterAfterIt) {
   struct Case {
     std::string text, stripped;
+    // clang-format off
   } cases[] = {
       {"", ""},
       {"Plain", "Plain"},
@@ -566,6 +563,7 @@ TEST(StripColorCodesTest, EachCodeTakesTheCharacterAfterIt) {
       {std::string(255, '\x03'), ""},
       {std::string(254, '\x03') + "k", "k"},
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(S(StripColorCodes(c.text)), c.stripped) << c.text;
 }
 

@@ -85,9 +85,8 @@ static_assert(kCarrylessConstants.division[1] == (0xEDB88320ull << 32 | 1ull << 
 
 // The way every checksum of the run takes unless told another, chosen when
 // the program starts: carry-less products where the processor has them.
-const Crc32Way way_chosen_at_start = ProcessorHasCarrylessProducts()
-                                         ? Crc32Way::CarrylessProducts
-                                         : Crc32Way::SliceTables;
+const Crc32Way way_chosen_at_start = ProcessorHasCarrylessProducts() ? Crc32Way::CarrylessProducts
+                                                                     : Crc32Way::SliceTables;
 
 std::uint32_t SixteenSteps(Crc32Way way, std::uint32_t crc, Bytes16 block) {
   if constexpr (kCarrylessProductsBuilt)

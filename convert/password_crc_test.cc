@@ -52,10 +52,10 @@ TEST(PasswordCrcTest, KnownValuesAreTheComplementOfTheStandardCrc) {
       {"abc", 0xCADBBE3D},        // standard CRC-32 0x352441C2
       {"123456789", 0x340BC6D9},  // the catalogue's check value 0xCBF43926
       {"a", 0x174841BC},
-      {"ABC", 0x5C7CFCB7},        // no case folding
-      {" abc", 0xB4EC170D},       // no trimming
+      {"ABC", 0x5C7CFCB7},                               // no case folding
+      {" abc", 0xB4EC170D},                              // no trimming
       {std::string("\xFF\x80\x01\x00", 4), 0xF8900CD3},  // bytes above 127, a zero
-      {"", 0xFFFFFFFF},           // none: the starting value
+      {"", 0xFFFFFFFF},                                  // none: the starting value
   };
   for (const Case& c : cases) {
     EXPECT_EQ(PasswordCrc(c.password), c.checksum) << c.password;

@@ -120,9 +120,8 @@ void PrepareAddresses(const ConverterSettings& settings, AddressTable& table) {
     if (k > table.count) table.keys[++table.count] = key;
     table.numbers[k] = static_cast<std::uint8_t>(i);
   }
-  PlaceKeys(table, [](std::uint64_t key, std::uint64_t spread) {
-    return AddressSlot(key, spread);
-  });
+  PlaceKeys(table,
+            [](std::uint64_t key, std::uint64_t spread) { return AddressSlot(key, spread); });
 }
 
 std::uint8_t LookUpOrigin(const OriginTable& table, std::string_view origin_line) {

@@ -30,8 +30,8 @@ struct OriginTable {
   std::uint8_t numbers[21];  // the OriginIndex of each key
   std::uint8_t slots[128];   // 0 when free, else the key's position
   std::uint8_t count;
-  bool displaced;            // some key is not in its first slot
-  std::uint64_t spread;      // odd, or 0 in a table of zeros
+  bool displaced;        // some key is not in its first slot
+  std::uint64_t spread;  // odd, or 0 in a table of zeros
 };
 
 struct AddressTable {
@@ -39,8 +39,8 @@ struct AddressTable {
   std::uint8_t numbers[12];  // the AddressIndex of each key
   std::uint8_t slots[64];    // 0 when free, else the key's position
   std::uint8_t count;
-  bool displaced;            // some key is not in its first slot
-  std::uint64_t spread;      // odd, or 0 in a table of zeros
+  bool displaced;        // some key is not in its first slot
+  std::uint64_t spread;  // odd, or 0 in a table of zeros
 };
 
 // Origins 1 to 20: equal entries keep the number of the last one; empty
@@ -63,8 +63,8 @@ inline std::uint8_t LookUpOriginAt(const OriginTable& table, const std::uint8_t*
 // none. Not asked by the pass, which needs only the index.
 bool OriginLineFoundAt(const OriginTable& table, const std::uint8_t* chars, std::size_t length);
 // The AddressIndex of a board's address: 0 when it matches no entry.
-inline std::uint8_t LookUpAddress(const AddressTable& table, std::uint16_t zone,
-                                  std::uint16_t net, std::uint16_t node, std::uint16_t point);
+inline std::uint8_t LookUpAddress(const AddressTable& table, std::uint16_t zone, std::uint16_t net,
+                                  std::uint16_t node, std::uint16_t point);
 // The same for the four little-endian words zone, net, node and point at
 // `words`, as a board record holds them.
 inline std::uint8_t LookUpAddressAt(const AddressTable& table, const std::uint8_t* words);
@@ -137,8 +137,8 @@ inline std::uint8_t LookUpOriginAt(const OriginTable& table, const std::uint8_t*
   return table.numbers[at] & -std::uint8_t{same};
 }
 
-inline std::uint8_t LookUpAddress(const AddressTable& table, std::uint16_t zone,
-                                  std::uint16_t net, std::uint16_t node, std::uint16_t point) {
+inline std::uint8_t LookUpAddress(const AddressTable& table, std::uint16_t zone, std::uint16_t net,
+                                  std::uint16_t node, std::uint16_t point) {
   std::uint8_t words[8];
   PutU16(words, 0, zone);
   PutU16(words, 2, net);

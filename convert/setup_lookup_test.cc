@@ -43,8 +43,8 @@ bool FoundInRecord(const OriginTable& table, const std::string& line) {
 }
 
 // The plain rule: the board's address text against each of the 11 texts.
-std::uint8_t PlainAddress(const ConverterSettings& settings, std::uint16_t zone,
-                          std::uint16_t net, std::uint16_t node, std::uint16_t point) {
+std::uint8_t PlainAddress(const ConverterSettings& settings, std::uint16_t zone, std::uint16_t net,
+                          std::uint16_t node, std::uint16_t point) {
   Text text = FormatAddress(zone, net, node, point);
   std::uint8_t index = 0;
   for (int k = 0; k <= 10; ++k)
@@ -60,8 +60,8 @@ struct Generator {
   // Few distinct characters, the letters among them on both sides of the
   // case boundary and next to it, so that texts often equal one another.
   char Character() {
-    static constexpr char kPool[] = {'a', 'A', 'z', 'Z', '`', '@', '{', '[', ' ', '\0',
-                                     '\x84', '\x8E', '\xE1', '\xC1', '\x03'};
+    static constexpr char kPool[] = {'a', 'A',  'z',    'Z',    '`',    '@',    '{',   '[',
+                                     ' ', '\0', '\x84', '\x8E', '\xE1', '\xC1', '\x03'};
     return kPool[Below(sizeof kPool)];
   }
   std::string Chars(std::size_t length) {
@@ -179,8 +179,8 @@ TEST(SetupLookupTest, OriginTiesCaseAndTheCutAtSixtyOne) {
     std::uint8_t index;
     bool found;  // 0 is both line 1 and no match
   } cases[] = {
-      {"sAmE", 8, true},                   // the last of three equal entries
-      {long_line + "tail", 19, true},      // the 62nd character on is not compared
+      {"sAmE", 8, true},                    // the last of three equal entries
+      {long_line + "tail", 19, true},       // the 62nd character on is not compared
       {long_line.substr(0, 60), 0, false},  // one short of the entry
       {"", 0, false},
       {"Sam", 0, false},
@@ -280,7 +280,7 @@ std::string AddressTextFor(Generator& g, const std::uint16_t (&numbers)[4]) {
   if (g.Percent(60)) return text;
   std::size_t at = g.Below(text.size());
   switch (g.Below(7)) {
-    case 0: return text.insert(at, 1, '0');     // a leading zero, or a digit more
+    case 0: return text.insert(at, 1, '0');          // a leading zero, or a digit more
     case 1: return text.substr(0, text.rfind('.'));  // no point
     case 2: return text + (g.Percent(50) ? " " : "x");
     case 3: return " " + text;

@@ -15,7 +15,7 @@ namespace {
 
 struct ExampleCase {
   const char* file;
-  std::string config;  // the example as it is, or changed as its comments say
+  std::string config;   // the example as it is, or changed as its comments say
   const char* drive_c;  // "" for none
 };
 

@@ -30,8 +30,7 @@ void NoteStepFailure(FailedStep step, std::string_view dos_path, std::string_vie
   TheFailure.noted.as_owner.assign(HostOwnerIdentityText());
 }
 
-void NoteStepFailureOfDos(FailedStep step, std::string_view dos_path,
-                          std::string_view host_path) {
+void NoteStepFailureOfDos(FailedStep step, std::string_view dos_path, std::string_view host_path) {
   NoteStepFailure(step, dos_path, host_path, DosLastFailureReason(), DosLastFailureKind());
 }
 

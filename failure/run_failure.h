@@ -46,8 +46,7 @@ extern FailureState TheFailure;
 void NoteStepFailure(FailedStep step, std::string_view dos_path, std::string_view host_path,
                      std::string_view reason, DosFailureKind kind = DosFailureKind::Plain);
 // The same with the DOS layer's last failure, its reason and its kind.
-void NoteStepFailureOfDos(FailedStep step, std::string_view dos_path,
-                          std::string_view host_path);
+void NoteStepFailureOfDos(FailedStep step, std::string_view dos_path, std::string_view host_path);
 // Empties the record: nothing failed, and the line is plain ASCII again.
 void ResetFailure();
 

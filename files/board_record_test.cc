@@ -120,13 +120,12 @@ FolderRecord NoisyFolder() {
 
 TEST(FolderRecordTest, NumbersAreReadLittleEndianAtTheirOffsets) {
   FolderRecord folder = NoisyFolder();
-  const std::uint8_t fields[] = {
-      /*106*/ 19,
-      /*107*/ 0x02, 0x00, 0x00, 0x90,
-      /*111*/ 0x3D, 0xBE, 0xDB, 0xCA,
-      /*115*/ 0x01, 0x02, 0x00, 0x00,
-      /*119*/ 10,
-      /*120*/ 0xC8, 0x00};
+  const std::uint8_t fields[] = {/*106*/ 19,
+                                 /*107*/ 0x02, 0x00, 0x00, 0x90,
+                                 /*111*/ 0x3D, 0xBE, 0xDB, 0xCA,
+                                 /*115*/ 0x01, 0x02, 0x00, 0x00,
+                                 /*119*/ 10,
+                                 /*120*/ 0xC8, 0x00};
   std::memcpy(folder.bytes + 106, fields, sizeof fields);
   EXPECT_EQ(FolderOriginIndex(folder), 19);
   EXPECT_EQ(FolderBehaviourFlags(folder), 0x90000002u);

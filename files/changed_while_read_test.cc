@@ -50,7 +50,7 @@ struct ReaderCase {
   const char* name;
   const char* file;
   std::size_t size;
-  std::string first;    // "short": one byte shorter than a record, else whole
+  std::string first;  // "short": one byte shorter than a record, else whole
   bool forever;
   int writes_wanted;    // the versions written before it settles
   std::string message;  // the failure's line; empty when it settles

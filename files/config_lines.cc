@@ -3,15 +3,13 @@
 
 #include <cstdio>
 
-
 namespace {
 
 constexpr std::string_view kSwitchAndPathNames[] = {"FOLDER_PATH", "INCLUDE_LOCAL",
                                                     "INCLUDE_PASSWORD"};
 
 bool IsWordChar(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-         c == '_';
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
 
 // Letters added, dropped, changed or two neighbours swapped, counted up to
@@ -90,8 +88,7 @@ void BeginConfigLines(ConfigLines& lines) {
   lines.ignored_beyond = 0;
 }
 
-void NoteKeywordLine(ConfigLines& lines, int line, ConfigKeyword keyword,
-                     std::string_view value) {
+void NoteKeywordLine(ConfigLines& lines, int line, ConfigKeyword keyword, std::string_view value) {
   if (int earlier = lines.set_by[keyword]) {
     if (IgnoredLine* replaced = AddIgnored(lines, earlier, IgnoredWhy::Replaced)) {
       replaced->keyword = keyword;
@@ -124,17 +121,19 @@ void NoteIgnoredLine(ConfigLines& lines, int line, std::string_view normalised,
   // Normalising trimmed the line's front only of spaces: the word stands
   // at the same place in the line as written.
   std::size_t front = original.find_first_not_of(' ');
-  std::string_view word =
-      front == std::string_view::npos ? std::string_view() : original.substr(front, length);
+  std::string_view word = front == std::string_view::npos ? std::string_view()
+                                                          : original.substr(front, length);
   bool near = length > 0 && NearestKeyword(normalised.substr(0, length), &keyword);
-  IgnoredLine* ignored =
-      AddIgnored(lines, line, near ? IgnoredWhy::NearKeyword : IgnoredWhy::NoKeyword);
+  IgnoredLine* ignored = AddIgnored(lines, line,
+                                    near ? IgnoredWhy::NearKeyword : IgnoredWhy::NoKeyword);
   if (ignored == nullptr) return;
   ignored->keyword = keyword;
   ignored->word.assign(word);
 }
 
-void NoteZeroByteLine(ConfigLines& lines, int line) { AddIgnored(lines, line, IgnoredWhy::ZeroByte); }
+void NoteZeroByteLine(ConfigLines& lines, int line) {
+  AddIgnored(lines, line, IgnoredWhy::ZeroByte);
+}
 
 bool NearestKeyword(std::string_view word, ConfigKeyword* keyword) {
   for (ConfigKeyword k = 0; k < kKeyDriveA; ++k)
@@ -169,8 +168,8 @@ std::size_t FormatConfigWarnings(const ConfigLines& lines, char* out, std::size_
   std::size_t used = 0;
   out[0] = 0;
   // One line; a line that does not fit whole is left out.
-  auto put = [&](int line, std::string_view first, std::string_view then,
-                 std::string_view keyword, std::string_view last) {
+  auto put = [&](int line, std::string_view first, std::string_view then, std::string_view keyword,
+                 std::string_view last) {
     int n = std::snprintf(out + used, capacity - used, "qorvin: QORVIN.CFG:%d: %.*s%.*s%.*s%.*s\n",
                           line, static_cast<int>(first.size()), first.data(),
                           static_cast<int>(then.size()), then.data(),

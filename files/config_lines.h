@@ -63,8 +63,7 @@ void BeginConfigLines(ConfigLines& lines);
 // A keyword line that counts; an earlier FOLDER_PATH or line of the same
 // drive is then noted as replaced, and `value` (what follows the keyword
 // and its spaces) tells a tab taken into the directory.
-void NoteKeywordLine(ConfigLines& lines, int line, ConfigKeyword keyword,
-                     std::string_view value);
+void NoteKeywordLine(ConfigLines& lines, int line, ConfigKeyword keyword, std::string_view value);
 // INCLUDE_LOCAL or INCLUDE_PASSWORD: only the first line counts as the one
 // that set it; `rest` tells text after the keyword.
 void NoteSwitchLine(ConfigLines& lines, int line, ConfigKeyword keyword, bool rest);

@@ -9,13 +9,13 @@ namespace {
 
 TEST(ConfigLinesTest, AWordOneOrTwoLettersFromAKeywordNamesIt) {
   struct Case {
-    const char* word;  // upper-cased, as the step compares it
+    const char* word;   // upper-cased, as the step compares it
     const char* meant;  // empty: none
   } cases[] = {
-      {"FOLDERPATH", "FOLDER_PATH"},        // one dropped
-      {"FOLDER_PTAH", "FOLDER_PATH"},       // two swapped count as one
-      {"FOLDR_PAT", "FOLDER_PATH"},         // two dropped
-      {"FOLDR_PT", ""},                     // three
+      {"FOLDERPATH", "FOLDER_PATH"},   // one dropped
+      {"FOLDER_PTAH", "FOLDER_PATH"},  // two swapped count as one
+      {"FOLDR_PAT", "FOLDER_PATH"},    // two dropped
+      {"FOLDR_PT", ""},                // three
       {"FOLDER", ""},
       {"INCLUDE_PASSWRD", "INCLUDE_PASSWORD"},
       {"INCLUDE_LOCL", "INCLUDE_LOCAL"},

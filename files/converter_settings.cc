@@ -77,7 +77,8 @@ bool TakeDriveLine(std::string_view normalised, std::string_view original, Drive
     if (line_number != 0) NoteZeroByteLine(TheFiles.config_lines, line_number);
     return true;
   }
-  if (line_number != 0) NoteKeywordLine(TheFiles.config_lines, line_number, DriveKeyword(letter), value);
+  if (line_number != 0)
+    NoteKeywordLine(TheFiles.config_lines, line_number, DriveKeyword(letter), value);
   drives.given[letter - 'A'] = true;
   drives.dirs[letter - 'A'] = value;
   return true;
@@ -85,7 +86,8 @@ bool TakeDriveLine(std::string_view normalised, std::string_view original, Drive
 
 void MapDrives(const DriveLines& drives, DosCharset charset) {
   for (int index = 0; index < 26; ++index)
-    if (drives.given[index]) DosMapDrive(static_cast<char>('A' + index), drives.dirs[index], charset);
+    if (drives.given[index])
+      DosMapDrive(static_cast<char>('A' + index), drives.dirs[index], charset);
 }
 
 Text Normalise(std::string_view line) { return UpperCase(TrimLeft(TrimRight(line))); }
@@ -138,9 +140,7 @@ std::uint8_t config_bytes[kConfigFileCapacity];
 
 // The file that was tried, whole: run from cron or a unit, the current
 // directory is not what the user has in mind.
-void NoteTriedPath() {
-  TheFiles.config_file.host_path.assign(HostAbsolutePath(DosLastHostPath()));
-}
+void NoteTriedPath() { TheFiles.config_file.host_path.assign(HostAbsolutePath(DosLastHostPath())); }
 
 void NoteReadFailure(std::string_view reason, DosFailureKind kind) {
   TheFiles.config_file.read_failed = true;
@@ -158,8 +158,7 @@ void NoteConfigFailure() {
 
 void NoteCutLine(int line_number) {
   char reason[64];
-  std::snprintf(reason, sizeof reason, "line %d longer than %zu characters", line_number,
-                kMaxLine);
+  std::snprintf(reason, sizeof reason, "line %d longer than %zu characters", line_number, kMaxLine);
   NoteStepFailure(FailedStep::ReadConfiguration, kConfigFileName,
                   TheFiles.config_file.host_path.view(), reason);
 }
@@ -177,8 +176,8 @@ void NoteCutLine(int line_number) {
 // keyword, and the defaults would write another FOLDER.FD. No DOS text
 // begins with those bytes (code page 437's "■ " or " ■").
 bool IsUtf16(const std::uint8_t* bytes, std::size_t size) {
-  return size >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) ||
-                       (bytes[0] == 0xFE && bytes[1] == 0xFF));
+  return size >= 2 &&
+         ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF));
 }
 
 // Applies every line of the image to `settings` and `drives`, noting what
@@ -204,7 +203,9 @@ int ApplyImage(ConverterSettings& settings, DriveLines& drives) {
   return 0;
 }
 
-bool ImageRead() { return TheFiles.config_file.open_status == 0 && !TheFiles.config_file.read_failed; }
+bool ImageRead() {
+  return TheFiles.config_file.open_status == 0 && !TheFiles.config_file.read_failed;
+}
 
 }  // namespace
 
@@ -231,9 +232,7 @@ void TakeConfigFile() {
   taken.close_status = Close(file);
 }
 
-void ForgetConfigFile() {
-  TheFiles.config_file = ConfigFileTaken();
-}
+void ForgetConfigFile() { TheFiles.config_file = ConfigFileTaken(); }
 
 void ReadConfiguration(ConverterSettings& settings) {
   if (TheFiles.config_file.open_status != 0) {

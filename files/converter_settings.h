@@ -20,9 +20,9 @@ struct ConverterSettings {
   DosCharset ConfigCharset = DosCharset::Cp437;
   bool IncludeLocal = false;
   bool IncludePassword = false;
-  Str<61> Origins[21];     // 1 to 20; entry 0 is not used
+  Str<61> Origins[21];        // 1 to 20; entry 0 is not used
   bool UserPresent[11] = {};  // 1 to 10; entry 0 is not used
-  Str<23> Addresses[11];   // 0 to 10, as zone:net/node.point
+  Str<23> Addresses[11];      // 0 to 10, as zone:net/node.point
 };
 
 constexpr char kConfigFileName[] = "QORVIN.CFG";
@@ -30,8 +30,7 @@ constexpr char kConfigFileName[] = "QORVIN.CFG";
 // The reader's messages: its last close rings no bell.
 inline constexpr std::string_view kCannotLocateConfig = "\a\a\aUnable to locate QORVIN.CFG!";
 inline constexpr std::string_view kCannotReadConfig = "\a\a\aUnable to read QORVIN.CFG!";
-inline constexpr std::string_view kCannotCloseConfigAfterRead =
-    "\a\a\aUnable to close QORVIN.CFG!";
+inline constexpr std::string_view kCannotCloseConfigAfterRead = "\a\a\aUnable to close QORVIN.CFG!";
 inline constexpr std::string_view kCannotCloseConfig = "Unable to close QORVIN.CFG!";
 
 // QORVIN.CFG is read once, whole, from the current directory, by the
@@ -49,10 +48,10 @@ struct ConfigFileTaken {
   std::uint16_t open_status = 0;  // the failed open's DOS code, else 0
   bool read_failed = false;       // opened, but not read whole (reason says why)
   std::uint16_t close_status = 0;
-  Str<4095> host_path;            // the file tried, absolute
-  Str<255> reason;                // of a failed open or read
+  Str<4095> host_path;  // the file tried, absolute
+  Str<255> reason;      // of a failed open or read
   DosFailureKind kind = DosFailureKind::None;
-  std::size_t size = 0;           // bytes of the image
+  std::size_t size = 0;  // bytes of the image
 };
 
 // How it went is TheFiles.config_file (files_state.h).

@@ -44,7 +44,10 @@ struct Outcome {
 Outcome ReadConfig(const std::string& bytes) {
   WriteFileBytes("QORVIN.CFG", bytes);
   Outcome outcome{0, Scribbled()};
-  outcome.exit_code = ExitCodeOf([&] { TakeConfigFile(); ReadConfiguration(outcome.settings); });
+  outcome.exit_code = ExitCodeOf([&] {
+    TakeConfigFile();
+    ReadConfiguration(outcome.settings);
+  });
   return outcome;
 }
 
@@ -63,6 +66,7 @@ TEST_F(ConfigurationTest, KeywordsAndTheirValues) {
     std::string cfg;
     std::string folder_path;
     bool local, password;
+    // clang-format off
   } cases[] = {
       {"empty file", "", "C:\\FD", false, false},
       {"indented, lower case, doubled backslash: the value keeps its case",
@@ -106,6 +110,7 @@ TEST_F(ConfigurationTest, KeywordsAndTheirValues) {
       {"only 255 characters of a line count", std::string(260, ' ') + "INCLUDE_LOCAL\r\n",
        "C:\\FD", false, false},
   };
+  // clang-format on
   for (const Case& c : cases) {
     Outcome outcome = ReadConfig(c.cfg);
     EXPECT_EQ(outcome.exit_code, -1) << c.what;
@@ -131,18 +136,15 @@ TEST_F(ConfigurationTest, APathLineLongerThanTheLimitIsRefused) {
        "line 2 longer than 255 characters", false},
       {"FOLDER_PATH in lower case, indented", "  folder_path" + pad + "C:\\FD\n",
        "line 1 longer than 255 characters", false},
-      {"DRIVE_", "% one\n% two\nDRIVE_C /srv" + pad + "/bbs\n",
-       "line 3 longer than 255 characters", false},
+      {"DRIVE_", "% one\n% two\nDRIVE_C /srv" + pad + "/bbs\n", "line 3 longer than 255 characters",
+       false},
       {"a comment", "%" + pad + "\r\nINCLUDE_LOCAL\r\n", "", true},
       {"a switch with blanks after it", "INCLUDE_LOCAL" + pad + "\r\n", "", true},
-      {"blanks in front of a keyword", pad + "FOLDER_PATH C:\\X\r\nINCLUDE_LOCAL\r\n", "",
-       true},
+      {"blanks in front of a keyword", pad + "FOLDER_PATH C:\\X\r\nINCLUDE_LOCAL\r\n", "", true},
       {"DRIVE_ with no letter", "DRIVE_1" + pad + "\r\nINCLUDE_LOCAL\r\n", "", true},
-      {"exactly 255 characters", "FOLDER_PATH C:\\" + std::string(240, 'F') + "\r\n", "",
-       false},
+      {"exactly 255 characters", "FOLDER_PATH C:\\" + std::string(240, 'F') + "\r\n", "", false},
       // Blanks past the limit would be trimmed from the value anyway.
-      {"a path followed by blanks", "FOLDER_PATH C:\\FD" + pad + "\r\nINCLUDE_LOCAL\r\n", "",
-       true},
+      {"a path followed by blanks", "FOLDER_PATH C:\\FD" + pad + "\r\nINCLUDE_LOCAL\r\n", "", true},
   };
   for (const Case& c : cases) {
     ResetProgramForSteps();
@@ -162,7 +164,11 @@ TEST_F(ConfigurationTest, APathLineLongerThanTheLimitIsRefused) {
   // The early pass maps no drive from such a line, and says nothing.
   ResetProgramForSteps();
   WriteFileBytes("QORVIN.CFG", "DRIVE_C /srv" + pad + "/bbs\nDRIVE_D /d\n");
-  EXPECT_EQ(ExitCodeOf([] { TakeConfigFile(); ReadDriveMappings(); }), -1);
+  EXPECT_EQ(ExitCodeOf([] {
+              TakeConfigFile();
+              ReadDriveMappings();
+            }),
+            -1);
   EXPECT_EQ(S(DosDriveRoot('C')), "");
   EXPECT_EQ(S(DosDriveRoot('D')), "/d");
   EXPECT_EQ(TheHost.memory.messages, "");
@@ -258,7 +264,10 @@ TEST_F(ConfigurationTest, MissingFileIsReportedWhereTheBannerLeftTheWindow) {
   ConsoleSetWindow(1, 25, 80, 25);
 
   ConverterSettings settings = Scribbled();
-  int exit_code = ExitCodeOf([&] { TakeConfigFile(); ReadConfiguration(settings); });
+  int exit_code = ExitCodeOf([&] {
+    TakeConfigFile();
+    ReadConfiguration(settings);
+  });
   EXPECT_EQ(exit_code, kExitFailure);
   EXPECT_EQ(TheHost.memory.messages, "Unable to locate QORVIN.CFG!\n");
   EXPECT_EQ(TheHost.memory.bells, 3);
@@ -277,7 +286,11 @@ TEST_F(ConfigurationTest, MissingFileIsReportedWhereTheBannerLeftTheWindow) {
 TEST_F(ConfigurationTest, ADirectoryNamedQorvinCfgCannotBeLocated) {
   std::filesystem::create_directory("QORVIN.CFG");
   ConverterSettings settings;
-  EXPECT_EQ(ExitCodeOf([&] { TakeConfigFile(); ReadConfiguration(settings); }), kExitFailure);
+  EXPECT_EQ(ExitCodeOf([&] {
+              TakeConfigFile();
+              ReadConfiguration(settings);
+            }),
+            kExitFailure);
   EXPECT_EQ(TheHost.memory.messages, "Unable to locate QORVIN.CFG!\n");
 }
 
@@ -285,14 +298,22 @@ TEST_F(ConfigurationTest, AFileHeldAgainstWritersIsRead) {
   HeldFile held;
   HoldAgainstWriters("QORVIN.CFG", held);
   ConverterSettings settings;
-  EXPECT_EQ(ExitCodeOf([&] { TakeConfigFile(); ReadConfiguration(settings); }), -1);
+  EXPECT_EQ(ExitCodeOf([&] {
+              TakeConfigFile();
+              ReadConfiguration(settings);
+            }),
+            -1);
   EXPECT_EQ(TheHost.memory.messages, "");
 }
 
 TEST_F(ConfigurationTest, ALowerCaseFileNameIsFound) {
   WriteFileBytes("qorvin.cfg", "INCLUDE_LOCAL\r\n");
   ConverterSettings settings;
-  EXPECT_EQ(ExitCodeOf([&] { TakeConfigFile(); ReadConfiguration(settings); }), -1);
+  EXPECT_EQ(ExitCodeOf([&] {
+              TakeConfigFile();
+              ReadConfiguration(settings);
+            }),
+            -1);
   EXPECT_TRUE(settings.IncludeLocal);
 }
 
@@ -304,11 +325,10 @@ TEST_F(ConfigurationTest, DriveLinesMapDrivesWithTheirValueAsWritten) {
     std::string root;
   } cases[] = {
       {"plain", "DRIVE_C /home/Sysop/Dos/C\r\n", 'C', "/home/Sysop/Dos/C"},
-      {"indented, lower case keyword, spaces around",
-       "   drive_d    /Mixed Case/Dir   \r\n", 'D', "/Mixed Case/Dir"},
+      {"indented, lower case keyword, spaces around", "   drive_d    /Mixed Case/Dir   \r\n", 'D',
+       "/Mixed Case/Dir"},
       {"no space after the letter", "DRIVE_E/srv/E\r\n", 'E', "/srv/E"},
-      {"a colon after the letter, as a drive is written", "DRIVE_H: /srv/H\r\n", 'H',
-       "/srv/H"},
+      {"a colon after the letter, as a drive is written", "DRIVE_H: /srv/H\r\n", 'H', "/srv/H"},
       {"the colon, and no space", "drive_i:/srv/I\r\n", 'I', "/srv/I"},
       {"only the first colon", "DRIVE_J::x\r\n", 'J', ":x"},
       {"last line wins", "DRIVE_F /one\r\nDRIVE_F /Two\r\n", 'F', "/Two"},
@@ -337,6 +357,7 @@ TEST_F(ConfigurationTest, TheWholeFileDecidesItsCharacterSet) {
     const char* what;
     std::string cfg;
     DosCharset charset;
+    // clang-format off
   } cases[] = {
       {"ASCII only", "FOLDER_PATH C:\\FD\r\nDRIVE_C /dos\r\n", kCp437},
       {"UTF-8 beyond ASCII", "FOLDER_PATH C:\\Caf\xC3\xA9\r\nDRIVE_C /D\xC3\xB6s\r\n", kUtf8},
@@ -353,6 +374,7 @@ TEST_F(ConfigurationTest, TheWholeFileDecidesItsCharacterSet) {
       {"bytes after a Ctrl-Z do not count", "FOLDER_PATH C:\\FD\r\n\x1A\xC3\xA9", kCp437},
       {"nor do they spoil it", "FOLDER_PATH C:\\Caf\xC3\xA9\r\n\x1A\x82", kUtf8},
   };
+  // clang-format on
   for (const Case& c : cases) {
     for (bool alone : {false, true}) {
       SCOPED_TRACE(std::string(c.what) + (alone ? ", DRIVE_ lines alone" : ""));
@@ -379,8 +401,8 @@ TEST_F(ConfigurationTest, TheWholeFileDecidesItsCharacterSet) {
 }
 
 TEST_F(ConfigurationTest, DriveLinesThatNameNoLetterAreIgnored) {
-  for (const char* cfg : {"DRIVE_1 /x\r\n", "DRIVE_\r\n", "% DRIVE_C /x\r\n",
-                          "\tDRIVE_C /x\r\n", "X DRIVE_C /x\r\n"}) {
+  for (const char* cfg : {"DRIVE_1 /x\r\n", "DRIVE_\r\n", "% DRIVE_C /x\r\n", "\tDRIVE_C /x\r\n",
+                          "X DRIVE_C /x\r\n"}) {
     DosClearDrives();
     ASSERT_EQ(ReadConfig(cfg).exit_code, -1) << cfg;
     for (char letter = 'A'; letter <= 'Z'; ++letter)
@@ -401,14 +423,20 @@ TEST_F(ConfigurationTest, DriveMappingsAreTakenSilentlyAndAloneBeforehand) {
 }
 
 TEST_F(ConfigurationTest, DriveMappingsSkipAByteOrderMark) {
-  WriteFileBytes("QORVIN.CFG", "\xEF\xBB\xBF" "DRIVE_C /Bbs/Root\r\n");
+  WriteFileBytes("QORVIN.CFG",
+                 "\xEF\xBB\xBF"
+                 "DRIVE_C /Bbs/Root\r\n");
   TakeConfigFile();
   ReadDriveMappings();
   EXPECT_EQ(S(DosDriveRoot('C')), "/Bbs/Root");
 }
 
 TEST_F(ConfigurationTest, DriveMappingsWithoutAFileSayNothing) {
-  EXPECT_EQ(ExitCodeOf([] { TakeConfigFile(); ReadDriveMappings(); }), -1);
+  EXPECT_EQ(ExitCodeOf([] {
+              TakeConfigFile();
+              ReadDriveMappings();
+            }),
+            -1);
   EXPECT_EQ(TheHost.memory.messages, "");
   EXPECT_EQ(S(DosDriveRoot('C')), "");
 }
@@ -416,7 +444,11 @@ TEST_F(ConfigurationTest, DriveMappingsWithoutAFileSayNothing) {
 TEST_F(ConfigurationTest, TheFileIsClosedAndTheOpenModeRestored) {
   WriteFileBytes("QORVIN.CFG", "INCLUDE_LOCAL\r\n");
   ConverterSettings settings;
-  ASSERT_EQ(ExitCodeOf([&] { TakeConfigFile(); ReadConfiguration(settings); }), -1);
+  ASSERT_EQ(ExitCodeOf([&] {
+              TakeConfigFile();
+              ReadConfiguration(settings);
+            }),
+            -1);
   EXPECT_EQ(TheHost.faults.opens, 1);
   EXPECT_EQ(TheHost.faults.closes, 1);
   EXPECT_EQ(TheFiles.open_mode, 2);

@@ -12,8 +12,8 @@ struct FolderRecord {
 };
 
 enum : std::size_t {
-  kFolderMessagePathOffset = 0,   // 65 bytes: up to 64 characters and a zero
-  kTitleOffset = 65,              // 41 bytes: up to 40 characters and a zero
+  kFolderMessagePathOffset = 0,  // 65 bytes: up to 64 characters and a zero
+  kTitleOffset = 65,             // 41 bytes: up to 40 characters and a zero
   kOriginIndexOffset = 106,
   kBehaviourFlagsOffset = 107,
   kPasswordChecksumOffset = 111,
@@ -26,10 +26,10 @@ constexpr std::size_t kFolderMessagePathSize = 65;
 constexpr std::size_t kTitleSize = 41;
 
 // The behaviour flag bits the conversion sets, by number (bit 1 = 1).
-constexpr int kBitNetworkBoard = 2;    // BoardKind 2, with bit 32
-constexpr int kBitNumberBase = 29;     // BaseType 2
-constexpr int kBitLocalBoard = 31;     // BoardKind 1
-constexpr int kBitNetworkHigh = 32;    // BoardKind 2, with bit 2
+constexpr int kBitNetworkBoard = 2;  // BoardKind 2, with bit 32
+constexpr int kBitNumberBase = 29;   // BaseType 2
+constexpr int kBitLocalBoard = 31;   // BoardKind 1
+constexpr int kBitNetworkHigh = 32;  // BoardKind 2, with bit 2
 constexpr std::uint32_t kNoPassword = 0xFFFFFFFF;
 
 // Writes the text and its terminating zero at offset; bytes after the zero

@@ -50,7 +50,6 @@ inline void PutU32(std::uint8_t* bytes, std::size_t offset, std::uint32_t value)
   if constexpr (std::endian::native == std::endian::little) {
     std::memcpy(bytes + offset, &value, sizeof value);
   } else {
-    for (int i = 0; i < 4; ++i)
-      bytes[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+    for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
   }
 }

@@ -19,9 +19,9 @@ struct MailerSetupRecord {
   std::uint8_t bytes[kMailerSetupSize];
 };
 
-constexpr int kOriginCount = 20;   // numbered 1 to 20
+constexpr int kOriginCount = 20;  // numbered 1 to 20
 constexpr int kOriginSize = 61;
-constexpr int kUserCount = 10;     // numbered 1 to 10
+constexpr int kUserCount = 10;  // numbered 1 to 10
 constexpr int kUserSize = 45;
 constexpr int kAddressCount = 11;  // numbered 0 to 10
 constexpr int kAddressSize = 8;

@@ -180,8 +180,7 @@ TEST_F(MailerSetupTest, FailuresGiveTheirLines) {
   } cases[] = {
       // The open and the final close say it without bells.
       {"missing", nullptr, 0, 0, 0, "Unable to access SETUP.FD!\n", 0},
-      {"one byte short", "SETUP.FD", kMailerSetupSize - 1, 0, 0,
-       "Unable to read SETUP.FD!\n", 3},
+      {"one byte short", "SETUP.FD", kMailerSetupSize - 1, 0, 0, "Unable to read SETUP.FD!\n", 3},
       {"empty", "SETUP.FD", 0, 0, 0, "Unable to read SETUP.FD!\n", 3},
       {"read error", "SETUP.FD", kMailerSetupSize, 1, 0, "Unable to read SETUP.FD!\n", 3},
       {"short, then the close fails", "SETUP.FD", 10, 0, 1,

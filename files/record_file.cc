@@ -32,8 +32,7 @@ void DropRoom(RecordFile& file) { file.write_begin = file.write_next = file.writ
 void SettleWrites(RecordFile& file) {
   if (file.write_next != file.write_begin)
     DosRoomFilled(file.handle, file.record_size,
-                  static_cast<std::size_t>(file.write_next - file.write_begin) /
-                      file.record_size);
+                  static_cast<std::size_t>(file.write_next - file.write_begin) / file.record_size);
   file.write_begin = file.write_next;
 }
 
@@ -136,7 +135,8 @@ std::uint16_t WriteRecordInNewRoom(RecordFile& file, const void* record, std::si
   if (size != file.record_size) return kDosGeneralFailure;
   SettleWrites(file);
   std::size_t bytes = 0;
-  if (std::uint16_t status = DosWriteRoom(file.handle, file.record_size, &file.write_begin, &bytes)) {
+  if (std::uint16_t status = DosWriteRoom(file.handle, file.record_size, &file.write_begin,
+                                          &bytes)) {
     DropRoom(file);
     return status;
   }
@@ -214,6 +214,5 @@ std::uint16_t ReadWholeRecord(RecordFile& file, void* record) {
 void NoteRecordFileFailure(FailedStep step, const RecordFile& file) {
   if (!file.own_reason.empty())
     NoteStepFailure(step, file.dos_path, file.host_path, file.own_reason.view());
-  else
-    NoteStepFailureOfDos(step, file.dos_path, file.host_path);
+  else NoteStepFailureOfDos(step, file.dos_path, file.host_path);
 }

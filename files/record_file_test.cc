@@ -47,8 +47,7 @@ StepFailure ReadUntilFailure(const std::string& bytes) {
   RecordFile file;
   EXPECT_EQ(OpenRecordFile(file, "R.DAT", DosCharset::Host, 10), 0);
   char record[10];
-  while (ReadRecord(file, record) == 0) {
-  }
+  while (ReadRecord(file, record) == 0) {}
   NoteRecordFileFailure(FailedStep::ConvertBoards, file);
   CloseRecordFile(file);
   return TheFailure.noted;

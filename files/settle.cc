@@ -6,7 +6,6 @@
 #include "files/files_state.h"
 #include "screen/console.h"
 
-
 namespace {
 
 constexpr std::int64_t kNano = 1'000'000'000;

@@ -22,8 +22,8 @@ inline constexpr unsigned kSettleLookMs = 100;
 
 // One file's waits in a run, for the report.
 struct SettleWait {
-  std::string_view name;   // STATUS.DAT, SETUP.FD or MBOARDS.DAT
-  int changes = 0;         // looks that found it changed
+  std::string_view name;    // STATUS.DAT, SETUP.FD or MBOARDS.DAT
+  int changes = 0;          // looks that found it changed
   std::int64_t waited = 0;  // ns
   bool settled = false;     // false: its read failed
 };

@@ -114,9 +114,9 @@ struct SettleCase {
   Start start;
   Save save;
   bool waits;
-  int changes;                 // looks that found it changed
-  std::int64_t waited_ms;      // on the steady clock; 0 when read at once
-  char read;                   // the version read; 0 when the read fails
+  int changes;             // looks that found it changed
+  std::int64_t waited_ms;  // on the steady clock; 0 when read at once
+  char read;               // the version read; 0 when the read fails
 };
 
 void PrintTo(const SettleCase& c, std::ostream* os) { *os << c.name; }
@@ -288,27 +288,26 @@ TEST_P(SettleTest, ReadsTheFileOnceItHasSettledOrRefusesIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, SettleTest,
-    testing::Combine(
-        testing::Values(File::Status, File::Setup, File::Boards),
-        testing::Values(
-            SettleCase{"QuietReadAtOnce", 10, false, Start::Whole, Save::None, false, 0, 0, 'b'},
-            SettleCase{"OldDateButFreshChangeTime", 0, true, Start::Whole, Save::None, true, 0,
-                       2000, 'b'},
-            SettleCase{"DatedInTheFuture", -10, false, Start::Whole, Save::None, true, 0, 2000,
-                       'b'},
-            SettleCase{"TruncatedThenWritten", 0, false, Start::Empty, Save::WholeAtFifth, true,
-                       1, 2500, 'b'},
-            SettleCase{"WrittenInPieces", 0, false, Start::Empty, Save::InPieces, true, 4, 2400,
-                       'b'},
-            SettleCase{"RewrittenInPlace", 0, false, Start::NewHalfOnOld, Save::RestAtSecond,
-                       true, 1, 2200, 'b'},
-            SettleCase{"DeletedAndRenamed", 0, false, Start::Whole, Save::DeleteRename, true, 2,
-                       2600, 'b'},
-            // Read again once it has settled again: two whole waits.
-            SettleCase{"ChangedAsItsReadingEnds", 0, false, Start::Whole, Save::AtEndOfRead,
-                       true, 0, 4000, 'b'},
-            SettleCase{"NeverSettles", 0, false, Start::Whole, Save::AtEveryLook, true, 200,
-                       20000, 0})),
+    testing::Combine(testing::Values(File::Status, File::Setup, File::Boards),
+                     testing::Values(SettleCase{"QuietReadAtOnce", 10, false, Start::Whole,
+                                                Save::None, false, 0, 0, 'b'},
+                                     SettleCase{"OldDateButFreshChangeTime", 0, true, Start::Whole,
+                                                Save::None, true, 0, 2000, 'b'},
+                                     SettleCase{"DatedInTheFuture", -10, false, Start::Whole,
+                                                Save::None, true, 0, 2000, 'b'},
+                                     SettleCase{"TruncatedThenWritten", 0, false, Start::Empty,
+                                                Save::WholeAtFifth, true, 1, 2500, 'b'},
+                                     SettleCase{"WrittenInPieces", 0, false, Start::Empty,
+                                                Save::InPieces, true, 4, 2400, 'b'},
+                                     SettleCase{"RewrittenInPlace", 0, false, Start::NewHalfOnOld,
+                                                Save::RestAtSecond, true, 1, 2200, 'b'},
+                                     SettleCase{"DeletedAndRenamed", 0, false, Start::Whole,
+                                                Save::DeleteRename, true, 2, 2600, 'b'},
+                                     // Read again once it has settled again: two whole waits.
+                                     SettleCase{"ChangedAsItsReadingEnds", 0, false, Start::Whole,
+                                                Save::AtEndOfRead, true, 0, 4000, 'b'},
+                                     SettleCase{"NeverSettles", 0, false, Start::Whole,
+                                                Save::AtEveryLook, true, 200, 20000, 0})),
     [](const testing::TestParamInfo<std::tuple<File, SettleCase>>& info) {
       std::string file = NameOf(std::get<0>(info.param));
       file = file.substr(0, file.find('.'));

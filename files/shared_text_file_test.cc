@@ -81,8 +81,7 @@ TEST_F(SharedTextFileTest, ASmallMaximumSkipsTheRestOfTheLine) {
   EXPECT_EQ(ReadAllLines("abc\ndef\n", 3, true), (Lines{"abc", "def"}));
   EXPECT_EQ(ReadAllLines("abcd", 3, true), (Lines{"abc+"}));
   // Blanks past the maximum are not counted as a cut, tabs are.
-  EXPECT_EQ(ReadAllLines("abc   \nabc  d\nabc \t\n", 3, true),
-            (Lines{"abc", "abc+", "abc+"}));
+  EXPECT_EQ(ReadAllLines("abc   \nabc  d\nabc \t\n", 3, true), (Lines{"abc", "abc+", "abc+"}));
 }
 
 TEST_F(SharedTextFileTest, AnEmptyTextIsAtEndBeforeAnyRead) {
@@ -99,6 +98,7 @@ TEST_F(SharedTextFileTest, AWholeReadTellsAFileTooLargeForItsRoom) {
     std::string bytes;
     std::size_t size;
     bool too_large;
+    // clang-format off
   } cases[] = {
       {"shorter than the room", "abc", 3, false},
       {"exactly the room", "abcdefgh", 8, false},
@@ -106,6 +106,7 @@ TEST_F(SharedTextFileTest, AWholeReadTellsAFileTooLargeForItsRoom) {
       {"more, but a Ctrl-Z in the room ends the text", "abc\x1A" "efghijk", 8, false},
       {"a Ctrl-Z only past the room", "abcdefgh\x1A", 8, true},
   };
+  // clang-format on
   for (const Case& c : cases) {
     WriteFileBytes("T.TXT", c.bytes);
     SharedTextFile file;
@@ -117,8 +118,7 @@ TEST_F(SharedTextFileTest, AWholeReadTellsAFileTooLargeForItsRoom) {
     EXPECT_EQ(ReadWholeText(file, room, sizeof room, &size, &too_large), 0) << c.what;
     EXPECT_EQ(size, c.size) << c.what;
     EXPECT_EQ(too_large, c.too_large) << c.what;
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(room), size), c.bytes.substr(0, size))
-        << c.what;
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(room), size), c.bytes.substr(0, size)) << c.what;
     Close(file);
   }
 }
@@ -227,8 +227,11 @@ TEST_F(SharedTextFileTest, TheFileCanBeOpenedAgainAfterAClose) {
 TEST(ShareModeTest, KindsGiveTheirSharingBytes) {
   struct Case {
     std::uint8_t kind, open_mode;
-  } cases[] = {{ReadDenyWrite, 0x20}, {WriteDenyAll, 0x11}, {ReadWriteCompatible, 0x02},
-               {ReadDenyNone, 0x40}, {WriteDenyNone, 0x41}};
+  } cases[] = {{ReadDenyWrite, 0x20},
+               {WriteDenyAll, 0x11},
+               {ReadWriteCompatible, 0x02},
+               {ReadDenyNone, 0x40},
+               {WriteDenyNone, 0x41}};
   for (const Case& c : cases) {
     TheFiles.open_mode = 0x99;
     SetShareMode(c.kind);

@@ -16,8 +16,7 @@ constexpr int kOpenAttempts = 11;
 
 Text LengthPrefixedAt(const SystemStatusRecord& record, std::size_t offset) {
   std::size_t length = record.bytes[offset];
-  return Text(std::string_view(
-      reinterpret_cast<const char*>(record.bytes + offset + 1), length));
+  return Text(std::string_view(reinterpret_cast<const char*>(record.bytes + offset + 1), length));
 }
 
 // The argument names STATUS.DAT itself (what "the path to the STATUS.DAT
@@ -91,15 +90,13 @@ BoardDirChoice ChooseBoardDir(const SystemStatusRecord& record) {
   PathText probe;
   BoardFilePath(probe, BoardListDir(record));
   return FileExists(probe, DosCharset::Cp437) ? BoardDirChoice::BoardListDirHasFile
-                           : BoardDirChoice::AltBoardListDir;
+                                              : BoardDirChoice::AltBoardListDir;
 }
 
-BoardDirChoice ChooseMessageDataDir(const SystemStatusRecord& record,
-                                    ConverterSettings& settings) {
+BoardDirChoice ChooseMessageDataDir(const SystemStatusRecord& record, ConverterSettings& settings) {
   BoardDirChoice choice = ChooseBoardDir(record);
   if (choice == BoardDirChoice::AltBoardListDir)
     settings.MessageDataDir.assign(AltBoardListDir(record));
-  else
-    settings.MessageDataDir.assign(BoardListDir(record));
+  else settings.MessageDataDir.assign(BoardListDir(record));
   return choice;
 }

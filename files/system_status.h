@@ -42,5 +42,4 @@ BoardDirChoice ChooseBoardDir(const SystemStatusRecord& record);
 
 // MessageDataDir := BoardListDir, or AltBoardListDir when the alternate is
 // asked for and BoardListDir holds no MBOARDS.DAT; returns the choice.
-BoardDirChoice ChooseMessageDataDir(const SystemStatusRecord& record,
-                                    ConverterSettings& settings);
+BoardDirChoice ChooseMessageDataDir(const SystemStatusRecord& record, ConverterSettings& settings);

@@ -23,14 +23,13 @@ namespace {
 class SystemStatusTest : public CleanSlateTest {};
 
 // Puts a length byte and the text at offset; the length may exceed the text.
-void PutText(std::string& image, std::size_t offset, const std::string& text,
-             int length = -1) {
+void PutText(std::string& image, std::size_t offset, const std::string& text, int length = -1) {
   image[offset] = static_cast<char>(length < 0 ? text.size() : length);
   image.replace(offset + 1, text.size(), text);
 }
 
-std::string StatusImage(const std::string& board_list_dir,
-                        const std::string& alt_board_list_dir, std::uint8_t use_alt) {
+std::string StatusImage(const std::string& board_list_dir, const std::string& alt_board_list_dir,
+                        std::uint8_t use_alt) {
   std::string image(kSystemStatusSize, '\0');
   for (std::size_t i = 0; i < image.size(); ++i)
     image[i] = static_cast<char>(0x20 + i % 90);  // reserved bytes are not zero
@@ -188,8 +187,7 @@ TEST_F(SystemStatusTest, ALengthByteBeyondTheFieldRunsOnIntoTheRecord) {
   // The longest text, 255 characters, stays inside the record.
   record.bytes[kBoardListDirOffset] = 255;
   EXPECT_EQ(BoardListDir(record).size(), 255u);
-  EXPECT_EQ(S(BoardListDir(record)),
-            image.substr(kBoardListDirOffset + 1, 255));
+  EXPECT_EQ(S(BoardListDir(record)), image.substr(kBoardListDirOffset + 1, 255));
 }
 
 // ---- ChooseMessageDataDir -----------------------------------------------
@@ -285,8 +283,7 @@ TEST_F(SystemStatusTest, ChoiceTellsWhy) {
       {"NOWHERE\\", 1, BoardDirChoice::AltBoardListDir},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(ChooseBoardDir(RecordOf(StatusImage(c.board_list_dir, "A\\", c.use_alt))),
-              c.choice)
+    EXPECT_EQ(ChooseBoardDir(RecordOf(StatusImage(c.board_list_dir, "A\\", c.use_alt))), c.choice)
         << c.board_list_dir << int(c.use_alt);
 }
 

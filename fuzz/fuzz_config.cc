@@ -132,12 +132,11 @@ void CheckDrives(const ModelSettings& model, const char* step) {
 }
 
 void CheckSettings(int code, const ConverterSettings& settings, const ModelSettings& model) {
-  FuzzCheck(code == -1, "ReadConfiguration ended the run on a readable file",
-            StepMessages());
+  FuzzCheck(code == -1, "ReadConfiguration ended the run on a readable file", StepMessages());
   FuzzCheck(StepMessages().empty(), "ReadConfiguration wrote a message", StepMessages());
   FuzzCheck(settings.FolderPath == model.folder_path, "FolderPath",
-            "got [" + std::string(settings.FolderPath.view()) + "] expected [" +
-                model.folder_path + "]");
+            "got [" + std::string(settings.FolderPath.view()) + "] expected [" + model.folder_path +
+                "]");
   FuzzCheck(settings.IncludeLocal == model.include_local, "IncludeLocal");
   FuzzCheck(settings.IncludePassword == model.include_password, "IncludePassword");
   FuzzCheck(settings.MessageDataDir == std::string_view("C:\\BBS\\DFILES\\"),
@@ -152,7 +151,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ModelSettings model = Model(data, size, false);
 
   ConverterSettings settings;
-  int code = RunProgramStep([&] { TakeConfigFile(); ReadConfiguration(settings); });
+  int code = RunProgramStep([&] {
+    TakeConfigFile();
+    ReadConfiguration(settings);
+  });
   if (model.refused) {
     FuzzCheck(code == 1, "ReadConfiguration took a path line longer than 255 or UTF-16",
               StepMessages());
@@ -164,7 +166,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The silent early pass takes the same drive lines and nothing else.
   ModelSettings early = Model(data, size, true);
-  code = RunProgramStep([] { TakeConfigFile(); ReadDriveMappings(); });
+  code = RunProgramStep([] {
+    TakeConfigFile();
+    ReadDriveMappings();
+  });
   FuzzCheck(code == -1 && StepMessages().empty(), "ReadDriveMappings ended or spoke",
             StepMessages());
   CheckDrives(early, "DRIVE_ lines taken by ReadDriveMappings");

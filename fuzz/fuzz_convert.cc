@@ -18,8 +18,8 @@ namespace {
 
 constexpr char kPrevious[] = "the FOLDER.FD of the run before\n";
 constexpr char kProgress[] = "Converting MBOARDS.DAT to FOLDER.FD ... ";
-const char* const kOrigins[] = {"Kyr Test BBS", "The Lighthouse * 2:280/1",
-                                "kyr test bbs", "A", "Far Shore"};
+const char* const kOrigins[] = {"Kyr Test BBS", "The Lighthouse * 2:280/1", "kyr test bbs", "A",
+                                "Far Shore"};
 const char* const kAddresses[] = {"2:280/1.0", "1:2/3.0", "2:280/1.7", "0:0/0.0"};
 constexpr int kUsers[] = {1, 3, 10};
 
@@ -71,7 +71,9 @@ std::uint8_t ExpectedOrigin(const std::uint8_t* board, const ConverterSettings& 
 
 std::uint8_t ExpectedAddress(const std::uint8_t* board, const ConverterSettings& settings) {
   if (board[284] == 0) return 0;
-  auto word = [&](int i) { return static_cast<unsigned>(board[464 + 2 * i] | board[465 + 2 * i] << 8); };
+  auto word = [&](int i) {
+    return static_cast<unsigned>(board[464 + 2 * i] | board[465 + 2 * i] << 8);
+  };
   char text[32];
   std::snprintf(text, sizeof text, "%u:%u/%u.%u", word(0), word(1), word(2), word(3));
   std::uint8_t index = 0;
@@ -112,11 +114,10 @@ void CheckFolder(const FolderRecord& folder, const std::uint8_t* board,
   FuzzCheck(FolderTitle(folder) == ExpectedTitle(board), "Title", where);
   FuzzCheck(FolderOriginIndex(folder) == ExpectedOrigin(board, settings), "OriginIndex", where);
   FuzzCheck(FolderBehaviourFlags(folder) == ExpectedFlags(kind, base), "BehaviourFlags", where);
-  FuzzCheck(FolderPasswordChecksum(folder) == ExpectedChecksum(board, settings),
-            "PasswordChecksum", where);
-  FuzzCheck(FolderUserBits(folder) == 0x205u, "UserBits", where);
-  FuzzCheck(FolderAddressIndex(folder) == ExpectedAddress(board, settings), "AddressIndex",
+  FuzzCheck(FolderPasswordChecksum(folder) == ExpectedChecksum(board, settings), "PasswordChecksum",
             where);
+  FuzzCheck(FolderUserBits(folder) == 0x205u, "UserBits", where);
+  FuzzCheck(FolderAddressIndex(folder) == ExpectedAddress(board, settings), "AddressIndex", where);
   FuzzCheck(FolderBoardNumber(folder) == (base == 2 ? board[67] : 0), "BoardNumber", where);
 }
 
@@ -159,8 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   FuzzCheck(code == -1, "the pass must succeed on whole records", StepMessages());
-  FuzzCheck(StepMessages() == std::string(kProgress) + "Done!\n", "progress line",
-            StepMessages());
+  FuzzCheck(StepMessages() == std::string(kProgress) + "Done!\n", "progress line", StepMessages());
   CheckFolders(ReadFuzzFile("FOLDER.FD"), boards, length / kBoardRecordSize, settings);
   return 0;
 }

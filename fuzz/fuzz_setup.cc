@@ -43,8 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzCheck(code == -1, "a whole SETUP.FD record must be read", StepMessages());
   FuzzCheck(StepMessages().empty(), "reading SETUP.FD wrote a message", StepMessages());
   for (int n = 1; n <= 20; ++n)
-    FuzzCheck(settings.Origins[n] == ExpectedOrigin(data, n), "origin line",
-              std::to_string(n));
+    FuzzCheck(settings.Origins[n] == ExpectedOrigin(data, n), "origin line", std::to_string(n));
   for (int n = 1; n <= 10; ++n)
     FuzzCheck(settings.UserPresent[n] == (data[10024 + 45 * n] != 0), "user slot",
               std::to_string(n));

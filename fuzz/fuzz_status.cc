@@ -45,7 +45,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string chosen(settings.MessageDataDir.view());
   if (data[kUseAltBoardListDirOffset] == 0)
     FuzzCheck(chosen == board_dir, "without the alternate, BoardListDir is taken", chosen);
-  else
-    FuzzCheck(chosen == board_dir || chosen == alt_dir, "one of the two directories", chosen);
+  else FuzzCheck(chosen == board_dir || chosen == alt_dir, "one of the two directories", chosen);
   return 0;
 }

@@ -41,9 +41,7 @@ const std::string& FuzzDir() {
   return dir;
 }
 
-std::string FuzzPath(std::string_view name) {
-  return FuzzDir() + "/" + std::string(name);
-}
+std::string FuzzPath(std::string_view name) { return FuzzDir() + "/" + std::string(name); }
 
 void WriteFuzzFile(std::string_view name, const std::uint8_t* data, std::size_t size) {
   std::string path = FuzzPath(name);

@@ -49,7 +49,11 @@ void SetupSeeds(const fs::path& dir) {
 }
 
 void ConvertSeeds(const fs::path& dir) {
-  FixtureBoard net = FixtureBoardOf("\x03" "1Fido \x03" "2Chat", 2, 1);
+  FixtureBoard net = FixtureBoardOf(
+      "\x03"
+      "1Fido \x03"
+      "2Chat",
+      2, 1);
   net.message_path = "C:\\MSG\\CHAT\\";
   net.origin_line = "KYR TEST BBS";
   net.password = "secret";
@@ -59,7 +63,11 @@ void ConvertSeeds(const fs::path& dir) {
   local.number = 200;
   local.origin_line = "far shore";
   FixtureBoard skipped = FixtureBoardOf("Retired", 3, 1);
-  FixtureBoard colour_only = FixtureBoardOf("\x03" "1\x03" "2\x03", 2, 2);
+  FixtureBoard colour_only = FixtureBoardOf(
+      "\x03"
+      "1\x03"
+      "2\x03",
+      2, 2);
   std::string boards = BoardImage(net) + BoardImage(local) + BoardImage(skipped) +
                        BoardImage(colour_only);
   Seed(dir, "mixed-switches-off", std::string(1, '\0') + boards);

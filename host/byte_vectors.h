@@ -22,9 +22,7 @@ inline Bytes16 LoadBytes16(const void* at) {
 
 inline void StoreBytes16(void* at, Bytes16 v) { std::memcpy(at, &v, sizeof v); }
 
-inline Bytes16 SplatBytes16(std::uint8_t byte) {
-  return Bytes16{} + byte;
-}
+inline Bytes16 SplatBytes16(std::uint8_t byte) { return Bytes16{} + byte; }
 
 // Each byte's place, 0 to 15.
 inline constexpr Bytes16 kBytePlaces = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};

@@ -36,7 +36,7 @@ constexpr short kAnsiOf[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CY
                               COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 // The VGA text colours on a 256-colour terminal. The first 16 colours are
 // themed by many users (and brown is often olive), the cube is not.
-constexpr short kVgaOf[16] = {16, 19, 34, 37, 124, 127, 130, 248,
+constexpr short kVgaOf[16] = {16,  19, 34, 37, 124, 127, 130, 248,
                               240, 63, 83, 87, 203, 207, 227, 231};
 
 // The keys curses names, as PC keys with modifiers.
@@ -91,8 +91,9 @@ constexpr ExtendedKey kExtendedKeys[] = {
 
 // Function keys: terminfo numbers F1 to F12 alone, then with Shift from
 // F13, Ctrl from F25, Ctrl+Shift from F37, Alt from F49, Alt+Shift from F61.
-constexpr std::uint8_t kFunctionRowModifiers[] = {
-    0, kShiftKey, kCtrlKey, kCtrlKey | kShiftKey, kAltKey, kAltKey | kShiftKey};
+constexpr std::uint8_t kFunctionRowModifiers[] = {0,        kShiftKey,
+                                                  kCtrlKey, kCtrlKey | kShiftKey,
+                                                  kAltKey,  kAltKey | kShiftKey};
 
 // What follows the ESC of one key arrives with it; an ESC alone for this
 // long (after curses' own wait) is the Esc key.
@@ -107,23 +108,22 @@ struct KeySequence {
   int curses_key;
 };
 constexpr KeySequence kExtraKeys[] = {
-    {"\033[A", KEY_UP},     {"\033OA", KEY_UP},     {"\033[B", KEY_DOWN},
-    {"\033OB", KEY_DOWN},   {"\033[C", KEY_RIGHT},  {"\033OC", KEY_RIGHT},
-    {"\033[D", KEY_LEFT},   {"\033OD", KEY_LEFT},   {"\033[E", KEY_B2},
-    {"\033OE", KEY_B2},     {"\033[H", KEY_HOME},   {"\033OH", KEY_HOME},
-    {"\033[1~", KEY_HOME},  {"\033[7~", KEY_HOME},  {"\033[F", KEY_END},
-    {"\033OF", KEY_END},    {"\033[4~", KEY_END},   {"\033[8~", KEY_END},
-    {"\033[2~", KEY_IC},    {"\033[3~", KEY_DC},    {"\033[5~", KEY_PPAGE},
-    {"\033[6~", KEY_NPAGE}, {"\033OP", KEY_F(1)},   {"\033OQ", KEY_F(2)},
-    {"\033OR", KEY_F(3)},   {"\033OS", KEY_F(4)},   {"\033[11~", KEY_F(1)},
-    {"\033[12~", KEY_F(2)}, {"\033[13~", KEY_F(3)}, {"\033[14~", KEY_F(4)},
-    {"\033[[A", KEY_F(1)},  {"\033[[B", KEY_F(2)},  {"\033[[C", KEY_F(3)},
-    {"\033[[D", KEY_F(4)},  {"\033[[E", KEY_F(5)},  {"\033[15~", KEY_F(5)},
-    {"\033[17~", KEY_F(6)}, {"\033[18~", KEY_F(7)}, {"\033[19~", KEY_F(8)},
-    {"\033[20~", KEY_F(9)}, {"\033[21~", KEY_F(10)}, {"\033[23~", KEY_F(11)},
+    {"\033[A", KEY_UP},      {"\033OA", KEY_UP},      {"\033[B", KEY_DOWN},
+    {"\033OB", KEY_DOWN},    {"\033[C", KEY_RIGHT},   {"\033OC", KEY_RIGHT},
+    {"\033[D", KEY_LEFT},    {"\033OD", KEY_LEFT},    {"\033[E", KEY_B2},
+    {"\033OE", KEY_B2},      {"\033[H", KEY_HOME},    {"\033OH", KEY_HOME},
+    {"\033[1~", KEY_HOME},   {"\033[7~", KEY_HOME},   {"\033[F", KEY_END},
+    {"\033OF", KEY_END},     {"\033[4~", KEY_END},    {"\033[8~", KEY_END},
+    {"\033[2~", KEY_IC},     {"\033[3~", KEY_DC},     {"\033[5~", KEY_PPAGE},
+    {"\033[6~", KEY_NPAGE},  {"\033OP", KEY_F(1)},    {"\033OQ", KEY_F(2)},
+    {"\033OR", KEY_F(3)},    {"\033OS", KEY_F(4)},    {"\033[11~", KEY_F(1)},
+    {"\033[12~", KEY_F(2)},  {"\033[13~", KEY_F(3)},  {"\033[14~", KEY_F(4)},
+    {"\033[[A", KEY_F(1)},   {"\033[[B", KEY_F(2)},   {"\033[[C", KEY_F(3)},
+    {"\033[[D", KEY_F(4)},   {"\033[[E", KEY_F(5)},   {"\033[15~", KEY_F(5)},
+    {"\033[17~", KEY_F(6)},  {"\033[18~", KEY_F(7)},  {"\033[19~", KEY_F(8)},
+    {"\033[20~", KEY_F(9)},  {"\033[21~", KEY_F(10)}, {"\033[23~", KEY_F(11)},
     {"\033[24~", KEY_F(12)}, {"\033[Z", KEY_BTAB},
 };
-
 
 void NoteResize(int) { ThePosixHost.terminal_resized = 1; }
 
@@ -169,8 +169,7 @@ void ChoosePalette() {
     for (int bg = 0; bg < 8; ++bg)
       for (int fg = 0; fg < 8; ++fg) {
         int pair = bg * 8 + fg == 0 ? 64 : bg * 8 + fg;
-        if (pair < COLOR_PAIRS)
-          init_pair(static_cast<short>(pair), kAnsiOf[fg], kAnsiOf[bg]);
+        if (pair < COLOR_PAIRS) init_pair(static_cast<short>(pair), kAnsiOf[fg], kAnsiOf[bg]);
       }
     return;
   }

@@ -41,10 +41,20 @@ constexpr VirtualPcKey kPcKeys[] = {
 
 bool IsLoneModifier(WORD key) {
   switch (key) {
-    case VK_SHIFT: case VK_CONTROL: case VK_MENU: case VK_LSHIFT: case VK_RSHIFT:
-    case VK_LCONTROL: case VK_RCONTROL: case VK_LMENU: case VK_RMENU: case VK_LWIN:
-    case VK_RWIN: case VK_CAPITAL: case VK_NUMLOCK: case VK_SCROLL:
-      return true;
+    case VK_SHIFT:
+    case VK_CONTROL:
+    case VK_MENU:
+    case VK_LSHIFT:
+    case VK_RSHIFT:
+    case VK_LCONTROL:
+    case VK_RCONTROL:
+    case VK_LMENU:
+    case VK_RMENU:
+    case VK_LWIN:
+    case VK_RWIN:
+    case VK_CAPITAL:
+    case VK_NUMLOCK:
+    case VK_SCROLL: return true;
     default: return false;
   }
 }
@@ -62,8 +72,8 @@ std::uint32_t AltCharacterOf(WORD key) {
 int KeyOf(const KEY_EVENT_RECORD& event) {
   if (!event.bKeyDown) return -1;
   DosKey key;
-  if (!ConsoleKeyToDos(event.wVirtualKeyCode, event.dwControlKeyState,
-                       event.uChar.UnicodeChar, &key))
+  if (!ConsoleKeyToDos(event.wVirtualKeyCode, event.dwControlKeyState, event.uChar.UnicodeChar,
+                       &key))
     return -1;
   if (key.code == 0) Con().scan_pending = key.scan;
   return key.code;
@@ -244,15 +254,15 @@ bool TerminalStart() {
   Con().in = GetStdHandle(STD_INPUT_HANDLE);
   Con().own_input = false;
   if (!GetConsoleMode(Con().in, &Con().saved_in_mode)) {
-    Con().in = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                         nullptr, OPEN_EXISTING, 0, nullptr);
+    Con().in = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     Con().own_input = Con().in != INVALID_HANDLE_VALUE;
   }
   Con().have_in_mode = GetConsoleMode(Con().in, &Con().saved_in_mode);
 
   Con().screen = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE,
-                                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                         CONSOLE_TEXTMODE_BUFFER, nullptr);
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                           CONSOLE_TEXTMODE_BUFFER, nullptr);
   if (Con().screen == INVALID_HANDLE_VALUE) {
     if (Con().own_input) CloseHandle(Con().in);
     return false;

@@ -25,8 +25,7 @@ std::string_view ResultWord() {
 }  // namespace
 
 void HostConsoleStart(ConsoleHostKind kind) {
-  if (kind == ConsoleHostKind::Terminal && !TerminalStart())
-    kind = ConsoleHostKind::Headless;
+  if (kind == ConsoleHostKind::Terminal && !TerminalStart()) kind = ConsoleHostKind::Headless;
   TheHost.console.kind = kind;
   TheHost.console.result_word_length = 0;
   HeadlessStart();
@@ -69,7 +68,13 @@ namespace {
 
 // What the console model asks of the realisation in use.
 enum class ConsoleOp : std::uint8_t {
-  MessageText, Bell, Pause, KeyPending, ReadKey, CursorShape, Refresh
+  MessageText,
+  Bell,
+  Pause,
+  KeyPending,
+  ReadKey,
+  CursorShape,
+  Refresh
 };
 
 struct ConsoleCall {
@@ -102,9 +107,7 @@ int Realise(const ConsoleCall& c) {
     case Route(K::Terminal, Op::Pause): TerminalPause(c.milliseconds); break;
     case Route(K::Terminal, Op::KeyPending): return TerminalKeyPending();
     case Route(K::Terminal, Op::ReadKey): return TerminalReadKey();
-    case Route(K::Terminal, Op::CursorShape):
-      TerminalCursorShape(c.start_line, c.end_line);
-      break;
+    case Route(K::Terminal, Op::CursorShape): TerminalCursorShape(c.start_line, c.end_line); break;
     case Route(K::Terminal, Op::Refresh): TerminalRefresh(); break;
     default: return c.op == Op::ReadKey ? -1 : 0;
   }

@@ -36,8 +36,7 @@ constexpr ScanCodes kScanCodes[] = {
     {0x85, 0x87, 0x89, 0x8B},  // F11
     {0x86, 0x88, 0x8A, 0x8C},  // F12
 };
-static_assert(sizeof kScanCodes / sizeof kScanCodes[0] ==
-              static_cast<int>(PcKey::F12) + 1);
+static_assert(sizeof kScanCodes / sizeof kScanCodes[0] == static_cast<int>(PcKey::F12) + 1);
 
 // Alt with a letter gives the scan code of the letter's key.
 constexpr std::uint8_t kAltLetter[26] = {
@@ -50,11 +49,10 @@ struct AltCharacter {
   std::uint8_t scan;
 };
 constexpr AltCharacter kAltOthers[] = {
-    {'1', 0x78}, {'2', 0x79}, {'3', 0x7A}, {'4', 0x7B}, {'5', 0x7C},  {'6', 0x7D},
-    {'7', 0x7E}, {'8', 0x7F}, {'9', 0x80}, {'0', 0x81}, {'-', 0x82},  {'=', 0x83},
-    {'[', 0x1A}, {']', 0x1B}, {';', 0x27}, {'\'', 0x28}, {'`', 0x29}, {'\\', 0x2B},
-    {',', 0x33}, {'.', 0x34}, {'/', 0x35}, {kEsc, 0x01}, {8, 0x0E},   {127, 0x0E},
-    {13, 0x1C},  {10, 0x1C},  {9, 0xA5},
+    {'1', 0x78},  {'2', 0x79},  {'3', 0x7A}, {'4', 0x7B},  {'5', 0x7C}, {'6', 0x7D}, {'7', 0x7E},
+    {'8', 0x7F},  {'9', 0x80},  {'0', 0x81}, {'-', 0x82},  {'=', 0x83}, {'[', 0x1A}, {']', 0x1B},
+    {';', 0x27},  {'\'', 0x28}, {'`', 0x29}, {'\\', 0x2B}, {',', 0x33}, {'.', 0x34}, {'/', 0x35},
+    {kEsc, 0x01}, {8, 0x0E},    {127, 0x0E}, {13, 0x1C},   {10, 0x1C},  {9, 0xA5},
 };
 
 // The keys that type a control character of their own, by virtual key
@@ -68,11 +66,11 @@ struct NumberedKey {
   PcKey key;
 };
 constexpr NumberedKey kNumberedKeys[] = {
-    {1, PcKey::Home},  {2, PcKey::Insert}, {3, PcKey::Delete}, {4, PcKey::End},
-    {5, PcKey::PageUp}, {6, PcKey::PageDown}, {7, PcKey::Home}, {8, PcKey::End},
-    {11, PcKey::F1},   {12, PcKey::F2},    {13, PcKey::F3},    {14, PcKey::F4},
-    {15, PcKey::F5},   {17, PcKey::F6},    {18, PcKey::F7},    {19, PcKey::F8},
-    {20, PcKey::F9},   {21, PcKey::F10},   {23, PcKey::F11},   {24, PcKey::F12},
+    {1, PcKey::Home},   {2, PcKey::Insert},   {3, PcKey::Delete}, {4, PcKey::End},
+    {5, PcKey::PageUp}, {6, PcKey::PageDown}, {7, PcKey::Home},   {8, PcKey::End},
+    {11, PcKey::F1},    {12, PcKey::F2},      {13, PcKey::F3},    {14, PcKey::F4},
+    {15, PcKey::F5},    {17, PcKey::F6},      {18, PcKey::F7},    {19, PcKey::F8},
+    {20, PcKey::F9},    {21, PcKey::F10},     {23, PcKey::F11},   {24, PcKey::F12},
 };
 
 // The key of a sequence that ends in a letter (ESC [ 1;5 H, ESC O A).
@@ -81,9 +79,9 @@ struct LetterKey {
   PcKey key;
 };
 constexpr LetterKey kLetterKeys[] = {
-    {'A', PcKey::Up},  {'B', PcKey::Down}, {'C', PcKey::Right}, {'D', PcKey::Left},
-    {'E', PcKey::Center}, {'F', PcKey::End}, {'H', PcKey::Home}, {'P', PcKey::F1},
-    {'Q', PcKey::F2},  {'R', PcKey::F3},   {'S', PcKey::F4},
+    {'A', PcKey::Up},     {'B', PcKey::Down}, {'C', PcKey::Right}, {'D', PcKey::Left},
+    {'E', PcKey::Center}, {'F', PcKey::End},  {'H', PcKey::Home},  {'P', PcKey::F1},
+    {'Q', PcKey::F2},     {'R', PcKey::F3},   {'S', PcKey::F4},
 };
 
 // The keypad in application mode sends ESC O and a letter for a character.
@@ -96,9 +94,7 @@ bool IsIntermediate(char c) { return c >= 0x20 && c <= 0x2F; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 DosKey Scan(std::uint8_t scan) { return DosKey{0, scan}; }
-DosKey Scan(PcKey key, std::uint8_t modifiers) {
-  return Scan(DosScanCode(key, modifiers));
-}
+DosKey Scan(PcKey key, std::uint8_t modifiers) { return Scan(DosScanCode(key, modifiers)); }
 
 // The parameters of a sequence: its first two numbers, 0 when absent.
 struct Parameters {

@@ -9,9 +9,30 @@
 
 // The keys of a PC keyboard that have no character code of their own.
 enum class PcKey : std::uint8_t {
-  Up, Down, Left, Right, Center, Home, End, PageUp, PageDown, Insert, Delete,
+  Up,
+  Down,
+  Left,
+  Right,
+  Center,
+  Home,
+  End,
+  PageUp,
+  PageDown,
+  Insert,
+  Delete,
   Tab,  // has a character code; only Shift, Ctrl and Alt with it have none
-  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
+  F12,
 };
 
 // Modifier bits, as terminals count them: their escape sequences carry

@@ -12,6 +12,7 @@ TEST(ConsoleKeysTest, ScanCodesOfKeysWithModifiersAreTheBiosCodes) {
     PcKey key;
     std::uint8_t modifiers;
     std::uint8_t scan;
+    // clang-format off
   } cases[] = {
       {PcKey::Home, 0, 0x47},           {PcKey::Up, 0, 0x48},
       {PcKey::PageUp, 0, 0x49},         {PcKey::Left, 0, 0x4B},
@@ -42,6 +43,7 @@ TEST(ConsoleKeysTest, ScanCodesOfKeysWithModifiersAreTheBiosCodes) {
       // Where DOS has no code.
       {PcKey::Tab, 0, 0},               {PcKey::Center, kAltKey, 0},
   };
+  // clang-format on
   for (const auto& c : cases)
     EXPECT_EQ(DosScanCode(c.key, c.modifiers), c.scan)
         << "key " << static_cast<int>(c.key) << " modifiers " << int{c.modifiers};
@@ -51,6 +53,7 @@ TEST(ConsoleKeysTest, AltWithACharacterGivesTheScanCodeOfItsKey) {
   const struct {
     std::uint32_t character;
     std::uint8_t scan;
+    // clang-format off
   } cases[] = {
       {'x', 0x2D}, {'X', 0x2D}, {'q', 0x10}, {'a', 0x1E}, {'z', 0x2C}, {'m', 0x32},
       {'p', 0x19}, {'l', 0x26}, {'1', 0x78}, {'0', 0x81}, {'-', 0x82}, {'=', 0x83},
@@ -58,6 +61,7 @@ TEST(ConsoleKeysTest, AltWithACharacterGivesTheScanCodeOfItsKey) {
       // None in DOS: a blank, control characters, anything beyond ASCII.
       {' ', 0},    {1, 0},      {0xE9, 0},   {0x263A, 0},
   };
+  // clang-format on
   for (const auto& c : cases) EXPECT_EQ(DosAltScanCode(c.character), c.scan) << c.character;
 }
 
@@ -67,11 +71,13 @@ TEST(ConsoleKeysTest, VirtualKeysOfControlCharactersGiveTheirCharacter) {
   const struct {
     std::uint16_t virtual_key;
     std::uint8_t character;
+    // clang-format off
   } cases[] = {
       {0x1B, 27}, {0x0D, 13}, {0x09, 9}, {0x08, 8},
       // F1, Home, the letter A, the space bar, Delete and the Apps key.
       {0x70, 0},  {0x24, 0},  {0x41, 0}, {0x20, 0}, {0x2E, 0}, {0x5D, 0}, {0, 0},
   };
+  // clang-format on
   for (const auto& c : cases)
     EXPECT_EQ(DosCharacterOfVirtualKey(c.virtual_key), c.character) << c.virtual_key;
 }
@@ -80,6 +86,7 @@ TEST(ConsoleKeysTest, EscapeSequencesEndAtTheirFinalByte) {
   const struct {
     const char* bytes;
     std::size_t length;  // 0: may still go on
+    // clang-format off
   } cases[] = {
       {"\033[", 0},          {"\033[1", 0},       {"\033[1;", 0},     {"\033[1;5", 0},
       {"\033[1;5H", 6},      {"\033[A", 3},       {"\033[15~", 5},    {"\033[15~x", 5},
@@ -89,14 +96,15 @@ TEST(ConsoleKeysTest, EscapeSequencesEndAtTheirFinalByte) {
       // Broken off by a byte that cannot be in it: it ends before that byte.
       {"\033[1\033", 3},     {"\033[\r", 2},      {"\033O\033", 2},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(EscapeSequenceLength(c.bytes), c.length) << &c.bytes[1];
+  // clang-format on
+  for (const auto& c : cases) EXPECT_EQ(EscapeSequenceLength(c.bytes), c.length) << &c.bytes[1];
 }
 
 TEST(ConsoleKeysTest, SequencesDecodeToTheKeysTheyStandFor) {
   const struct {
     const char* bytes;
     std::uint8_t code, scan;
+    // clang-format off
   } cases[] = {
       // xterm and most others, modifiers as 1 plus the bits.
       {"\033[A", 0, 0x48},     {"\033OA", 0, 0x48},       {"\033[1;2D", 0, 0x4B},
@@ -121,6 +129,7 @@ TEST(ConsoleKeysTest, SequencesDecodeToTheKeysTheyStandFor) {
       // Cut right after ESC [ or ESC O: Alt with that key.
       {"\033[", 0, 0x1A},      {"\033O", 0, 0x18},
   };
+  // clang-format on
   for (const auto& c : cases) {
     DosKey key = DosKeyOfSequence(c.bytes);
     EXPECT_EQ(key.code, c.code) << &c.bytes[1];

@@ -30,9 +30,7 @@ void MemoryConsoleAddScanKey(std::uint64_t at_ms, std::uint8_t scan_code) {
   MemoryConsoleAddKey(at_ms, scan_code);
 }
 
-int MemoryConsoleUnreadKeys() {
-  return TheHost.memory.key_count - TheHost.memory.next_key;
-}
+int MemoryConsoleUnreadKeys() { return TheHost.memory.key_count - TheHost.memory.next_key; }
 
 void MemoryMessageText(std::string_view text) {
   AppendPlainText(text, TheHost.memory.messages);
@@ -58,8 +56,7 @@ bool MemoryKeyPending() {
 
 int MemoryReadKey() {
   MemoryConsole& m = TheHost.memory;
-  if (m.next_key >= m.key_count)
-    throw std::runtime_error("a key was read but none is scripted");
+  if (m.next_key >= m.key_count) throw std::runtime_error("a key was read but none is scripted");
   const MemoryConsole::ScriptedKey& key = m.keys[m.next_key++];
   if (key.at_ms > m.now_ms) m.now_ms = key.at_ms;  // waiting for it
   ++m.keys_read;

@@ -33,7 +33,7 @@ struct ParentAnswer {
   std::string host_path;     // as built so far
   std::string reason;        // the failure's, as noted
   DosFailureKind kind = DosFailureKind::None;
-  int dir_fd = -1;           // held, when reached
+  int dir_fd = -1;  // held, when reached
   int links = 0;
 };
 

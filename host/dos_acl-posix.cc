@@ -98,8 +98,7 @@ bool GiveDefaultAcl(int fd, int dir_fd, bool* given) {
     std::uint16_t tag = Field16(at);
     if (tag == kUserObj || tag == kMask || (tag == kGroupObj && !has_mask))
       SetField16(at + 2, Field16(at + 2) & 06);
-    else if (tag == kOther)
-      SetField16(at + 2, Field16(at + 2) & 04);
+    else if (tag == kOther) SetField16(at + 2, Field16(at + 2) & 04);
   }
   if (fsetxattr(fd, kAccessAcl, acl, size, 0) != 0) return false;
   *given = true;

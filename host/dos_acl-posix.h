@@ -5,7 +5,8 @@
 // Where the ACL a replace must keep cannot be read at all: the file (or,
 // for a first file, its directory) may not be opened for reading and
 // /proc, through which its O_PATH handle would be read, is not there.
-inline constexpr char kAclUnreadable[] = "its ACL cannot be read (no /proc, and no read permission)";
+inline constexpr char kAclUnreadable[] =
+    "its ACL cannot be read (no /proc, and no read permission)";
 
 // Whether the ACL that the replace of `name` in the directory `dir_fd`
 // takes over can be read: the access ACL of the file there behind the

@@ -28,7 +28,6 @@ static_assert(kDosHostPathMax >= PATH_MAX, "a handle holds any host path");
 
 namespace {
 
-
 // A created file is handed to the disk a few MiB at a time as it is
 // written, so that the sync before its rename waits for the last piece
 // only and not for the whole file after the pass.
@@ -52,7 +51,8 @@ HostSlot& Slot(int slot) { return ThePosixHost.slots[slot]; }
 // The system's words for a DOS code, for failures the host did not word.
 const char* ReasonOfDosCode(std::uint16_t code) {
   switch (code) {
-    case kDosFileNotFound: case kDosPathNotFound: return std::strerror(ENOENT);
+    case kDosFileNotFound:
+    case kDosPathNotFound: return std::strerror(ENOENT);
     case kDosTooManyOpenFiles: return std::strerror(EMFILE);
     case kDosAccessDenied: return std::strerror(EACCES);
     case kDosInvalidHandle: return std::strerror(EBADF);
@@ -66,10 +66,16 @@ std::uint16_t FromErrno(int error) {
   switch (error) {
     case ENOENT: return kDosFileNotFound;
     case ENOTDIR: return kDosPathNotFound;
-    case EACCES: case EPERM: case EROFS: case EISDIR: case ETXTBSY:
-      return kDosAccessDenied;
-    case EMFILE: case ENFILE: return kDosTooManyOpenFiles;
-    case ENOSPC: case EDQUOT: case EFBIG: return kDosDiskFull;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY: return kDosAccessDenied;
+    case EMFILE:
+    case ENFILE: return kDosTooManyOpenFiles;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return kDosDiskFull;
     case EIO: return kDosReadFault;
     default: return kDosGeneralFailure;
   }
@@ -94,8 +100,8 @@ std::uint16_t HostNoteError(HostError error) {
 }
 
 void HostNoteCodeReason(std::uint16_t code) {
-  DosNoteFailure(ReasonOfDosCode(code), code == kDosInvalidDrive ? DosFailureKind::DriveNotMapped
-                                                                 : DosFailureKind::Plain);
+  DosNoteFailure(ReasonOfDosCode(code),
+                 code == kDosInvalidDrive ? DosFailureKind::DriveNotMapped : DosFailureKind::Plain);
 }
 
 void HostNoteWriteRefused() { DosNoteFailure(std::strerror(EBADF)); }

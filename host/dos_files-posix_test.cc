@@ -288,9 +288,8 @@ TEST_F(PosixFilesTest, ReplacementKeepsThePermissionsOfTheReplacedFile) {
   struct Case {
     mode_t old_mode, new_mode;
   } cases[] = {
-      {0640, 0640}, {0604, 0604}, {0444, 0444},  {0775, 0775},
-      {04755, 0755}, {02755, 0755}, {06711, 0711}, {01644, 0644},
-      {0666, 0664}, {0646, 0644}, {07777, 0775},
+      {0640, 0640},  {0604, 0604},  {0444, 0444}, {0775, 0775}, {04755, 0755}, {02755, 0755},
+      {06711, 0711}, {01644, 0644}, {0666, 0664}, {0646, 0644}, {07777, 0775},
   };
   for (const Case& c : cases) {
     WriteFileBytes("FOLDER.FD", "old");
@@ -382,7 +381,8 @@ TEST_F(PosixFilesTest, ADirectoryLinkSwappedAfterTheWalkMovesNothing) {
     if (status == 0) {
       EXPECT_EQ(ReadFileBytes("real/victim"), "new");
     }
-    for (const char* name : {"real", "other", "sub", "FOLDER.FD"}) std::filesystem::remove_all(name);
+    for (const char* name : {"real", "other", "sub", "FOLDER.FD"})
+      std::filesystem::remove_all(name);
   }
 }
 
@@ -430,8 +430,8 @@ TEST_F(DosFailureTest, FailedOpensNameTheHostPathAndTheReason) {
       {"EXACT\\Name", "Exact/Name", "ambiguous: name, NAME"},
       {"D:\\BBS\\STATUS.DAT", "D:\\BBS\\STATUS.DAT", "drive not mapped",
        DosFailureKind::DriveNotMapped},
-      {"E:\\BBS\\STATUS.DAT", "NOPE-ROOT",
-       "No such file or directory (the directory of DRIVE_E)", DosFailureKind::DriveRoot},
+      {"E:\\BBS\\STATUS.DAT", "NOPE-ROOT", "No such file or directory (the directory of DRIVE_E)",
+       DosFailureKind::DriveRoot},
       {"SUB", "SUB", "Is a directory"},
       {"PIPE.DAT", "PIPE.DAT", "not a regular file"},
       {"BBS\\DFILES\\MBOARDS.DAT\\X", "Bbs/DFiles/MBOARDS.DAT/X", "Not a directory"},
@@ -583,13 +583,26 @@ TEST_F(DosPathTest, TheListingCacheAnswersAsTheWalkDoes) {
   }
   DosMapDrive('C', dir.path);
   const char* paths[] = {
-      "C:\\BBS\\MSG\\AREA1\\",  "C:\\bbs\\msg\\area1",   "C:\\BBS\\MSG\\AREA2\\",
-      "C:\\BBS\\MSG\\Area2X",   "C:\\BBS\\MSG\\AREA3\\", "C:\\BBS\\NOPE\\AREA1\\",
-      "C:\\EXACT\\NAME",        "C:\\EXACT\\Name",       "C:\\DUP\\X",
-      "C:\\dup\\x",             "C:\\BBS\\DFILES\\MBOARDS.DAT\\X",
-      "C:\\BBS\\.\\MSG\\..\\MSG\\AREA1", "C:\\TRUSTED\\MSG\\AREA1",
-      "C:\\BBS\\MSGLINK\\area2", "C:\\PLANTED\\MSG\\AREA1", "C:\\", "C:",
-      "D:\\BBS",                "BBS\\MSG\\AREA1",       "C:\\FD\\FOLDER.FD",
+      "C:\\BBS\\MSG\\AREA1\\",
+      "C:\\bbs\\msg\\area1",
+      "C:\\BBS\\MSG\\AREA2\\",
+      "C:\\BBS\\MSG\\Area2X",
+      "C:\\BBS\\MSG\\AREA3\\",
+      "C:\\BBS\\NOPE\\AREA1\\",
+      "C:\\EXACT\\NAME",
+      "C:\\EXACT\\Name",
+      "C:\\DUP\\X",
+      "C:\\dup\\x",
+      "C:\\BBS\\DFILES\\MBOARDS.DAT\\X",
+      "C:\\BBS\\.\\MSG\\..\\MSG\\AREA1",
+      "C:\\TRUSTED\\MSG\\AREA1",
+      "C:\\BBS\\MSGLINK\\area2",
+      "C:\\PLANTED\\MSG\\AREA1",
+      "C:\\",
+      "C:",
+      "D:\\BBS",
+      "BBS\\MSG\\AREA1",
+      "C:\\FD\\FOLDER.FD",
   };
   std::vector<LookUpAnswer> walked;
   for (const char* path : paths) walked.push_back(LookUp(path, false));
@@ -632,20 +645,34 @@ TEST_F(DosPathTest, ADirectoryWalkedOnceAnswersAsTheWalkForEveryNameUnderIt) {
     const char* path;
     bool for_create;
   } cases[] = {
-      {"C:\\BBS\\MSG\\AREA1\\", false},  {"C:\\BBS\\MSG\\AREA2", false},
-      {"C:\\BBS\\MSG\\AREA3\\", false},  {"C:\\BBS\\MSG\\NEW.FD", true},
-      {"C:\\BBS\\MSG\\NOTES", false},    {"C:\\BBS\\MSG\\NOTES\\X", false},
-      {"C:\\BBS\\MSG\\LINK1\\", false},  {"C:\\BBS\\MSG\\.", false},
-      {"C:\\BBS\\MSG\\..", false},       {"C:\\bbs\\msg\\area1", false},
-      {"C:\\BBS\\NOPE\\AREA1\\", false}, {"C:\\BBS\\NOPE\\AREA2\\", false},
-      {"C:\\BBS\\NOPE\\NEW.FD", true},   {"C:\\DUP\\X\\A", false},
-      {"C:\\DUP\\X\\B", false},          {"C:\\BBS\\DFILES\\MBOARDS.DAT\\X", false},
-      {"C:\\BBS\\DFILES\\MBOARDS.DAT\\Y", false}, {"C:\\TRUSTED\\MSG\\AREA1", false},
-      {"C:\\TRUSTED\\MSG\\AREA3", false}, {"C:\\PLANTED\\MSG\\AREA1", false},
-      {"C:\\PLANTED\\MSG\\AREA2", false}, {"D:\\BBS\\X", false},
-      {"D:\\BBS\\Y", false},             {"BBS\\MSG\\AREA1", false},
-      {"BBS\\MSG\\AREA9", false},        {deep_x.c_str(), false},
-      {deep_y.c_str(), false},           {"C:\\BBS\\X", false},
+      {"C:\\BBS\\MSG\\AREA1\\", false},
+      {"C:\\BBS\\MSG\\AREA2", false},
+      {"C:\\BBS\\MSG\\AREA3\\", false},
+      {"C:\\BBS\\MSG\\NEW.FD", true},
+      {"C:\\BBS\\MSG\\NOTES", false},
+      {"C:\\BBS\\MSG\\NOTES\\X", false},
+      {"C:\\BBS\\MSG\\LINK1\\", false},
+      {"C:\\BBS\\MSG\\.", false},
+      {"C:\\BBS\\MSG\\..", false},
+      {"C:\\bbs\\msg\\area1", false},
+      {"C:\\BBS\\NOPE\\AREA1\\", false},
+      {"C:\\BBS\\NOPE\\AREA2\\", false},
+      {"C:\\BBS\\NOPE\\NEW.FD", true},
+      {"C:\\DUP\\X\\A", false},
+      {"C:\\DUP\\X\\B", false},
+      {"C:\\BBS\\DFILES\\MBOARDS.DAT\\X", false},
+      {"C:\\BBS\\DFILES\\MBOARDS.DAT\\Y", false},
+      {"C:\\TRUSTED\\MSG\\AREA1", false},
+      {"C:\\TRUSTED\\MSG\\AREA3", false},
+      {"C:\\PLANTED\\MSG\\AREA1", false},
+      {"C:\\PLANTED\\MSG\\AREA2", false},
+      {"D:\\BBS\\X", false},
+      {"D:\\BBS\\Y", false},
+      {"BBS\\MSG\\AREA1", false},
+      {"BBS\\MSG\\AREA9", false},
+      {deep_x.c_str(), false},
+      {deep_y.c_str(), false},
+      {"C:\\BBS\\X", false},
       {"C:\\BBS\\MSG", false},
   };
   std::vector<LookUpAnswer> walked;

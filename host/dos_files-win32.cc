@@ -27,19 +27,24 @@ HostSlot& Slot(int slot) { return TheWin32Host.slots[slot]; }
 std::uint16_t FromWin32(DWORD error) {
   switch (error) {
     case ERROR_FILE_NOT_FOUND: return kDosFileNotFound;
-    case ERROR_PATH_NOT_FOUND: case ERROR_INVALID_NAME: case ERROR_BAD_NETPATH:
-    case ERROR_BAD_NET_NAME: case ERROR_FILENAME_EXCED_RANGE:
-      return kDosPathNotFound;
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_FILENAME_EXCED_RANGE: return kDosPathNotFound;
     case ERROR_TOO_MANY_OPEN_FILES: return kDosTooManyOpenFiles;
-    case ERROR_ACCESS_DENIED: case ERROR_WRITE_PROTECT: case ERROR_DIRECTORY:
-    case kErrorIsADirectory:
-      return kDosAccessDenied;
-    case ERROR_SHARING_VIOLATION: case ERROR_LOCK_VIOLATION:
-      return kDosSharingViolation;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+    case ERROR_DIRECTORY:
+    case kErrorIsADirectory: return kDosAccessDenied;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: return kDosSharingViolation;
     case ERROR_INVALID_DRIVE: return kDosInvalidDrive;
-    case ERROR_DISK_FULL: case ERROR_HANDLE_DISK_FULL: case ERROR_FILE_TOO_LARGE:
-      return kDosDiskFull;
-    case ERROR_READ_FAULT: case ERROR_CRC: return kDosReadFault;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+    case ERROR_FILE_TOO_LARGE: return kDosDiskFull;
+    case ERROR_READ_FAULT:
+    case ERROR_CRC: return kDosReadFault;
     case ERROR_WRITE_FAULT: return kDosWriteFault;
     default: return kDosGeneralFailure;
   }
@@ -65,18 +70,24 @@ DWORD Win32ErrorOf(std::uint16_t code) {
 // The C library's error number of a Windows error, 0 where it has none.
 int ErrnoOf(DWORD error) {
   switch (error) {
-    case ERROR_FILE_NOT_FOUND: case ERROR_PATH_NOT_FOUND: case ERROR_BAD_NETPATH:
-    case ERROR_BAD_NET_NAME: case ERROR_INVALID_DRIVE:
-      return ENOENT;
-    case ERROR_ACCESS_DENIED: case ERROR_WRITE_PROTECT: return EACCES;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_INVALID_DRIVE: return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT: return EACCES;
     case ERROR_TOO_MANY_OPEN_FILES: return EMFILE;
-    case ERROR_DISK_FULL: case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return ENOSPC;
     case ERROR_FILE_TOO_LARGE: return EFBIG;
     case ERROR_FILENAME_EXCED_RANGE: return ENAMETOOLONG;
     case ERROR_INVALID_HANDLE: return EBADF;
     case ERROR_DIRECTORY: return ENOTDIR;
-    case ERROR_READ_FAULT: case ERROR_WRITE_FAULT: case ERROR_CRC: case ERROR_GEN_FAILURE:
-      return EIO;
+    case ERROR_READ_FAULT:
+    case ERROR_WRITE_FAULT:
+    case ERROR_CRC:
+    case ERROR_GEN_FAILURE: return EIO;
     default: return 0;
   }
 }
@@ -171,8 +182,9 @@ std::uint16_t HostOpenSlot(int slot, HostPlace& place, std::uint8_t mode) {
   static wchar_t wide[kWidePathMax];
   if (!WideFilePath(host_path, wide, kWidePathMax)) return OpenFailure(GetLastError());
   int access = mode & 0x07;
-  DWORD wanted = access == 0 ? GENERIC_READ : access == 1 ? GENERIC_WRITE
-                                                          : GENERIC_READ | GENERIC_WRITE;
+  DWORD wanted = access == 0   ? GENERIC_READ
+                 : access == 1 ? GENERIC_WRITE
+                               : GENERIC_READ | GENERIC_WRITE;
   // Deny nothing: the BBS and the mail processor keep every right they had.
   HANDLE file = CreateFileW(wide, wanted, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -235,8 +247,7 @@ HostError HostWriteSlot(int slot, const void* bytes, std::size_t count) {
   std::size_t left = count;
   while (left > 0) {
     DWORD n = 0;
-    if (!WriteFile(Slot(slot).file, at, static_cast<DWORD>(left), &n, nullptr))
-      return LastError();
+    if (!WriteFile(Slot(slot).file, at, static_cast<DWORD>(left), &n, nullptr)) return LastError();
     if (n == 0) return ERROR_WRITE_FAULT;
     at += n;
     left -= n;
@@ -247,8 +258,7 @@ HostError HostWriteSlot(int slot, const void* bytes, std::size_t count) {
 HostError HostGiveSlotPermissions(int) { return 0; }
 
 HostError HostSyncSlot(int slot) {
-  if (StepFails(DosReplaceStep::Flush) || !FlushFileBuffers(Slot(slot).file))
-    return LastError();
+  if (StepFails(DosReplaceStep::Flush) || !FlushFileBuffers(Slot(slot).file)) return LastError();
   return 0;
 }
 
@@ -348,8 +358,8 @@ void HostSleep(unsigned milliseconds) { Sleep(milliseconds); }
 std::int64_t HostWallClock() {
   FILETIME now;
   GetSystemTimePreciseAsFileTime(&now);
-  return NanosecondsOfTicks(static_cast<std::int64_t>(
-      (std::uint64_t{now.dwHighDateTime} << 32) | now.dwLowDateTime));
+  return NanosecondsOfTicks(static_cast<std::int64_t>((std::uint64_t{now.dwHighDateTime} << 32) |
+                                                      now.dwLowDateTime));
 }
 
 std::int64_t HostSteadyClock() {

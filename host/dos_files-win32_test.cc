@@ -95,8 +95,8 @@ TEST_F(Win32FilesTest, AnOpenInputLeavesOthersEveryRight) {
   ASSERT_EQ(DosOpen("STATUS.DAT", kOpenReadDenyNone, &handle), 0);
   {
     // The BBS may still write the file, and even rename it away.
-    OtherHandle writer("STATUS.DAT", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE |
-                                                      FILE_SHARE_DELETE);
+    OtherHandle writer("STATUS.DAT", GENERIC_WRITE,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
     EXPECT_NE(writer.handle, INVALID_HANDLE_VALUE) << GetLastError();
   }
   EXPECT_TRUE(MoveFileExW(L"STATUS.DAT", L"STATUS.OLD", 0)) << GetLastError();
@@ -412,7 +412,9 @@ TEST_F(Win32FilesTest, ADriveRootTooLongForAHandleFails) {
 TEST_F(Win32FilesTest, NamesOutsideAsciiAreReadInTheCharacterSetOfTheirOrigin) {
   constexpr DosCharset kBbs = DosCharset::Cp437;
   // "Bücher\Zoë" in UTF-8, as the command line and QORVIN.CFG give it.
-  const std::string utf8_dir = "B\xC3\xBC" "cher";
+  const std::string utf8_dir =
+      "B\xC3\xBC"
+      "cher";
   ASSERT_TRUE(CreateDirectoryW(Wide(utf8_dir).c_str(), nullptr));
   ASSERT_TRUE(CreateDirectoryW(Wide(utf8_dir + "\\Zo\xC3\xAB").c_str(), nullptr));
   WriteWide(utf8_dir + "\\STATUS.DAT", "found");
@@ -421,16 +423,25 @@ TEST_F(Win32FilesTest, NamesOutsideAsciiAreReadInTheCharacterSetOfTheirOrigin) {
   EXPECT_EQ(ReadThrough(utf8_dir + "\\STATUS.DAT", &status), "found");
   EXPECT_EQ(status, 0);
   // The same name from a BBS file is code page 437: 0x81 is u with diaeresis.
-  EXPECT_EQ(ReadThrough("B\x81" "cher\\STATUS.DAT", &status, kBbs), "found");
+  EXPECT_EQ(ReadThrough("B\x81"
+                        "cher\\STATUS.DAT",
+                        &status, kBbs),
+            "found");
   // Those bytes as host text name no such directory...
-  ReadThrough("B\x81" "cher\\STATUS.DAT", &status);
+  ReadThrough(
+      "B\x81"
+      "cher\\STATUS.DAT",
+      &status);
   EXPECT_NE(status, 0);
   // ...and the UTF-8 bytes of "ü" in a BBS file are the two characters
   // "├╝" that DOS named: another directory, not there.
   ReadThrough(utf8_dir + "\\STATUS.DAT", &status, kBbs);
   EXPECT_NE(status, 0);
   ASSERT_TRUE(CreateDirectoryW(L"B\u251C\u255Dcher", nullptr));
-  WriteWide("B\xE2\x94\x9C\xE2\x95\x9D" "cher\\STATUS.DAT", "DOS made it");
+  WriteWide(
+      "B\xE2\x94\x9C\xE2\x95\x9D"
+      "cher\\STATUS.DAT",
+      "DOS made it");
   EXPECT_EQ(ReadThrough(utf8_dir + "\\STATUS.DAT", &status, kBbs), "DOS made it");
 
   // A DRIVE_ value in UTF-8 or in code page 437, with the rest of the path
@@ -438,14 +449,23 @@ TEST_F(Win32FilesTest, NamesOutsideAsciiAreReadInTheCharacterSetOfTheirOrigin) {
   DosMapDrive('R', dir.path + "\\" + utf8_dir);
   EXPECT_EQ(ReadThrough("R:\\STATUS.DAT", &status), "found");
   EXPECT_EQ(ReadThrough("R:\\ZO\x89\\MBOARDS.DAT", &status, kBbs), "boards");
-  DosMapDrive('S', dir.path + "\\B\x81" "CHER", kBbs);
-  EXPECT_EQ(DosDriveRoot('S'), dir.path + "\\B\xC3\xBC" "CHER");
+  DosMapDrive('S',
+              dir.path +
+                  "\\B\x81"
+                  "CHER",
+              kBbs);
+  EXPECT_EQ(DosDriveRoot('S'), dir.path +
+                                   "\\B\xC3\xBC"
+                                   "CHER");
   EXPECT_EQ(ReadThrough("S:\\ZO\x89\\MBOARDS.DAT", &status, kBbs), "boards");
   // And a new FOLDER.FD in such a directory.
   EXPECT_EQ(CreateWithBytes("R:\\FOLDER.FD", "folders"), 0);
   EXPECT_EQ(ReadWide(utf8_dir + "\\FOLDER.FD"), "folders");
   char host[4096];
-  ASSERT_EQ(DosLookUpPath("B\x81" "CHER\\FOLDER.FD", kBbs, false, host, sizeof host), 0);
+  ASSERT_EQ(DosLookUpPath("B\x81"
+                          "CHER\\FOLDER.FD",
+                          kBbs, false, host, sizeof host),
+            0);
   EXPECT_EQ(std::string(host), utf8_dir + "\\FOLDER.FD") << "named as the disk has it";
 }
 

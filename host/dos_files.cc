@@ -94,8 +94,7 @@ std::uint16_t NameUnmapped(std::uint16_t status, std::string_view text, char* ho
 
 // Opens and creates begin a new story for the messages; the host layer
 // finds the file once, into `place`, for the call that follows.
-std::uint16_t Locate(std::string_view path, DosCharset charset, bool for_create,
-                     HostPlace* place) {
+std::uint16_t Locate(std::string_view path, DosCharset charset, bool for_create, HostPlace* place) {
   DosFilesState& files = TheHost.files;
   files.last_failure[0] = 0;
   files.last_failure_kind = DosFailureKind::None;
@@ -187,8 +186,7 @@ HostError FlushWholeBlock(HandleEntry& entry) {
 
 // Writes out what a created file holds in its buffer.
 HostError FlushWrites(HandleEntry& entry) {
-  if (HostError error = HostWriteSlot(SlotOf(entry), BufferOf(entry), entry.buffered))
-    return error;
+  if (HostError error = HostWriteSlot(SlotOf(entry), BufferOf(entry), entry.buffered)) return error;
   entry.buffered = 0;
   return 0;
 }
@@ -229,8 +227,8 @@ void Release(HandleEntry& entry) {
   ResetEntry(entry);
 }
 
-std::uint16_t Open(std::string_view path, std::uint8_t mode, DosHandle* handle,
-                   DosCharset charset, bool tree_file) {
+std::uint16_t Open(std::string_view path, std::uint8_t mode, DosHandle* handle, DosCharset charset,
+                   bool tree_file) {
   *handle = kNoHandle;
   HostPlace place;
   if (std::uint16_t status = Locate(path, charset, false, &place)) return status;
@@ -345,8 +343,7 @@ std::uint16_t DosCreate(std::string_view path, DosHandle* handle, DosCharset cha
   return status;
 }
 
-std::uint16_t DosRead(DosHandle handle, void* buffer, std::size_t count,
-                      std::size_t* delivered) {
+std::uint16_t DosRead(DosHandle handle, void* buffer, std::size_t count, std::size_t* delivered) {
   *delivered = 0;
   HandleEntry* entry = Entry(handle);
   if (entry == nullptr) return kDosInvalidHandle;
@@ -407,8 +404,8 @@ std::uint16_t DosReadRecords(DosHandle handle, std::size_t record_size,
   HandleEntry* entry = Entry(handle);
   if (entry == nullptr) return kDosInvalidHandle;
   if (record_size == 0 || record_size > kRecordSlack) return kDosGeneralFailure;
-  std::size_t allowed =
-      RecordsBeforeFault(TheHost.faults.reads, TheHost.faults.read_fails_at, kBufferSize);
+  std::size_t allowed = RecordsBeforeFault(TheHost.faults.reads, TheHost.faults.read_fails_at,
+                                           kBufferSize);
   if (allowed == 0) {
     Injected(TheHost.faults.reads, TheHost.faults.read_fails_at);
     return InjectedFailure(entry);
@@ -437,8 +434,8 @@ std::uint16_t DosWriteRoom(DosHandle handle, std::size_t record_size, std::uint8
   HandleEntry* entry = Entry(handle);
   if (entry == nullptr) return kDosInvalidHandle;
   if (record_size == 0 || record_size > kRecordSlack) return kDosGeneralFailure;
-  std::size_t allowed =
-      RecordsBeforeFault(TheHost.faults.writes, TheHost.faults.write_fails_at, kBufferSize);
+  std::size_t allowed = RecordsBeforeFault(TheHost.faults.writes, TheHost.faults.write_fails_at,
+                                           kBufferSize);
   if (allowed == 0) {
     Injected(TheHost.faults.writes, TheHost.faults.write_fails_at);
     return InjectedFailure(entry);

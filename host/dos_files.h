@@ -65,8 +65,7 @@ std::uint16_t DosCreate(std::string_view path, DosHandle* handle,
 // or that is no plain file, a symbolic link that must not be followed.
 // A full disk or a quota shows only when the bytes are written.
 std::uint16_t DosCheckCreate(std::string_view path, DosCharset charset = DosCharset::Host);
-std::uint16_t DosRead(DosHandle handle, void* buffer, std::size_t count,
-                      std::size_t* delivered);
+std::uint16_t DosRead(DosHandle handle, void* buffer, std::size_t count, std::size_t* delivered);
 std::uint16_t DosWrite(DosHandle handle, const void* buffer, std::size_t count,
                        std::size_t* written);
 // Whole records read in place, for a pass over a file of fixed-size
@@ -140,8 +139,7 @@ std::uint16_t DosFilePosition(DosHandle handle, std::uint64_t* position);
 
 // Drive letters map to host directories (QORVIN.CFG's DRIVE_ lines); the
 // directory is kept as host text.
-void DosMapDrive(char letter, std::string_view host_dir,
-                 DosCharset charset = DosCharset::Host);
+void DosMapDrive(char letter, std::string_view host_dir, DosCharset charset = DosCharset::Host);
 void DosClearDrives();
 // Finds the directory of every drive mapped now and keeps it, or why it
 // cannot be entered, for every later path on that drive: the drives are
@@ -178,8 +176,8 @@ std::uint16_t DosLookUpPath(std::string_view path, DosCharset charset, bool for_
                             char* host_path, std::size_t capacity);
 // The platform's part of that lookup, for a DOS path already in host text
 // (DosTextToHost).
-std::uint16_t DosResolvePath(std::string_view path, bool for_create,
-                             char* host_path, std::size_t capacity);
+std::uint16_t DosResolvePath(std::string_view path, bool for_create, char* host_path,
+                             std::size_t capacity);
 // The host path of the last open or create, for messages that name it;
 // after a failed read, write or close, the path of that handle's file; for
 // a drive with no mapping, the DOS path as given.

@@ -43,8 +43,7 @@ TEST_F(DosFilesTest, APathWithAZeroByteIsNotFound) {
 TEST_F(DosFilesTest, HandlesRunOutAndComeBack) {
   WriteFileBytes("A.DAT", "");
   DosHandle handles[20];
-  for (DosHandle& handle : handles)
-    ASSERT_EQ(DosOpen("A.DAT", kOpenReadDenyNone, &handle), 0);
+  for (DosHandle& handle : handles) ASSERT_EQ(DosOpen("A.DAT", kOpenReadDenyNone, &handle), 0);
   DosHandle one_more = kNoHandle;
   EXPECT_EQ(DosOpen("A.DAT", kOpenReadDenyNone, &one_more), kDosTooManyOpenFiles);
   EXPECT_EQ(DosClose(handles[7]), 0);
@@ -106,7 +105,8 @@ TEST_F(DosFilesTest, UnclosedCreatesLeaveTheOldFileAndNoStrayFile) {
       {"discard, no old file", false, [](DosHandle h) { EXPECT_EQ(DosDiscard(h), 0); }},
       {"close all", true, [](DosHandle) { DosCloseAll(); }},
       {"close all, no old file", false, [](DosHandle) { DosCloseAll(); }},
-      {"failed close", true, [](DosHandle h) {
+      {"failed close", true,
+       [](DosHandle h) {
          TheHost.faults.close_fails_at = TheHost.faults.closes + 1;
          EXPECT_NE(DosClose(h), 0);
        }},
@@ -180,8 +180,7 @@ TEST_F(DosFilesTest, CreateRefusesADirectoryAndAMissingParent) {
 
 std::string Pattern(std::size_t size) {
   std::string bytes(size, '\0');
-  for (std::size_t i = 0; i < size; ++i)
-    bytes[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
   return bytes;
 }
 

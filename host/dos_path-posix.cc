@@ -2,22 +2,22 @@
 // the case-blind lookup of every name, as DOS names know no case, each name
 // looked up in the directory handle that the walk holds.
 #include <fcntl.h>
-#include <unistd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <climits>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string>
 
+#include "host/dir_listings-posix.h"
 #include "host/dos_files.h"
 #include "host/dos_handles.h"
 #include "host/dos_path-posix.h"
 #include "host/dos_path.h"
-#include "host/dir_listings-posix.h"
 #include "host/dos_walk-posix.h"
 #include "host/host_state-posix.h"
 
@@ -125,7 +125,6 @@ std::uint16_t TooLong(PathBuilder& built) {
   DosNoteFailure(std::strerror(ENAMETOOLONG));
   return kDosPathNotFound;
 }
-
 
 // A drive's own directory that cannot be entered is the DRIVE_ line's
 // fault, not the BBS's: the reason says which line.
@@ -352,8 +351,8 @@ std::size_t LastNameStart(std::string_view path) {
 }
 
 // The walk from its start through `names`: true when it is over there.
-bool WalkFromStart(Walk& w, std::string_view names, bool ends, bool for_create,
-                   HostPlace* place, std::uint16_t* status) {
+bool WalkFromStart(Walk& w, std::string_view names, bool ends, bool for_create, HostPlace* place,
+                   std::uint16_t* status) {
   w.current = StartOf(names, w.built, &w.links, status);
   if (w.current < 0 && w.current != AT_FDCWD) return true;
   return WalkNames(w, names, ends, for_create, place, status);
@@ -362,8 +361,8 @@ bool WalkFromStart(Walk& w, std::string_view names, bool ends, bool for_create,
 // A failure that says how the tree is, not how the system was at the
 // moment (out of handles, an input error): the next path may be luckier.
 bool Lasting(std::uint16_t status) {
-  return status == kDosFileNotFound || status == kDosPathNotFound ||
-         status == kDosAccessDenied || status == kDosInvalidDrive;
+  return status == kDosFileNotFound || status == kDosPathNotFound || status == kDosAccessDenied ||
+         status == kDosInvalidDrive;
 }
 
 // The walk to the directory before a path's last name, answered from the

@@ -92,8 +92,8 @@ std::uint16_t CheckDriveRoot(const char* root, char letter) {
 void DosBeginListingCache() {}
 void DosEndListingCache() {}
 
-std::uint16_t DosResolvePath(std::string_view path, bool for_create,
-                             char* host_path, std::size_t capacity) {
+std::uint16_t DosResolvePath(std::string_view path, bool for_create, char* host_path,
+                             std::size_t capacity) {
   PathBuilder built{host_path, capacity};
   if (std::uint16_t status = BeginLookup(path, host_path)) return status;
   static char collapsed[3 * kDosHostPathMax + 8];
@@ -105,8 +105,8 @@ std::uint16_t DosResolvePath(std::string_view path, bool for_create,
     // whatever the DRIVE_ lines say; the file API gets it in that form.
     built.Append("\\\\");
     rest.remove_prefix(kLongShare.size());
-  } else if (rest.substr(0, kLongForm.size()) == kLongForm && rest.size() >= 6 &&
-             rest[5] == ':' && DosDriveIndex(rest[4]) >= 0) {
+  } else if (rest.substr(0, kLongForm.size()) == kLongForm && rest.size() >= 6 && rest[5] == ':' &&
+             DosDriveIndex(rest[4]) >= 0) {
     built.Append(rest.substr(4, 2));
     rest.remove_prefix(6);
   } else if (rest.size() >= 2 && rest[1] == ':' && DosDriveIndex(rest[0]) >= 0) {
@@ -128,8 +128,7 @@ std::uint16_t DosResolvePath(std::string_view path, bool for_create,
   }
   if (!rest.empty() && IsSeparator(rest.front()) && built.len == 2 && host_path[1] == ':')
     built.Append("\\");
-  else if (!rest.empty() && IsSeparator(rest.front()) && built.len == 0)
-    built.Append("\\");
+  else if (!rest.empty() && IsSeparator(rest.front()) && built.len == 0) built.Append("\\");
 
   // Walk the names; empty ones (doubled or trailing separators) are skipped.
   bool in_share = built.len == 2 && host_path[0] == '\\';

@@ -99,7 +99,7 @@ void DosMapDrive(char letter, std::string_view host_dir, DosCharset charset) {
   // As host text, so that the rest of a path in another character set
   // can follow it.
   static char buffer[3 * kDosRootSize];  // scratch
-  std::string_view root = host_dir;  // too long as any text, so kept cut
+  std::string_view root = host_dir;      // too long as any text, so kept cut
   DosTextToHost(host_dir, charset, buffer, sizeof buffer, &root);
   std::size_t n = root.size() < kDosRootSize - 1 ? root.size() : kDosRootSize - 1;
   std::memcpy(TheHost.drives.roots[index], root.data(), n);
@@ -114,7 +114,7 @@ void DosClearDrives() {
 }
 
 void DosNoteDrivesUnread(std::string_view why) {
-  char (&reason)[sizeof TheHost.drives.unmapped_reason] = TheHost.drives.unmapped_reason;
+  char(&reason)[sizeof TheHost.drives.unmapped_reason] = TheHost.drives.unmapped_reason;
   std::snprintf(reason, sizeof reason, why.empty() ? "%s" : "%s (%.*s)", kDosDriveNotMapped,
                 static_cast<int>(why.size()), why.data());
 }

@@ -79,8 +79,7 @@ void RemoveStaleTemporaries(int dir_fd, const char* name) {
 
 // Six random letters and digits after the fixed part of a temporary name.
 void FillRandomTail(char* tail) {
-  static const char kLetters[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   unsigned long long& state = ThePosixHost.temp_name_state;
   timespec now;
   clock_gettime(CLOCK_REALTIME, &now);
@@ -139,8 +138,8 @@ int MakeTemporary(const HostPlace& place, char* temp_name) {
     FillRandomTail(tail);
     // Ours alone (mode 0600) until just before the rename, so that a
     // killed run's leftover stays its runner's to sweep away.
-    int fd = openat(place.dir_fd, temp_name,
-                    O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    int fd = openat(place.dir_fd, temp_name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    0600);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) return -1;
     // Hold the lock for the file's whole life, so that no other run takes
@@ -166,7 +165,8 @@ bool TakePermissions(int fd, int dir_fd, const char* name) {
   if (old >= 0 && fstat(old, &st) == 0 && S_ISREG(st.st_mode)) {
     // Only root may give a file away; a member of the file's group keeps
     // at least the group, so that the mail processor can still read it.
-    if (fchown(fd, st.st_uid, st.st_gid) != 0 && fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0) {
+    if (fchown(fd, st.st_uid, st.st_gid) != 0 &&
+        fchown(fd, static_cast<uid_t>(-1), st.st_gid) != 0) {
       // Neither is ours to give: our own owner and group, the mode applies.
     }
     // The ACL first: the mode then sets its mask, to the group bits that

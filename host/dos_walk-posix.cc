@@ -95,7 +95,7 @@ int WalkName(int dir_fd, const char* name, int* links, HostPlace* out) {
 
 int WalkText(int dir_fd, const char* text, int* links, HostPlace* out) {
   *out = HostPlace();
-  int current = text[0] == '/' ? OpenWalkStart(true)
+  int current = text[0] == '/'       ? OpenWalkStart(true)
                 : dir_fd == AT_FDCWD ? OpenWalkStart(false)
                                      : Duplicate(dir_fd);
   if (current < 0) return errno;
@@ -180,8 +180,7 @@ int OpenPlace(const HostPlace& place, int flags, std::uint16_t* status) {
     return -1;
   }
   // O_NONBLOCK keeps a FIFO swapped in from hanging the open.
-  int fd = openat(place.dir_fd, place.name,
-                  flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  int fd = openat(place.dir_fd, place.name, flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
     *status = HostNoteError(static_cast<HostError>(errno));
     return -1;

@@ -79,8 +79,8 @@ void HostForecastCreate(std::string_view dos_path, DosCharset charset,
   ClosePlace(place);
 }
 
-bool HostReadOnceAt(const HostReadFile& file, std::uint64_t offset, void* buffer,
-                    std::size_t count, std::size_t* delivered, std::string* error) {
+bool HostReadOnceAt(const HostReadFile& file, std::uint64_t offset, void* buffer, std::size_t count,
+                    std::size_t* delivered, std::string* error) {
   for (;;) {
     ssize_t n = pread(static_cast<int>(file.handle), buffer, count, static_cast<off_t>(offset));
     if (n < 0 && errno == EINTR) continue;

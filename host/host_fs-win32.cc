@@ -14,7 +14,8 @@ namespace {
 
 std::string ReasonOf(DWORD error) {
   switch (error) {
-    case ERROR_FILE_NOT_FOUND: case ERROR_PATH_NOT_FOUND: return std::strerror(ENOENT);
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: return std::strerror(ENOENT);
     case ERROR_ACCESS_DENIED: return std::strerror(EACCES);
     case ERROR_SHARING_VIOLATION: return kDosHeldByAnother;
     default: return "system error " + std::to_string(error);
@@ -35,7 +36,8 @@ bool HostOpenForReading(const std::string& path, HostReadFile* file, std::string
   if (handle == INVALID_HANDLE_VALUE) {
     DWORD failure = GetLastError();
     DWORD attributes = GetFileAttributesW(wide);
-    bool directory = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    bool directory = attributes != INVALID_FILE_ATTRIBUTES &&
+                     (attributes & FILE_ATTRIBUTE_DIRECTORY);
     *error = directory ? "not a regular file" : ReasonOf(failure);
     return false;
   }
@@ -50,8 +52,8 @@ bool HostOpenForReading(const std::string& path, HostReadFile* file, std::string
   return true;
 }
 
-bool HostReadOnceAt(const HostReadFile& file, std::uint64_t offset, void* buffer,
-                    std::size_t count, std::size_t* delivered, std::string* error) {
+bool HostReadOnceAt(const HostReadFile& file, std::uint64_t offset, void* buffer, std::size_t count,
+                    std::size_t* delivered, std::string* error) {
   OVERLAPPED at = {};
   at.Offset = static_cast<DWORD>(offset & 0xFFFFFFFFu);
   at.OffsetHigh = static_cast<DWORD>(offset >> 32);
@@ -79,8 +81,7 @@ std::string HostAbsolutePath(std::string_view path) {
   if (path.empty() || !Utf8ToWide(path, wide, kWidePathMax)) return std::string(path);
   DWORD n = GetFullPathNameW(wide, kWidePathMax, full, nullptr);
   static char utf8[kWidePathMax * 3];
-  if (n == 0 || n >= kWidePathMax || !WideToUtf8(full, utf8, sizeof utf8))
-    return std::string(path);
+  if (n == 0 || n >= kWidePathMax || !WideToUtf8(full, utf8, sizeof utf8)) return std::string(path);
   return utf8;
 }
 

@@ -2,8 +2,8 @@
 // host at an offset that each platform's file gives.
 #include "host/host_fs.h"
 
-bool HostReadAt(const HostReadFile& file, std::uint64_t offset, void* buffer,
-                std::size_t count, std::size_t* delivered, std::string* error) {
+bool HostReadAt(const HostReadFile& file, std::uint64_t offset, void* buffer, std::size_t count,
+                std::size_t* delivered, std::string* error) {
   auto* out = static_cast<char*>(buffer);
   std::size_t done = 0;
   while (done < count) {

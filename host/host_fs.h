@@ -40,13 +40,13 @@ struct HostCreateForecast {
 void HostForecastCreate(std::string_view dos_path, DosCharset charset,
                         HostCreateForecast* forecast);
 // Reads up to `count` bytes at `offset`; fewer only at the end of the file.
-bool HostReadAt(const HostReadFile& file, std::uint64_t offset, void* buffer,
-                std::size_t count, std::size_t* delivered, std::string* error);
+bool HostReadAt(const HostReadFile& file, std::uint64_t offset, void* buffer, std::size_t count,
+                std::size_t* delivered, std::string* error);
 void HostCloseRead(HostReadFile* file);
 // One read of the host, of up to `count` bytes at `offset`: none at the
 // end of the file.
-bool HostReadOnceAt(const HostReadFile& file, std::uint64_t offset, void* buffer,
-                    std::size_t count, std::size_t* delivered, std::string* error);
+bool HostReadOnceAt(const HostReadFile& file, std::uint64_t offset, void* buffer, std::size_t count,
+                    std::size_t* delivered, std::string* error);
 
 // The path made absolute against the current directory (not resolved
 // further: links and case stay as they are).

@@ -48,7 +48,7 @@ struct HeldStart {
   std::string text;       // the drive's root, or the DOS text of the directory
   std::string host_path;  // of the directory, as the walk built it
   int fd = -1;
-  int links = 0;          // followed on the way to it
+  int links = 0;  // followed on the way to it
   std::uint16_t status = 0;
   std::string reason;
   DosFailureKind kind = DosFailureKind::None;
@@ -88,10 +88,10 @@ struct OwnerIdentity {
 // The terminal while it shows the screen (console-posix.cc), filled afresh
 // by its start; a signal handler writes its reset and its lines.
 enum class TerminalPalette : std::uint8_t {
-  Mono,      // no colours: bright text bold, coloured backgrounds reversed
-  Eight,     // the 8 ANSI colours; bright text as bold
-  Sixteen,   // the 16 ANSI colours
-  Full256,   // the DOS palette itself, picked from the 256-colour cube
+  Mono,     // no colours: bright text bold, coloured backgrounds reversed
+  Eight,    // the 8 ANSI colours; bright text as bold
+  Sixteen,  // the 16 ANSI colours
+  Full256,  // the DOS palette itself, picked from the 256-colour cube
 };
 constexpr std::size_t kTerminalMessageBytes = 8192;
 constexpr std::size_t kTerminalResetBytes = 256;
@@ -112,7 +112,7 @@ struct TerminalState {
   struct sigaction saved_winch = {};
 
   TerminalPalette palette = TerminalPalette::Mono;
-  wchar_t glyph[256] = {};                         // what each code paints as
+  wchar_t glyph[256] = {};                          // what each code paints as
   char glyph_bytes[256][kTerminalGlyphBytes] = {};  // the same as bytes, for messages
   std::uint8_t glyph_length[256] = {};
 

@@ -7,9 +7,9 @@
 //
 // Buffers are kept out of the record, beside the code that fills them:
 // each handle's buffer (a 64 KiB block and a record's slack) and host path
-// (dos_files.cc), the lookups' path texts, the ACL's bytes. Their bytes mean something only as far as
-// the record's counts say, so emptying the record empties them too, and a
-// run touches the pages of the handles it uses only.
+// (dos_files.cc), the lookups' path texts, the ACL's bytes. Their bytes mean something only as far
+// as the record's counts say, so emptying the record empties them too, and a run touches the pages
+// of the handles it uses only.
 #pragma once
 
 #include <csignal>
@@ -29,7 +29,7 @@ struct DosHandleEntry {
   // meaningless.
   DosFileStamp stamp = {.named = false};
   bool open = false;
-  bool created = false;     // a replacement in progress
+  bool created = false;      // a replacement in progress
   std::size_t buffered = 0;  // bytes in the buffer: unread, or unwritten
   std::size_t taken = 0;     // of a read buffer, bytes already delivered
   bool committed = false;    // on disk, nothing written since

@@ -8,9 +8,12 @@ namespace {
 
 TEST(HostFileName, IsWhatFollowsTheLastSlash) {
   const std::pair<const char*, const char*> cases[] = {
-      {"/srv/bbs/FD/FOLDER.FD", "FOLDER.FD"}, {"FD/folder.fd", "folder.fd"},
-      {"FOLDER.FD", "FOLDER.FD"},             {"FD/", ""},
-      {"C:\\FD\\FOLDER.FD", "C:\\FD\\FOLDER.FD"}, {"C:FOLDER.FD", "C:FOLDER.FD"},
+      {"/srv/bbs/FD/FOLDER.FD", "FOLDER.FD"},
+      {"FD/folder.fd", "folder.fd"},
+      {"FOLDER.FD", "FOLDER.FD"},
+      {"FD/", ""},
+      {"C:\\FD\\FOLDER.FD", "C:\\FD\\FOLDER.FD"},
+      {"C:FOLDER.FD", "C:FOLDER.FD"},
       {"", ""},
   };
   for (const auto& [path, name] : cases) EXPECT_EQ(HostFileName(path), name) << path;

@@ -4,8 +4,8 @@
 // file takes it.
 #include "host/host_text.h"
 
-#include <io.h>
 #include <windows.h>
+#include <io.h>
 
 #include <cerrno>
 #include <cstdint>

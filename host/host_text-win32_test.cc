@@ -8,12 +8,16 @@ namespace {
 
 TEST(HostFileName, IsWhatFollowsTheLastSeparatorOfEitherKind) {
   const std::pair<const char*, const char*> cases[] = {
-      {"C:\\FD\\FOLDER.FD", "FOLDER.FD"},     {"C:/FD/folder.fd", "folder.fd"},
-      {"FD\\sub/FOLDER.FD", "FOLDER.FD"},     {"FD/sub\\FOLDER.FD", "FOLDER.FD"},
+      {"C:\\FD\\FOLDER.FD", "FOLDER.FD"},
+      {"C:/FD/folder.fd", "folder.fd"},
+      {"FD\\sub/FOLDER.FD", "FOLDER.FD"},
+      {"FD/sub\\FOLDER.FD", "FOLDER.FD"},
       {"\\\\server\\share\\MBOARDS.DAT", "MBOARDS.DAT"},
       {"\\\\?\\C:\\FD\\FOLDER.FD", "FOLDER.FD"},
-      {"C:FOLDER.FD", "FOLDER.FD"},           {"FOLDER.FD", "FOLDER.FD"},
-      {"C:\\FD\\", ""},                       {"", ""},
+      {"C:FOLDER.FD", "FOLDER.FD"},
+      {"FOLDER.FD", "FOLDER.FD"},
+      {"C:\\FD\\", ""},
+      {"", ""},
   };
   for (const auto& [path, name] : cases) EXPECT_EQ(HostFileName(path), name) << path;
 }

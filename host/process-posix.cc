@@ -19,8 +19,8 @@ namespace {
 // temporary behind. The signals of a crash (SEGV, BUS, FPE, ILL, ABRT,
 // SYS, TRAP) keep their default, so that a crash never passes for success.
 constexpr int kEndSignals[] = {
-    SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM,
-    SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,
+    SIGINT,    SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,
+    SIGALRM,   SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,
 #ifdef SIGPWR
     SIGPWR,
 #endif

@@ -17,11 +17,13 @@ namespace {
 // The status Windows gives a process ended by Ctrl-C.
 constexpr UINT kExitInterrupted = 0xC000013A;
 
-
 BOOL WINAPI EndByControl(DWORD event) {
   switch (event) {
-    case CTRL_C_EVENT: case CTRL_BREAK_EVENT: case CTRL_CLOSE_EVENT:
-    case CTRL_LOGOFF_EVENT: case CTRL_SHUTDOWN_EVENT: break;
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT: break;
     default: return FALSE;
   }
   // One end at a time: a second event waits here until the process is gone.
@@ -52,7 +54,8 @@ void HostCommandLine(int* argc, char*** argv) {
   int count = 0;
   wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
   if (wide == nullptr) return;
-  char** words = static_cast<char**>(std::calloc(static_cast<std::size_t>(count) + 1, sizeof(char*)));
+  char** words =
+      static_cast<char**>(std::calloc(static_cast<std::size_t>(count) + 1, sizeof(char*)));
   if (words == nullptr) return;
   for (int i = 0; i < count; ++i) {
     int n = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);

@@ -11,12 +11,12 @@
 
 // The user a tree belongs to.
 struct TreeOwner {
-  bool known = false;          // a STATUS.DAT was found
-  bool numbered = false;       // uid and gid say who it is (POSIX)
+  bool known = false;              // a STATUS.DAT was found
+  bool numbered = false;           // uid and gid say who it is (POSIX)
   std::uint32_t uid = 0, gid = 0;  // the group: of the user's password entry, or the file's
-  bool by_directory = false;   // STATUS.DAT is root's (or a second name), its directory this user's
-  bool has_entry = false;      // the user has a password entry
-  char name[64] = "";          // the user's name, or the number where it has none
+  bool by_directory = false;  // STATUS.DAT is root's (or a second name), its directory this user's
+  bool has_entry = false;     // the user has a password entry
+  char name[64] = "";         // the user's name, or the number where it has none
 };
 
 // Whether the run may take the owner's identity: the programs allow it;

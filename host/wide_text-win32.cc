@@ -26,8 +26,8 @@ bool Utf8ToWide(std::string_view utf8, wchar_t* out, std::size_t capacity) {
     return true;
   }
   if (!WellFormedUtf8(utf8) || utf8.size() >= capacity) return false;
-  int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                              out, static_cast<int>(capacity - 1));
+  int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out,
+                              static_cast<int>(capacity - 1));
   if (n <= 0) return false;
   out[n] = 0;
   return true;
@@ -35,8 +35,8 @@ bool Utf8ToWide(std::string_view utf8, wchar_t* out, std::size_t capacity) {
 
 bool WideToUtf8(const wchar_t* wide, char* out, std::size_t capacity) {
   if (capacity == 0) return false;
-  int n = WideCharToMultiByte(CP_UTF8, 0, wide, -1, out, static_cast<int>(capacity),
-                              nullptr, nullptr);
+  int n = WideCharToMultiByte(CP_UTF8, 0, wide, -1, out, static_cast<int>(capacity), nullptr,
+                              nullptr);
   if (n <= 0) {
     out[0] = 0;
     return false;
@@ -55,8 +55,7 @@ bool InSystemForm(std::wstring_view path) {
 
 // `prefix` and `path` into `out`; false with the last error set when they
 // do not fit.
-bool Joined(std::wstring_view prefix, std::wstring_view path, wchar_t* out,
-            std::size_t capacity) {
+bool Joined(std::wstring_view prefix, std::wstring_view path, wchar_t* out, std::size_t capacity) {
   if (prefix.size() + path.size() >= capacity) {
     SetLastError(ERROR_FILENAME_EXCED_RANGE);
     return false;

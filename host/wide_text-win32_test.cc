@@ -44,6 +44,7 @@ std::wstring CurrentDirectory() {
 }
 
 TEST(WideFilePath, IsAlwaysTheLongFormOfTheAbsolutePath) {
+  // clang-format off
   const std::pair<std::string, std::wstring> cases[] = {
       {"C:\\FD\\FOLDER.FD", L"\\\\?\\C:\\FD\\FOLDER.FD"},
       {"c:/fd/./sub/../folder.fd", L"\\\\?\\c:\\fd\\folder.fd"},
@@ -61,6 +62,7 @@ TEST(WideFilePath, IsAlwaysTheLongFormOfTheAbsolutePath) {
       {"B\xC3\xBC" "cher", L"\\\\?\\" + CurrentDirectory() + L"\\B\u00FCcher"},
       {"", L"(refused)"},
   };
+  // clang-format on
   for (const auto& [given, wanted] : cases) EXPECT_EQ(Built(given), wanted) << given;
 }
 
@@ -80,6 +82,7 @@ TEST(WideFilePath, NoLengthGoesWithoutTheLongForm) {
 // What a console is given: every character as the console's own UTF-16,
 // lines ending in CR LF, and nothing split that belongs together.
 TEST(ConsoleText, IsEveryCharacterAsUtf16) {
+  // clang-format off
   const std::pair<std::string, std::wstring> cases[] = {
       {"qorvin: C:\\NA\\N\xC3\xB6pe: No such file or directory\n",
        L"qorvin: C:\\NA\\N\u00F6pe: No such file or directory\r\n"},
@@ -89,6 +92,7 @@ TEST(ConsoleText, IsEveryCharacterAsUtf16) {
       {"a\xFF" "b", L"a\uFFFDb"},              // no UTF-8: the replacement
       {"", L""},
   };
+  // clang-format on
   for (const auto& [utf8, wide] : cases) EXPECT_EQ(ConsoleText(utf8), wide) << utf8;
   // Only whole characters and whole line ends fit.
   EXPECT_EQ(ConsoleText("ab\ncd", 3), L"ab|rest");
@@ -105,6 +109,7 @@ TEST(CodePageText, IsEachCharacterAsThePageHasIt) {
     std::string utf8;
     unsigned page;
     std::string bytes;
+    // clang-format off
   } cases[] = {
       {"\xE2\x94\x9C\xE2\x8C\x90", 437, "\xC3\xA9"},
       {"\xE2\x94\x9C\xE2\x8C\x90", 850, "\xC3?"},
@@ -116,6 +121,7 @@ TEST(CodePageText, IsEachCharacterAsThePageHasIt) {
       {"a\xFF" "b", 437, "a?b"},              // no UTF-8
       {"", 437, ""},
   };
+  // clang-format on
   for (const Case& c : cases)
     EXPECT_EQ(InCodePage(c.utf8, c.page), c.bytes) << c.page << " " << c.utf8;
   // A piece ends between two characters, within what `out` surely holds.

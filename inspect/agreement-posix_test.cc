@@ -106,7 +106,7 @@ struct Case {
   const char* what;
   Prepare prepare;  // as the test's own user, before the tree is handed over
   std::vector<std::string> args;
-  const char* step;  // where both stop; "" when the run converts, "usage" for status 2
+  const char* step;         // where both stop; "" when the run converts, "usage" for status 2
   bool needs_root = false;  // the case needs a file owned by another user
   Prepare after_handover = nullptr;  // as the test's own user, after it
 };
@@ -132,6 +132,7 @@ void FirstRun(const AgreementTree& t) {
 }
 
 TEST(Agreement, InspectForetellsWhatQorvinThenDoes) {
+  // clang-format off
   const Case cases[] = {
       {"the standard tree", nullptr, {"BBS"}, ""},
       {"replacing an old FOLDER.FD", FirstRun, {"BBS"}, ""},
@@ -221,6 +222,7 @@ TEST(Agreement, InspectForetellsWhatQorvinThenDoes) {
       {"blanks only", nullptr, {"", "  "}, "usage"},
       {"two words", nullptr, {"BBS", "again"}, "usage"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     if (c.needs_root && !Root()) continue;
     AgreementTree tree;
@@ -243,8 +245,7 @@ TEST(Agreement, InspectForetellsWhatQorvinThenDoes) {
     EXPECT_EQ(check == 3 ? 0 : check, run.exit_code) << c.what << ": --check";
     if (run.exit_code == 0) {
       std::size_t written = ReadFileBytes(tree.root + "/" + kFolderPath).size();
-      EXPECT_EQ(forecast.folders * kFolderRecordSize, static_cast<std::int64_t>(written))
-          << c.what;
+      EXPECT_EQ(forecast.folders * kFolderRecordSize, static_cast<std::int64_t>(written)) << c.what;
     }
     if (run.exit_code != 1) continue;
     EXPECT_EQ(forecast.step, step) << c.what;

@@ -11,7 +11,7 @@
 #include "files/board_record.h"
 #include "files/converter_settings.h"
 
-std::string_view KindName(std::uint8_t kind);          // "local", "network", "other"
+std::string_view KindName(std::uint8_t kind);           // "local", "network", "other"
 std::string_view BaseTypeName(std::uint8_t base_type);  // "path", "number", "other"
 // The JSON code of a verdict: "converted", "local_left_out", ...
 std::string_view VerdictCode(BoardVerdict verdict);

@@ -12,8 +12,8 @@
 #include "files/folder_record.h"
 #include "files/mailer_setup.h"
 #include "files/system_status.h"
-#include "inspect/escape.h"
 #include "host/host_fs.h"
+#include "inspect/escape.h"
 #include "inspect/file_dump.h"
 #include "inspect/output.h"
 
@@ -67,8 +67,7 @@ bool NextDumpRecord(RecordReader& reader, DumpType type, DumpRecord& record);
 // The dump of a file, written as it is read; false when a record could
 // not be read (the error is in the reader).
 bool DumpText(const FileTypeInfo& info, const std::string& path, const HostReadFile& file,
-              const FileLayout& layout, OutputCharset charset, Output& out,
-              std::string* error);
+              const FileLayout& layout, OutputCharset charset, Output& out, std::string* error);
 // `file` is null when the file could not be opened, `error` saying why.
 bool DumpJson(const FileTypeInfo& info, const std::string& path, const HostReadFile* file,
               const FileLayout& layout, const std::string& open_error, Output& out,

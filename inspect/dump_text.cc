@@ -83,8 +83,7 @@ void FolderText(Dump& t, const FolderRecord& folder, std::uint64_t index) {
 }  // namespace
 
 bool DumpText(const FileTypeInfo& info, const std::string& path, const HostReadFile& file,
-              const FileLayout& layout, OutputCharset charset, Output& out,
-              std::string* error) {
+              const FileLayout& layout, OutputCharset charset, Output& out, std::string* error) {
   Dump t{&out, charset};
   Line(t, HostWord(VisibleHost(path, charset)) + ": " + std::string(info.file_name) + ", " +
               std::to_string(file.size) + " bytes, " + std::to_string(layout.records) +

@@ -67,8 +67,7 @@ void AppendVisibleHost(std::string& out, std::string_view bytes, OutputCharset c
   std::size_t at = out.size();
   out.resize(at + 4 * bytes.size() + 1);
   std::size_t used = 0;
-  AppendVisible(bytes, out.data() + at, out.size() - at, &used,
-                charset == OutputCharset::Utf8);
+  AppendVisible(bytes, out.data() + at, out.size() - at, &used, charset == OutputCharset::Utf8);
   out.resize(at + used);
 }
 

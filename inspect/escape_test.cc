@@ -29,6 +29,7 @@ struct VisibleCase {
 };
 
 TEST(VisibleCp437, ShowsEveryCodeReadably) {
+  // clang-format off
   const VisibleCase cases[] = {
       {"Net One", "Net One", "Net One"},
       {"\x03" "1Net\x03" "7 Chat", "^C1Net^C7 Chat", "^C1Net^C7 Chat"},
@@ -40,6 +41,7 @@ TEST(VisibleCp437, ShowsEveryCodeReadably) {
       {"\x82t\xE9", "\u00E9t\u0398", "etT"},
       {"\xB0\xC4\xDB", "\u2591\u2500\u2588", "#-#"},
   };
+  // clang-format on
   for (const VisibleCase& c : cases) {
     EXPECT_EQ(VisibleCp437(c.bytes, OutputCharset::Utf8), c.utf8) << c.utf8;
     EXPECT_EQ(VisibleCp437(c.bytes, OutputCharset::Ascii), c.ascii) << c.ascii;
@@ -69,7 +71,9 @@ TEST(VisibleCp437, EveryByteAnywhereInATextReadsAsItDoesAlone) {
   for (OutputCharset charset : {OutputCharset::Utf8, OutputCharset::Ascii})
     for (std::size_t at : {0, 3, 5})
       for (int code = 0; code < 256; ++code) {
-        std::string bytes = "ab\x03" "cd";
+        std::string bytes =
+            "ab\x03"
+            "cd";
         bytes.insert(at, 1, static_cast<char>(code));
         std::string expected;
         for (char c : bytes) expected += alone(c, charset, false);
@@ -88,8 +92,14 @@ TEST(VisibleCp437, EveryByteAnywhereInATextReadsAsItDoesAlone) {
 // The forms that append give what the forms that make a text give, after
 // whatever the buffer held.
 TEST(VisibleCp437, AppendingAddsExactlyTheVisibleText) {
-  const std::string texts[] = {"", "Net One", "\x03" "1Net\x1B[2J", "\xB0\xC4\xDB long enough",
-                               "/srv/b\xC3\xA4r", "/tmp/\xFF\xFE\x1B", std::string(300, '\x07')};
+  const std::string texts[] = {"",
+                               "Net One",
+                               "\x03"
+                               "1Net\x1B[2J",
+                               "\xB0\xC4\xDB long enough",
+                               "/srv/b\xC3\xA4r",
+                               "/tmp/\xFF\xFE\x1B",
+                               std::string(300, '\x07')};
   for (OutputCharset charset : {OutputCharset::Utf8, OutputCharset::Ascii})
     for (const std::string& text : texts) {
       std::string out = "held ";
@@ -108,6 +118,7 @@ TEST(VisibleCp437, AppendingAddsExactlyTheVisibleText) {
 }
 
 TEST(VisibleHost, KeepsValidUtf8AndEscapesTheRest) {
+  // clang-format off
   const VisibleCase cases[] = {
       {"/home/sysop/dos", "/home/sysop/dos", "/home/sysop/dos"},
       {"/srv/b\xC3\xA4r", "/srv/b\u00E4r", "/srv/b\\xC3\\xA4r"},
@@ -122,6 +133,7 @@ TEST(VisibleHost, KeepsValidUtf8AndEscapesTheRest) {
       {"/tmp/\xED\xA0\x80", "/tmp/\\xED\\xA0\\x80", "/tmp/\\xED\\xA0\\x80"},  // surrogate
       {"/tmp/\xE2\x82", "/tmp/\\xE2\\x82", "/tmp/\\xE2\\x82"},       // cut short
   };
+  // clang-format on
   for (const VisibleCase& c : cases) {
     EXPECT_EQ(VisibleHost(c.bytes, OutputCharset::Utf8), c.utf8) << c.utf8;
     EXPECT_EQ(VisibleHost(c.bytes, OutputCharset::Ascii), c.ascii) << c.ascii;
@@ -130,7 +142,10 @@ TEST(VisibleHost, KeepsValidUtf8AndEscapesTheRest) {
 }
 
 TEST(Cp437ToUtf8Text, IsExactAndLosesNothing) {
-  EXPECT_EQ(Cp437ToUtf8Text("\x03" "1A"), "\x03" "1A");
+  EXPECT_EQ(Cp437ToUtf8Text("\x03"
+                            "1A"),
+            "\x03"
+            "1A");
   EXPECT_EQ(Cp437ToUtf8Text(std::string("\0\x1B\x7F", 3)), std::string("\0\x1B\x7F", 3));
   EXPECT_EQ(Cp437ToUtf8Text("\x82\xFF"), "\u00E9\u00A0");
   // Every code becomes a character of its own, so the bytes can be had back.
@@ -142,7 +157,10 @@ TEST(Cp437ToUtf8Text, IsExactAndLosesNothing) {
 
 TEST(HostToUtf8Text, ReplacesOnlyTheBadBytes) {
   EXPECT_EQ(HostToUtf8Text("b\xC3\xA4r"), "b\u00E4r");
-  EXPECT_EQ(HostToUtf8Text("a\xFF" "b"), "a\uFFFD" "b");
+  EXPECT_EQ(HostToUtf8Text("a\xFF"
+                           "b"),
+            "a\uFFFD"
+            "b");
   EXPECT_EQ(HostToUtf8Text("\xE2\x82"), "\uFFFD\uFFFD");
 }
 

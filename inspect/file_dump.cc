@@ -22,11 +22,9 @@ constexpr std::string_view WithoutBells(std::string_view message) {
 }
 
 constexpr FileTypeInfo kTypes[] = {
-    {DumpType::Status, "STATUS.DAT", "status", kSystemStatusSize,
-     WithoutBells(kCannotReadStatus)},
+    {DumpType::Status, "STATUS.DAT", "status", kSystemStatusSize, WithoutBells(kCannotReadStatus)},
     {DumpType::Setup, "SETUP.FD", "setup", kMailerSetupSize, WithoutBells(kCannotReadSetup)},
-    {DumpType::Boards, "MBOARDS.DAT", "boards", kBoardRecordSize,
-     WithoutBells(kCannotReadBoards)},
+    {DumpType::Boards, "MBOARDS.DAT", "boards", kBoardRecordSize, WithoutBells(kCannotReadBoards)},
     {DumpType::Folders, "FOLDER.FD", "folders", kFolderRecordSize, ""},
 };
 
@@ -61,7 +59,6 @@ FileLayout LayOutFile(const FileTypeInfo& info, std::uint64_t size) {
   return layout;
 }
 
-
 std::optional<DumpType> DumpTypeOfName(std::string_view path) {
   std::string_view name = HostFileName(path);
   for (const FileTypeInfo& info : kTypes)
@@ -90,8 +87,8 @@ bool NextRecord(RecordReader& r, void* record) {
     std::size_t count = std::max<std::size_t>(1, 65536 / r.record_size);
     r.block.resize(count * r.record_size);
     std::size_t delivered = 0;
-    if (!HostReadAt(*r.file, r.next * r.record_size, r.block.data(), r.block.size(),
-                    &delivered, &r.error))
+    if (!HostReadAt(*r.file, r.next * r.record_size, r.block.data(), r.block.size(), &delivered,
+                    &r.error))
       return false;
     r.block_first = r.next;
     r.block_records = delivered / r.record_size;
@@ -100,8 +97,7 @@ bool NextRecord(RecordReader& r, void* record) {
       return false;
     }
   }
-  std::memcpy(record, r.block.data() + (r.next - r.block_first) * r.record_size,
-              r.record_size);
+  std::memcpy(record, r.block.data() + (r.next - r.block_first) * r.record_size, r.record_size);
   ++r.next;
   return true;
 }
@@ -116,8 +112,8 @@ bool NextDumpRecord(RecordReader& reader, DumpType type, DumpRecord& record) {
   return false;
 }
 
-DumpResult DumpFile(const std::string& path, DumpType type, bool json,
-                    OutputCharset charset, Output& out) {
+DumpResult DumpFile(const std::string& path, DumpType type, bool json, OutputCharset charset,
+                    Output& out) {
   const FileTypeInfo& info = DumpTypeInfo(type);
   HostReadFile file;
   std::string error;
@@ -134,7 +130,6 @@ DumpResult DumpFile(const std::string& path, DumpType type, bool json,
   bool read = json ? DumpJson(info, path, &file, layout, "", out, &read_error)
                    : DumpText(info, path, file, layout, charset, out, &read_error);
   HostCloseRead(&file);
-  if (!read)
-    return {"qorvin-inspect: " + VisibleHost(path, charset) + ": " + read_error + "\n", 1};
+  if (!read) return {"qorvin-inspect: " + VisibleHost(path, charset) + ": " + read_error + "\n", 1};
   return {"", exit_code};
 }

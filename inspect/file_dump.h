@@ -27,5 +27,5 @@ struct DumpResult {
 };
 
 // Writes the dump to `out` as the file is read, a record at a time.
-DumpResult DumpFile(const std::string& path, DumpType type, bool json,
-                    OutputCharset charset, Output& out);
+DumpResult DumpFile(const std::string& path, DumpType type, bool json, OutputCharset charset,
+                    Output& out);

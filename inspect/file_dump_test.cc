@@ -67,7 +67,9 @@ TEST(FileDump, ShowsEveryFieldOfEachFile) {
   JsonValue boards = DumpJsonOf(root, {"--file", kBoardsPath});
   ASSERT_EQ(boards["records"].items.size(), 4u);
   const JsonValue& b = boards["records"][0];
-  EXPECT_EQ(b["name"].text, "\x03" "1Net One");
+  EXPECT_EQ(b["name"].text,
+            "\x03"
+            "1Net One");
   EXPECT_EQ(b["title"].text, "Net One");
   EXPECT_EQ(b["kind_name"].text, "network");
   EXPECT_EQ(b["message_path"].text, "C:\\MSG\\NET1");
@@ -159,8 +161,7 @@ TEST(FileDump, SaysWhenQorvinWouldRefuseTheFile) {
     QorvinRun text = RunInspect(dir.path, {"--file", c.name});
     EXPECT_EQ(text.exit_code, c.exit_code) << what;
     if (!c.problem.empty()) {
-      EXPECT_TRUE(HasText(text.out, "qorvin would stop with: " + c.problem))
-          << what;
+      EXPECT_TRUE(HasText(text.out, "qorvin would stop with: " + c.problem)) << what;
     }
   }
 
@@ -168,15 +169,15 @@ TEST(FileDump, SaysWhenQorvinWouldRefuseTheFile) {
   EXPECT_EQ(missing.exit_code, 1);
   EXPECT_TRUE(HasText(missing.err, "nowhere/FOLDER.FD: No such file or directory"));
   fs::create_directory(dir.path + "/MBOARDS.DAT.d");
-  JsonValue not_file =
-      DumpJsonOf(dir.path, {"--file", "MBOARDS.DAT.d", "--type", "boards"}, 1);
+  JsonValue not_file = DumpJsonOf(dir.path, {"--file", "MBOARDS.DAT.d", "--type", "boards"}, 1);
   EXPECT_EQ(not_file["error"].text, "not a regular file");
 }
 
 TEST(FileDump, RefusesAShortFileInTheWordsOfTheRun) {
   // The dump names the reader's own message, as the tree form reports it.
-  const std::pair<std::string, std::size_t> cases[] = {
-      {kStatusPath, 6000}, {kSetupPath, 14000}, {kBoardsPath, 505 + 17}};
+  const std::pair<std::string, std::size_t> cases[] = {{kStatusPath, 6000},
+                                                       {kSetupPath, 14000},
+                                                       {kBoardsPath, 505 + 17}};
   for (const auto& [path, size] : cases) {
     ScopedTempDir dir;
     TreeFiles files = StandardTree(dir.path);

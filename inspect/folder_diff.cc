@@ -136,8 +136,8 @@ namespace {
 FolderKeyGroup* GroupOfOldFolder(FolderMatcher& m, const FolderRecord& old_folder,
                                  std::size_t old_index, bool same_bytes_here) {
   if (old_index < m.new_folders->size &&
-      (same_bytes_here || CompareKeys(NewAt(m, static_cast<std::uint32_t>(old_index)),
-                                      old_folder) == 0))
+      (same_bytes_here ||
+       CompareKeys(NewAt(m, static_cast<std::uint32_t>(old_index)), old_folder) == 0))
     return &m.groups[m.group_of_new[old_index]];
   std::uint32_t slot = m.slots[FindKeySlot(m, KeyHash(old_folder), old_folder)];
   return slot == 0 ? nullptr : &m.groups[slot - 1];
@@ -149,9 +149,9 @@ void MatchOldFolder(FolderMatcher& m, const FolderRecord& old_folder) {
   FolderMatch& match = m.match;
   std::size_t old_index = match.old_matched.size();
   const FolderList& news = *m.new_folders;
-  bool same_bytes_here =
-      old_index < news.size && std::memcmp(FolderListAt(news, old_index + 1).bytes,
-                                           old_folder.bytes, kFolderRecordSize) == 0;
+  bool same_bytes_here = old_index < news.size &&
+                         std::memcmp(FolderListAt(news, old_index + 1).bytes, old_folder.bytes,
+                                     kFolderRecordSize) == 0;
   if (!same_bytes_here) match.same_bytes = false;
 
   FolderKeyGroup* group = GroupOfOldFolder(m, old_folder, old_index, same_bytes_here);
@@ -165,7 +165,7 @@ void MatchOldFolder(FolderMatcher& m, const FolderRecord& old_folder) {
   match.old_matched.push_back(true);
   match.old_of_new[n] = static_cast<std::uint32_t>(old_index + 1);
   bool same_fields = (same_bytes_here && n == old_index) || !FieldsDiffer(old_folder, NewAt(m, n));
-  FolderChange change = !same_fields ? FolderChange::Changed
+  FolderChange change = !same_fields     ? FolderChange::Changed
                         : n == old_index ? FolderChange::Unchanged
                                          : FolderChange::Moved;
   match.change_of_new[n] = change;
@@ -195,10 +195,9 @@ std::vector<FolderField> ChangedFields(const FolderRecord& was, const FolderReco
 }
 
 std::string ChangeCountLine(const FolderMatch& match) {
-  return std::to_string(match.added) + " added, " + std::to_string(match.removed) +
-         " removed, " + std::to_string(match.changed) + " changed, " +
-         std::to_string(match.moved) + " moved, " + std::to_string(match.unchanged) +
-         " unchanged";
+  return std::to_string(match.added) + " added, " + std::to_string(match.removed) + " removed, " +
+         std::to_string(match.changed) + " changed, " + std::to_string(match.moved) + " moved, " +
+         std::to_string(match.unchanged) + " unchanged";
 }
 
 FolderDiff DiffFolders(const std::vector<FolderRecord>& old_folders,
@@ -219,9 +218,8 @@ FolderDiff DiffFolders(const std::vector<FolderRecord>& old_folders,
       case FolderChange::Unchanged: ++diff.unchanged; break;
       case FolderChange::Moved:
       case FolderChange::Changed:
-        diff.changed.push_back(
-            {static_cast<int>(old_position), position,
-             ChangedFields(old_folders[old_position - 1], new_folders[n])});
+        diff.changed.push_back({static_cast<int>(old_position), position,
+                                ChangedFields(old_folders[old_position - 1], new_folders[n])});
         break;
     }
   }

@@ -43,7 +43,7 @@ struct FolderMatch {
 // The new folders of one key, in file order, and the first one not yet
 // paired with an old folder.
 struct FolderKeyGroup {
-  std::uint64_t hash = 0;  // of the key
+  std::uint64_t hash = 0;                           // of the key
   std::uint32_t first = 0, last = 0, unpaired = 0;  // new positions - 1
 };
 
@@ -53,7 +53,7 @@ struct FolderMatcher {
   const FolderList* new_folders = nullptr;
   std::vector<std::uint32_t> slots;  // a group's number + 1; 0: empty
   std::vector<FolderKeyGroup> groups;
-  std::vector<std::uint32_t> next_of_key;  // the next new folder of the same key
+  std::vector<std::uint32_t> next_of_key;   // the next new folder of the same key
   std::vector<std::uint32_t> group_of_new;  // each new folder's group
   FolderMatch match;
 };
@@ -75,14 +75,14 @@ std::string FolderKey(const FolderRecord& folder);
 
 // The whole diff of two lists held in memory.
 struct ChangedFolder {
-  int old_position = 0;  // from 1, in the FOLDER.FD in use
-  int new_position = 0;  // from 1, in the FOLDER.FD to come
+  int old_position = 0;             // from 1, in the FOLDER.FD in use
+  int new_position = 0;             // from 1, in the FOLDER.FD to come
   std::vector<FolderField> fields;  // in record order; empty when only moved
 };
 
 struct FolderDiff {
-  std::vector<int> added;    // new positions
-  std::vector<int> removed;  // old positions
+  std::vector<int> added;              // new positions
+  std::vector<int> removed;            // old positions
   std::vector<ChangedFolder> changed;  // in new order
   int unchanged = 0;
 };

@@ -60,18 +60,26 @@ TEST(DiffFolders, NamesExactlyTheChangedFoldersAndFields) {
       {"first FOLDER.FD", {}, {kNet, kEcho}, "+1 +2 =0"},
       {"all boards gone", {kNet, kEcho}, {}, "-1 -2 =0"},
       {"title renamed", {kNet, kEcho}, {{"C:\\MSG\\NET", "Network"}, kEcho}, "~1>1[title] =1"},
-      {"several fields", {kNet}, {{"C:\\MSG\\NET", "Net", -1, 3, 0x1234}},
+      {"several fields",
+       {kNet},
+       {{"C:\\MSG\\NET", "Net", -1, 3, 0x1234}},
        "~1>1[origin_index,password_checksum] =0"},
-      {"path case only: same key, field differs", {kNet}, {{"c:\\msg\\net", "Net"}},
+      {"path case only: same key, field differs",
+       {kNet},
+       {{"c:\\msg\\net", "Net"}},
        "~1>1[message_path] =0"},
       {"board number changed: another folder", {kEcho}, {{"", "Echo", 18}}, "+1 -1 =0"},
-      {"inserted in front moves the rest", {kNet, kEcho}, {kLocal, kNet, kEcho},
+      {"inserted in front moves the rest",
+       {kNet, kEcho},
+       {kLocal, kNet, kEcho},
        "+1 ~1>2[] ~2>3[] =0"},
       {"removed from the middle", {kNet, kLocal, kEcho}, {kNet, kEcho}, "-2 ~3>2[] =1"},
       {"swapped", {kNet, kEcho}, {kEcho, kNet}, "~2>1[] ~1>2[] =0"},
       {"path folder turned number folder", {{"C:\\MSG\\X", "X"}}, {{"", "X", 5}}, "+1 -1 =0"},
-      {"shared key pairs in order", {kNet, {"C:\\MSG\\NET", "Net 2"}},
-       {kNet, {"C:\\MSG\\NET", "Net Two"}}, "~2>2[title] =1"},
+      {"shared key pairs in order",
+       {kNet, {"C:\\MSG\\NET", "Net 2"}},
+       {kNet, {"C:\\MSG\\NET", "Net Two"}},
+       "~2>2[title] =1"},
       {"a duplicate added", {kNet}, {kNet, kNet}, "+2 =1"},
   };
   for (const DiffCase& c : cases)
@@ -138,7 +146,8 @@ std::string DiffByTheRule(const std::vector<FolderRecord>& olds,
 TEST(DiffFolders, PairsAsTheFirstUnpairedOfTheSameKeyRuleDoes) {
   std::mt19937 random(5);
   auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-  const char* paths[] = {"C:\\MSG\\A", "c:\\msg\\a", "C:\\MSG\\B", "C:\\Msg\\Long\\Path\\Q",
+  const char* paths[] = {"C:\\MSG\\A",  "c:\\msg\\a",
+                         "C:\\MSG\\B",  "C:\\Msg\\Long\\Path\\Q",
                          "C:\\MSG\\AB", ""};
   auto folder = [&] {
     F f;

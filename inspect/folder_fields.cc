@@ -83,8 +83,7 @@ void AppendFolderFieldText(std::string& out, FolderField field, const FolderReco
   AppendDecimal(out, number);
 }
 
-std::string FolderFieldText(FolderField field, const FolderRecord& folder,
-                            OutputCharset charset) {
+std::string FolderFieldText(FolderField field, const FolderRecord& folder, OutputCharset charset) {
   std::string text;
   AppendFolderFieldText(text, field, folder, charset);
   return text;

@@ -23,10 +23,10 @@ enum class FolderField : std::uint8_t {
 };
 
 inline constexpr FolderField kFolderFields[] = {
-    FolderField::MessagePath,      FolderField::Title,    FolderField::OriginIndex,
-    FolderField::BehaviourFlags,   FolderField::PasswordChecksum,
-    FolderField::UserBits,         FolderField::AddressIndex,
-    FolderField::BoardNumber,
+    FolderField::MessagePath,      FolderField::Title,
+    FolderField::OriginIndex,      FolderField::BehaviourFlags,
+    FolderField::PasswordChecksum, FolderField::UserBits,
+    FolderField::AddressIndex,     FolderField::BoardNumber,
 };
 
 // The JSON key, also the name in the text report: "message_path" and so on.
@@ -36,8 +36,7 @@ std::string_view FolderFieldName(FolderField field);
 bool FolderFieldEqual(FolderField field, const FolderRecord& a, const FolderRecord& b);
 // The value as the text report shows it: texts made visible and quoted,
 // flag sets in hexadecimal with their bit numbers.
-std::string FolderFieldText(FolderField field, const FolderRecord& folder,
-                            OutputCharset charset);
+std::string FolderFieldText(FolderField field, const FolderRecord& folder, OutputCharset charset);
 void AppendFolderFieldText(std::string& out, FolderField field, const FolderRecord& folder,
                            OutputCharset charset);
 // The value as JSON: a string for the texts, a number for the rest.

@@ -16,6 +16,7 @@ namespace fs = std::filesystem;
 
 // Clears the screen, sets the window title, rings, moves the cursor, hides
 // text; 0x9B is the 8-bit CSI of some terminals.
+// clang-format off
 const std::string kHostileNames[] = {
     "\x1B[2J\x1B]0;owned\x07 Clear",
     "\x9B" "31mRed\x9B" "0m",
@@ -24,12 +25,15 @@ const std::string kHostileNames[] = {
     "\x03\x1B" "[8mColour code eats ESC",
     "\x1B" "P" "device control\x1B\\",
 };
+// clang-format on
 
 // Whether a terminal would act on some byte: C0 but the line feed, DEL, a
 // C1 control in UTF-8, a bidirectional override or isolate (U+202A to
 // U+202E, U+2066 to U+2069), or a byte that is no valid UTF-8.
 std::string FirstControl(const std::string& out) {
-  auto at = [&out](std::size_t i) { return i < out.size() ? static_cast<unsigned char>(out[i]) : 0; };
+  auto at = [&out](std::size_t i) {
+    return i < out.size() ? static_cast<unsigned char>(out[i]) : 0;
+  };
   for (std::size_t i = 0; i < out.size(); ++i) {
     auto c = static_cast<unsigned char>(out[i]);
     if (c == '\n') continue;
@@ -53,7 +57,11 @@ TEST(HostileText, ComesOutHarmlessInEveryForm) {
   ScopedTempDir dir;
   // The tree itself lies in a directory whose name is hostile too: a C1
   // control and a right-to-left override in UTF-8 beside the rest.
-  std::string root = dir.path + "/evil\x1B[31m\x9B" "dir\xC2\x9B" "2J\xE2\x80\xAE" "gpj";
+  std::string root = dir.path +
+                     "/evil\x1B[31m\x9B"
+                     "dir\xC2\x9B"
+                     "2J\xE2\x80\xAE"
+                     "gpj";
   fs::create_directories(root);
   TreeFiles files = StandardTree(root);
   std::vector<FixtureBoard> boards;

@@ -25,7 +25,7 @@ TEST(InspectOutput, AFailedWriteIsAnErrorNotSuccess) {
   ScopedTempDir dir;
   WriteTree(dir.path, StandardTree(dir.path));
   const std::vector<std::string> forms[] = {
-      {"BBS"}, {"--json", "BBS"}, {"--file", kBoardsPath}, {"--json", "--file", kStatusPath},
+      {"BBS"},    {"--json", "BBS"}, {"--file", kBoardsPath}, {"--json", "--file", kStatusPath},
       {"--help"}, {"--version"},
   };
   for (const std::vector<std::string>& args : forms) {
@@ -68,8 +68,7 @@ TEST(InspectOutput, FollowsTheLocalesCharacterSetUnlessTold) {
     QorvinRun run = RunInspectInShell(dir.path, c.env, c.args);
     std::string what = c.env + " " + c.args[0];
     ASSERT_EQ(run.exit_code, 0) << what << ": " << run.err;
-    EXPECT_TRUE(HasText(run.out, c.utf8 ? utf8_title : ascii_title))
-        << what;
+    EXPECT_TRUE(HasText(run.out, c.utf8 ? utf8_title : ascii_title)) << what;
     bool all_ascii = true;
     for (char ch : run.out) all_ascii &= static_cast<unsigned char>(ch) < 0x80;
     EXPECT_EQ(all_ascii, !c.utf8) << what;

@@ -45,8 +45,12 @@ TEST(InspectOutput, EveryLineFitsSeventyNineColumnsAndNothingIsLost) {
   WriteTree(root, {{kBoardsPath, Boards(boards)}});
 
   const std::vector<std::string> forms[] = {
-      {"BBS"}, {"--ascii", "BBS"}, {"--file", kBoardsPath}, {"--file", kFolderPath},
-      {"--file", kSetupPath}, {"--file", kStatusPath},
+      {"BBS"},
+      {"--ascii", "BBS"},
+      {"--file", kBoardsPath},
+      {"--file", kFolderPath},
+      {"--file", kSetupPath},
+      {"--file", kStatusPath},
   };
   for (const std::vector<std::string>& args : forms) {
     QorvinRun run = RunInspect(root, args);
@@ -69,7 +73,7 @@ TEST(InspectOutput, EveryLineFitsSeventyNineColumnsAndNothingIsLost) {
   EXPECT_TRUE(HasText(flat, "Programmers' Corner: C, Pascal and Assem"));
   EXPECT_TRUE(HasText(flat, "left out base type 7 is not converted (only 1 path, 2 number)"));
   EXPECT_TRUE(HasText(flat, "title: \"Programmers' Corner: C, Pascal and Assem\" -> \"Renamed " +
-                      std::string(32, 'r') + "\""))
+                                std::string(32, 'r') + "\""))
       << report.out;
   // A host path is never broken, even where it holds blanks.
   for (const std::string& line : ReportLines(report.out)) {
@@ -97,14 +101,12 @@ TEST(InspectCheck, StatusSaysWhetherARunWouldChangeFolderFd) {
       {"FOLDER.FD as a run writes it", nullptr, 0},
       {"no FOLDER.FD yet", [](const std::string& root) { fs::remove(root + "/" + kFolderPath); },
        3},
-      {"a board renamed",
-       board_file({renamed, LocalBoard(), NetTwoBoard(), RetiredBoard()}), 3},
+      {"a board renamed", board_file({renamed, LocalBoard(), NetTwoBoard(), RetiredBoard()}), 3},
       {"two boards swapped",
        board_file({NetTwoBoard(), LocalBoard(), NetOneBoard(), RetiredBoard()}), 3},
       {"bytes after the last record",
        [](const std::string& root) {
-         WriteFileBytes(root + "/" + kFolderPath,
-                        ReadFileBytes(root + "/" + kFolderPath) + "x");
+         WriteFileBytes(root + "/" + kFolderPath, ReadFileBytes(root + "/" + kFolderPath) + "x");
        },
        3},
       {"other bytes after a text's zero",
@@ -114,8 +116,7 @@ TEST(InspectCheck, StatusSaysWhetherARunWouldChangeFolderFd) {
          WriteFileBytes(root + "/" + kFolderPath, image);
        },
        3},
-      {"SETUP.FD missing", [](const std::string& root) { fs::remove(root + "/" + kSetupPath); },
-       1},
+      {"SETUP.FD missing", [](const std::string& root) { fs::remove(root + "/" + kSetupPath); }, 1},
   };
   for (const Case& c : cases) {
     ScopedTempDir dir;
@@ -147,8 +148,7 @@ TEST(InspectReport, ChangesEndWithTheirCounts) {
   renamed.name = "Renamed";
   FixtureBoard added = NetOneBoard();
   added.message_path = "C:\\MSG\\ADDED";
-  WriteTree(dir.path,
-            {{kBoardsPath, Boards({added, renamed, LocalBoard(), RetiredBoard()})}});
+  WriteTree(dir.path, {{kBoardsPath, Boards({added, renamed, LocalBoard(), RetiredBoard()})}});
   QorvinRun report = RunInspect(dir.path, {"BBS"});
   ASSERT_EQ(report.exit_code, 0) << report.err;
   EXPECT_TRUE(EndsWith(report.out,
@@ -176,10 +176,12 @@ TEST(InspectReport, WhatDoesNotMatterDoesNotLookLikeAFailure) {
   QorvinRun report = RunInspect(dir.path, {"BBS"});
   ASSERT_EQ(report.exit_code, 0) << report.err;
   // The alternate board directory is not asked for.
-  EXPECT_TRUE(HasText(Flattened(report.out), " " + HostPath(dir.path + "/BBS/ALT") + " (not used) "))
+  EXPECT_TRUE(HasText(Flattened(report.out),
+                      " " + HostPath(dir.path + "/BBS/ALT") + " (not used) "))
       << report.out;
   // The missing message directory, said once, as what it is.
-  EXPECT_TRUE(HasText(Flattened(report.out), "not there yet: " + HostPath(dir.path + "/NOWHERE") + " is missing"))
+  EXPECT_TRUE(HasText(Flattened(report.out),
+                      "not there yet: " + HostPath(dir.path + "/NOWHERE") + " is missing"))
       << report.out;
   EXPECT_FALSE(HasText(report.out, "not found")) << report.out;
 
@@ -193,7 +195,8 @@ TEST(InspectReport, WhatDoesNotMatterDoesNotLookLikeAFailure) {
   files.erase(kBoardsPath);
   WriteTree(alt.path, files);
   report = RunInspect(alt.path, {"BBS"});
-  EXPECT_TRUE(HasText(Flattened(report.out), HostPath(alt.path + "/BBS/ALT/MBOARDS.DAT") + " (found)"))
+  EXPECT_TRUE(HasText(Flattened(report.out),
+                      HostPath(alt.path + "/BBS/ALT/MBOARDS.DAT") + " (found)"))
       << report.out;
 }
 
@@ -219,22 +222,34 @@ TEST(InspectReport, ShowsEachDosPathInTheCharacterSetOfItsOrigin) {
     return fs::path(std::u8string(text.begin(), text.end()));
   };
   fs::rename("P5/DOS", fs::path("P5") / u8(host_name));
-  fs::rename("BBS", u8("B\xC3\xA4" "bs"));  // "Bäbs"
-  const std::string boards_host =
-      HostPath(dir.path + "/P5/") + host_name + HostPath("/MBOARDS.DAT");
+  fs::rename("BBS", u8("B\xC3\xA4"
+                       "bs"));  // "Bäbs"
+  const std::string boards_host = HostPath(dir.path + "/P5/") + host_name +
+                                  HostPath("/MBOARDS.DAT");
 
-  QorvinRun report = RunInspect(dir.path, {"--utf8", "B\xC3\xA4" "bs"});
+  QorvinRun report = RunInspect(dir.path, {"--utf8",
+                                           "B\xC3\xA4"
+                                           "bs"});
   ASSERT_EQ(report.exit_code, 0) << report.err;
   std::string flat = Flattened(report.out);
-  EXPECT_TRUE(HasText(flat, "StatusDir \"B\xC3\xA4" "bs\"")) << report.out;
-  EXPECT_TRUE(HasText(flat, "MBOARDS.DAT in MessageDataDir \"C:\\P5\\\xE2\x94\x9C\xE2\x8C\x90\\\" "
-                      "(the one qorvin reads) " + boards_host + " (found)"))
+  EXPECT_TRUE(HasText(flat,
+                      "StatusDir \"B\xC3\xA4"
+                      "bs\""))
+      << report.out;
+  EXPECT_TRUE(HasText(flat,
+                      "MBOARDS.DAT in MessageDataDir \"C:\\P5\\\xE2\x94\x9C\xE2\x8C\x90\\\" "
+                      "(the one qorvin reads) " +
+                          boards_host + " (found)"))
       << report.out;
 
-  QorvinRun json = RunInspect(dir.path, {"--json", "B\xC3\xA4" "bs"});
+  QorvinRun json = RunInspect(dir.path, {"--json",
+                                         "B\xC3\xA4"
+                                         "bs"});
   ASSERT_EQ(json.exit_code, 0) << json.err;
   JsonValue doc = ReadJson(json.out);
-  EXPECT_EQ(doc["status_dir"].text, "B\xC3\xA4" "bs");
+  EXPECT_EQ(doc["status_dir"].text,
+            "B\xC3\xA4"
+            "bs");
   EXPECT_EQ(doc["settings"]["config_charset"].text, "cp437");
   bool seen = false;
   for (const JsonValue& path : doc["paths"].items) {
@@ -261,8 +276,8 @@ TEST(InspectOptions, AnUnknownOptionGetsTwoLinesAndStatusTwo) {
     QorvinRun run = RunInspect(".", args);
     EXPECT_EQ(run.exit_code, 2) << name;
     EXPECT_EQ(run.out, "") << name;
-    EXPECT_EQ(run.err, "qorvin-inspect: unknown option '" + name +
-                           "'\nTry 'qorvin-inspect --help'.\n");
+    EXPECT_EQ(run.err,
+              "qorvin-inspect: unknown option '" + name + "'\nTry 'qorvin-inspect --help'.\n");
   }
   ScopedTempDir dir;
   WriteTree(dir.path, StandardTree(dir.path));

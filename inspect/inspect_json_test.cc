@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "inspect/board_terms.h"
 #include "files/files_state.h"
 #include "host/host_state.h"
+#include "inspect/board_terms.h"
 #include "inspect/escape.h"
 #include "inspect/tree_facts.h"
 #include "inspect/tree_report.h"
@@ -103,8 +103,7 @@ TEST(InspectJson, HoldsTheSameFactsAsTheInspectionAndTheRun) {
     ExpectFolderMatches(jb["folder"], written[position - 1], what);
   }
   EXPECT_EQ(j["boards"][0]["title"].text, "Fido Net Chat");
-  EXPECT_EQ(j["boards"][0]["folder"]["origin_text"].text,
-            "The Lighthouse * Harbour Net, 2:280/1");
+  EXPECT_EQ(j["boards"][0]["folder"]["origin_text"].text, "The Lighthouse * Harbour Net, 2:280/1");
   // C:\BBS\MSG\NETCHAT\ of the sample tree: its MSG directory is not there.
   EXPECT_EQ(j["boards"][0]["folder"]["message_path_host"].text, HostPath(dir.path + "/BBS/MSG"));
   EXPECT_EQ(j["boards"][0]["folder"]["message_path_status"].Int(), 3);
@@ -161,7 +160,6 @@ TEST(InspectJson, CheckWithJsonIsRefused) {
             "qorvin-inspect: --check answers by its exit status alone: it takes no --json\n"
             "Try 'qorvin-inspect --help'.\n");
 }
-
 
 // ---- A board list that changes while it is read --------------------------
 
@@ -309,14 +307,15 @@ TEST(InspectJson, SaysWhichFileItWaitedForUntilItSettled) {
     Output out = OutputToText(as_json ? &json : &text);
     TextTreeReport text_report(out, OutputCharset::Utf8);
     JsonTreeReport json_report(out);
-    TreeFacts facts =
-        InspectTree("BBS", as_json ? static_cast<TreeReport*>(&json_report) : &text_report);
+    TreeFacts facts = InspectTree("BBS",
+                                  as_json ? static_cast<TreeReport*>(&json_report) : &text_report);
     ASSERT_FALSE(facts.failure) << facts.failure->messages;
     ASSERT_EQ(facts.settle_waits.size(), 1u);
     EXPECT_EQ(facts.settle_waits[0].name, "STATUS.DAT");
     EXPECT_EQ(virtual_steady, 2'000'000'000);
   }
-  EXPECT_TRUE(HasText(text, "\nWaited 2.0 s for STATUS.DAT to settle (changed 0 times meanwhile).\n"))
+  EXPECT_TRUE(HasText(text,
+                      "\nWaited 2.0 s for STATUS.DAT to settle (changed 0 times meanwhile).\n"))
       << text;
   JsonValue j = ReadJson(json);
   ASSERT_EQ(j["settle_waits"].items.size(), 1u);

@@ -15,9 +15,8 @@ TEST(InspectReport, AStatusDirOfTheHostIsShownAsGivenBesideStatusDat) {
   const std::string status_dir = dir.path + "/BBS";
   QorvinRun report = RunInspect(dir.path, {status_dir});
   ASSERT_EQ(report.exit_code, 0) << report.out << report.err;
-  EXPECT_TRUE(HasText(Flattened(report.out)
-                , " STATUS.DAT in StatusDir \"" + status_dir + "\" " + status_dir +
-                      "/STATUS.DAT (found) "))
+  EXPECT_TRUE(HasText(Flattened(report.out), " STATUS.DAT in StatusDir \"" + status_dir + "\" " +
+                                                 status_dir + "/STATUS.DAT (found) "))
       << report.out;
   EXPECT_FALSE(HasText(report.out, status_dir + "\\")) << report.out;
 }
@@ -48,7 +47,8 @@ TEST(InspectReport, AnUnmappedDriveEndsWithTheLinesThatMapDrives) {
                        "  Unable to access STATUS.DAT!\n"
                        "host path: none (the DOS path names a drive without a DRIVE_ line)\n"
                        "reason:    drive not mapped (no QORVIN.CFG in " +
-                           elsewhere.path + ")\n\n"
+                           elsewhere.path +
+                           ")\n\n"
                            "Run qorvin in the directory that holds QORVIN.CFG and its "
                            "DRIVE_ lines.\n"))
       << report.out;

@@ -77,10 +77,12 @@ TEST(InspectReport, FlagsAndCountsTheOriginLinesSetupFdLacks) {
   QorvinRun text = RunInspect(dir.path, {"BBS"});
   ASSERT_EQ(text.exit_code, 0) << text.err;
   std::string flat = Flattened(text.out);
-  EXPECT_TRUE(HasText(flat, "origin 0 \"Alpha Origin\" (origin not in SETUP.FD; the board's: "
+  EXPECT_TRUE(HasText(flat,
+                      "origin 0 \"Alpha Origin\" (origin not in SETUP.FD; the board's: "
                       "\"Delta Origin\")"))
       << text.out;
-  EXPECT_TRUE(HasText(flat, "origin 0 \"Alpha Origin\" (origin not in SETUP.FD; the board's: "
+  EXPECT_TRUE(HasText(flat,
+                      "origin 0 \"Alpha Origin\" (origin not in SETUP.FD; the board's: "
                       "\"Alpha Origi\")"))
       << text.out;
   EXPECT_TRUE(HasText(flat, "origin 0 \"Alpha Origin\" (the board's: \"ALPHA origin\")"))
@@ -89,15 +91,13 @@ TEST(InspectReport, FlagsAndCountsTheOriginLinesSetupFdLacks) {
       << text.out;
   // The mark stands on one line, to be found: twice, and once in the count.
   EXPECT_EQ(Count(text.out, "origin not in SETUP.FD"), 3u) << text.out;
-  EXPECT_TRUE(HasText(text.out, "\n  origin not in SETUP.FD: 2 folders\n"))
-      << text.out;
+  EXPECT_TRUE(HasText(text.out, "\n  origin not in SETUP.FD: 2 folders\n")) << text.out;
   // Of origins the report now knows; only an address index keeps the doubt.
   EXPECT_EQ(Count(flat, "0 is also \"no match\""), 0u) << text.out;
 
   WriteTree(dir.path, {{kBoardsPath, Boards({boards[0]})}});
   text = RunInspect(dir.path, {"BBS"});
-  EXPECT_TRUE(HasText(text.out, "\n  origin not in SETUP.FD: 0 folders\n"))
-      << text.out;
+  EXPECT_TRUE(HasText(text.out, "\n  origin not in SETUP.FD: 0 folders\n")) << text.out;
 }
 
 // The step as the sysop knows it, qorvin's own lines, and a last line that
@@ -107,8 +107,8 @@ TEST(InspectReport, AFailureIsNamedByWhatTheRunWasDoingAndEndsWithWhereToLook) {
   struct Case {
     const char* what;
     Mutation mutate;
-    const char* step;       // JSON's
-    const char* doing;      // the text's
+    const char* step;   // JSON's
+    const char* doing;  // the text's
     const char* last_line;
   };
   const Case cases[] = {
@@ -166,14 +166,13 @@ TEST(InspectReport, SaysWhereEachSettingComesFromAndWhyALineIsIgnored) {
   QorvinRun text = RunInspect(dir.path, {"BBS"});
   ASSERT_EQ(text.exit_code, 0) << text.out;
   std::string flat = Flattened(text.out);
-  for (const char* part : {
-           "FOLDER_PATH \"C:\\FD\" (the default: no FOLDER_PATH line)",
-           "INCLUDE_LOCAL on (line 3: the keyword alone decides, what follows it is ignored)",
-           "INCLUDE_PASSWORD off (the default: no INCLUDE_PASSWORD line)",
-           "DRIVE_C " , "(line 1)", "DRIVE_D /two (line 7)",
-           "line 2 FOLDERPATH is not a keyword; FOLDER_PATH? (qorvin warns)",
-           "line 4 INCLUDE_PASSWORD after a tab, which is no blank here (qorvin warns)",
-           "line 5 DRIVE_D replaced by line 7", "line 6 not a keyword"})
+  for (const char* part :
+       {"FOLDER_PATH \"C:\\FD\" (the default: no FOLDER_PATH line)",
+        "INCLUDE_LOCAL on (line 3: the keyword alone decides, what follows it is ignored)",
+        "INCLUDE_PASSWORD off (the default: no INCLUDE_PASSWORD line)", "DRIVE_C ", "(line 1)",
+        "DRIVE_D /two (line 7)", "line 2 FOLDERPATH is not a keyword; FOLDER_PATH? (qorvin warns)",
+        "line 4 INCLUDE_PASSWORD after a tab, which is no blank here (qorvin warns)",
+        "line 5 DRIVE_D replaced by line 7", "line 6 not a keyword"})
     EXPECT_TRUE(HasText(flat, part)) << part;
   EXPECT_FALSE(HasText(flat, "line 8")) << "a comment is no ignored line";
 
@@ -208,7 +207,10 @@ TEST(InspectReport, SaysWhereEachSettingComesFromAndWhyALineIsIgnored) {
 TEST(InspectReport, AUtf16ConfigIsUnreadableAsForQorvin) {
   ScopedTempDir dir;
   TreeFiles files = StandardTree(dir.path);
-  files[kConfigPath] = std::string("\xFF\xFE" "F\0D\0\r\0\n\0", 10);
+  files[kConfigPath] = std::string(
+      "\xFF\xFE"
+      "F\0D\0\r\0\n\0",
+      10);
   WriteTree(dir.path, files);
   QorvinRun text = RunInspect(dir.path, {"BBS"});
   EXPECT_EQ(text.exit_code, 1);
@@ -233,8 +235,8 @@ TEST(InspectReport, ShowsEachDirectoryTextAsWrittenBesideTheHostPath) {
       {"an empty alternate, not used", "", 0, true,
        " MBOARDS.DAT in AltBoardListDir \"\" (empty; not used) MBOARDS.DAT in MessageDataDir"},
       {"an empty alternate, taken: the current directory", "", 1, false,
-       " MBOARDS.DAT in AltBoardListDir \"\" (empty) " +
-           HostPath(dir.path + "/MBOARDS.DAT") + " (found) "},
+       " MBOARDS.DAT in AltBoardListDir \"\" (empty) " + HostPath(dir.path + "/MBOARDS.DAT") +
+           " (found) "},
       {"an alternate, not used", "C:\\BBS\\ALT\\", 0, true,
        " MBOARDS.DAT in AltBoardListDir \"C:\\BBS\\ALT\\\" " + HostPath(dir.path + "/BBS/ALT") +
            " (not used) "},
@@ -256,10 +258,9 @@ TEST(InspectReport, ShowsEachDirectoryTextAsWrittenBesideTheHostPath) {
     ASSERT_EQ(report.exit_code, 0) << c.what << ": " << report.out << report.err;
     std::string flat = Flattened(report.out);
     EXPECT_TRUE(HasText(flat, " STATUS.DAT in StatusDir \"BBS\" " +
-                        HostPath(dir.path + "/BBS/STATUS.DAT") + " (found) "))
+                                  HostPath(dir.path + "/BBS/STATUS.DAT") + " (found) "))
         << c.what << ": " << report.out;
-    EXPECT_FALSE(HasText(report.out, "\"BBS\\STATUS.DAT\""))
-        << c.what << ": " << report.out;
+    EXPECT_FALSE(HasText(report.out, "\"BBS\\STATUS.DAT\"")) << c.what << ": " << report.out;
     EXPECT_TRUE(HasText(flat, c.shown)) << c.what << ": " << report.out;
     if (c.boards_in_list_dir) {
       // No path in the current directory where none is looked at.
@@ -281,8 +282,8 @@ TEST(InspectReport, EndsWithTheCountAndWhatComesNext) {
   };
   const std::string no_change = "  0 added, 0 removed, 0 changed, 0 moved, 2 unchanged\n\n";
   const Case cases[] = {
-      {"no FOLDER.FD yet",
-       [](const std::string& root) { fs::remove(root + "/" + kFolderPath); }, "BBS",
+      {"no FOLDER.FD yet", [](const std::string& root) { fs::remove(root + "/" + kFolderPath); },
+       "BBS",
        "No FOLDER.FD yet: all 2 folders are new.\n"
        "  2 added, 0 removed, 0 changed, 0 moved, 0 unchanged\n\n"
        "Run `qorvin BBS` to write these changes.\n"},
@@ -333,14 +334,14 @@ TEST(InspectReport, NamesAListThatWouldRemoveMostFoldersBeforeTheChanges) {
   };
   struct Case {
     const char* name;
-    int boards_left;  // of the four in use
-    const char* line;  // empty: none
+    int boards_left;     // of the four in use
+    const char* line;    // empty: none
     const char* reason;  // mass_removal.reason; empty: null
     std::int64_t removed;
   };
   const Case cases[] = {
-      {"empty list", 0, "MBOARDS.DAT is empty: all 4 folders would be removed.",
-       "board_list_empty", 4},
+      {"empty list", 0, "MBOARDS.DAT is empty: all 4 folders would be removed.", "board_list_empty",
+       4},
       {"three of four gone", 1, "More than half of the folders would be removed: 3 of 4.",
        "more_than_half", 3},
       {"half gone", 2, "", "", 2},

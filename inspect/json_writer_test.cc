@@ -19,7 +19,9 @@ TEST(JsonQuote, EscapesWhatJsonRequires) {
       // What a terminal would act on when jq -r passes it on: the C1
       // controls and the overrides and isolates that reorder a line;
       // their neighbours are plain text.
-      {"a\u0085b\u009B" "2J\u0080", "\"a\\u0085b\\u009b2J\\u0080\""},
+      {"a\u0085b\u009B"
+       "2J\u0080",
+       "\"a\\u0085b\\u009b2J\\u0080\""},
       {"\u202Eexe.txt\u202A\u2066\u2069", "\"\\u202eexe.txt\\u202a\\u2066\\u2069\""},
       {"\u00A0\u2029\u202F\u2065\u206A\u00C2", "\"\u00A0\u2029\u202F\u2065\u206A\u00C2\""},
   };
@@ -71,10 +73,9 @@ TEST(JsonWriter, NestsObjectsAndArraysThatReadBack) {
 
 TEST(ReadJson, RefusesWhatIsNotJson) {
   const char* bad[] = {
-      "",          "{",           "{\"a\":1,}",  "[1,]",        "{a:1}",
-      "'x'",       "\"a\x01\"",   "\"\\x41\"",   "\"\\ud800\"", "01",
-      "1.",        "-",           "tru",         "{} {}",       "\"\xFF\"",
-      "[1 2]",     "{\"a\" 1}",   "NaN",
+      "",          "{",         "{\"a\":1,}",  "[1,]",  "{a:1}",     "'x'",
+      "\"a\x01\"", "\"\\x41\"", "\"\\ud800\"", "01",    "1.",        "-",
+      "tru",       "{} {}",     "\"\xFF\"",    "[1 2]", "{\"a\" 1}", "NaN",
   };
   for (const char* text : bad) EXPECT_THROW(ReadJson(text), std::runtime_error) << text;
   EXPECT_EQ(ReadJson(" [1, 2.5e1, \"\\u00e9\\ud83d\\ude00\"] ")[2].text, "\u00E9\U0001F600");

@@ -64,8 +64,8 @@ int ReportTree(const InspectOptions& o, OutputCharset charset, Output& out) {
   TreeFacts facts = InspectTree(o.dir, &report);
   OutputFinish(out);
   if (!report.reread_error.empty()) {
-    HostWriteText(stderr, "qorvin-inspect: FOLDER.FD: " +
-                              VisibleHost(report.reread_error, charset) + "\n");
+    HostWriteText(stderr,
+                  "qorvin-inspect: FOLDER.FD: " + VisibleHost(report.reread_error, charset) + "\n");
     return kExitFailure;
   }
   return facts.failure ? kExitFailure : kExitSuccess;
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + 1, argv + argc);
   ParsedOptions parsed = ParseOptions(arguments);
   const InspectOptions& o = parsed.options;
-  OutputCharset charset = o.charset                    ? *o.charset
+  OutputCharset charset = o.charset                      ? *o.charset
                           : HostTextTakesUnicode(stdout) ? OutputCharset::Utf8
                                                          : OutputCharset::Ascii;
   if (!parsed.error.empty()) {

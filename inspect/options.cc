@@ -56,16 +56,30 @@ std::string InspectUsage() {
 
 namespace {
 
-enum OptionCode { kFile = 'f', kType = 't', kJson = 'j', kAscii = 'a', kUtf8 = 'u',
-                  kCheck = 'c', kSystemd = 's', kSettle = 'S', kHelp = 'h', kVersion = 'V' };
+enum OptionCode {
+  kFile = 'f',
+  kType = 't',
+  kJson = 'j',
+  kAscii = 'a',
+  kUtf8 = 'u',
+  kCheck = 'c',
+  kSystemd = 's',
+  kSettle = 'S',
+  kHelp = 'h',
+  kVersion = 'V'
+};
 
 const option kLongOptions[] = {
-    {"file", required_argument, nullptr, kFile},  {"type", required_argument, nullptr, kType},
-    {"json", no_argument, nullptr, kJson},        {"ascii", no_argument, nullptr, kAscii},
-    {"utf8", no_argument, nullptr, kUtf8},        {"check", no_argument, nullptr, kCheck},
+    {"file", required_argument, nullptr, kFile},
+    {"type", required_argument, nullptr, kType},
+    {"json", no_argument, nullptr, kJson},
+    {"ascii", no_argument, nullptr, kAscii},
+    {"utf8", no_argument, nullptr, kUtf8},
+    {"check", no_argument, nullptr, kCheck},
     {"systemd", required_argument, nullptr, kSystemd},
     {"settle", required_argument, nullptr, kSettle},
-    {"help", no_argument, nullptr, kHelp},        {"version", no_argument, nullptr, kVersion},
+    {"help", no_argument, nullptr, kHelp},
+    {"version", no_argument, nullptr, kVersion},
     {nullptr, 0, nullptr, 0},
 };
 
@@ -185,8 +199,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& arguments) {
   if (type_given) return fail("--type goes with --file");
   if (operands.size() != 1) return fail("give exactly one DIR, the directory of STATUS.DAT");
   if (systemd && (check || o.json)) return fail("--systemd goes alone with DIR");
-  if (check && o.json)
-    return fail("--check answers by its exit status alone: it takes no --json");
+  if (check && o.json) return fail("--check answers by its exit status alone: it takes no --json");
   o.mode = systemd ? InspectMode::Systemd : check ? InspectMode::Check : InspectMode::Tree;
   o.dir = operands[0];
   return parsed;

@@ -15,9 +15,9 @@ enum class InspectMode : unsigned char { Tree, File, Help, Version, Check, Syste
 
 struct InspectOptions {
   InspectMode mode = InspectMode::Tree;
-  std::string dir;   // Tree, Check: the argument qorvin would be given
-  std::string file;  // File: the host path of the file to dump
-  std::optional<DumpType> type;  // File: from --type, else from the name
+  std::string dir;                               // Tree, Check: the argument qorvin would be given
+  std::string file;                              // File: the host path of the file to dump
+  std::optional<DumpType> type;                  // File: from --type, else from the name
   SystemdUnitKind unit = SystemdUnitKind::Path;  // Systemd: which unit
   bool json = false;
   int settle_seconds = kDefaultSettleSeconds;  // --settle, as qorvin's

@@ -14,13 +14,10 @@ std::string Summary(const std::vector<std::string>& arguments) {
   const InspectOptions& o = p.options;
   const char* modes[] = {"tree", "file", "help", "version", "check", "systemd"};
   std::string s = modes[static_cast<int>(o.mode)];
-  if (o.mode == InspectMode::Systemd)
-    s += o.unit == SystemdUnitKind::Path ? " path" : " service";
-  if (o.mode == InspectMode::Tree || o.mode == InspectMode::Check ||
-      o.mode == InspectMode::Systemd)
+  if (o.mode == InspectMode::Systemd) s += o.unit == SystemdUnitKind::Path ? " path" : " service";
+  if (o.mode == InspectMode::Tree || o.mode == InspectMode::Check || o.mode == InspectMode::Systemd)
     s += " " + o.dir;
-  if (o.mode == InspectMode::File)
-    s += " " + o.file + " " + std::string(DumpTypeWord(*o.type));
+  if (o.mode == InspectMode::File) s += " " + o.file + " " + std::string(DumpTypeWord(*o.type));
   if (o.json) s += " json";
   if (o.charset == OutputCharset::Ascii) s += " ascii";
   if (o.charset == OutputCharset::Utf8) s += " utf8";

@@ -8,8 +8,8 @@
 #include <string_view>
 
 struct Output {
-  std::FILE* file = nullptr;   // written through, checked on every write
-  std::string* text = nullptr; // appended to; with neither, discarded
+  std::FILE* file = nullptr;    // written through, checked on every write
+  std::string* text = nullptr;  // appended to; with neither, discarded
   // For a file: whole pieces gathered up to 64 KiB before they are
   // written, as a report is made of many short lines.
   std::string pending;

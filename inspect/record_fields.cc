@@ -27,8 +27,7 @@ std::string TextValue(std::string_view text, const std::uint8_t* bytes, const Te
   return QuotedCp437(text, charset) + LengthNote(bytes[f.offset], f.maximum);
 }
 
-void TextJson(JsonWriter& w, std::string_view text, const std::uint8_t* bytes,
-              const TextField& f) {
+void TextJson(JsonWriter& w, std::string_view text, const std::uint8_t* bytes, const TextField& f) {
   Cp437Field(w, f.key, text);
   JsonField(w, std::string(f.key) + "_length", bytes[f.offset]);
 }
@@ -109,16 +108,13 @@ std::string BoardFieldText(BoardField field, const BoardRecord& board, OutputCha
     case BoardField::BaseType:
       return std::to_string(BaseType(board)) + " " + std::string(BaseTypeName(BaseType(board)));
     case BoardField::Number: return std::to_string(BoardNumber(board));
-    case BoardField::MessagePath:
-      return TextValue(MessagePath(board), board.bytes, kPath, charset);
-    case BoardField::OriginLine:
-      return TextValue(OriginLine(board), board.bytes, kOrigin, charset);
+    case BoardField::MessagePath: return TextValue(MessagePath(board), board.bytes, kPath, charset);
+    case BoardField::OriginLine: return TextValue(OriginLine(board), board.bytes, kOrigin, charset);
     case BoardField::Password: {
       Str<16> password = BoardPassword(board);
       if (password.empty()) return "none";
       return std::to_string(password.size()) + " characters used, checksum " +
-             HexText(PasswordCrc(password)) +
-             LengthNote(board.bytes[kBoardPasswordOffset], 16);
+             HexText(PasswordCrc(password)) + LengthNote(board.bytes[kBoardPasswordOffset], 16);
     }
     case BoardField::HasAddress:
       return std::to_string(board.bytes[kHasAddressOffset]) +
@@ -176,7 +172,8 @@ std::string_view SetupTableKey(SetupTable table) {
 
 std::string_view SetupTableTitle(SetupTable table) {
   switch (table) {
-    case SetupTable::Origins: return "Origin lines (a folder's origin index is the line number - 1)";
+    case SetupTable::Origins:
+      return "Origin lines (a folder's origin index is the line number - 1)";
     case SetupTable::UserSlots: return "User slots (bit n of a folder's user bits)";
     case SetupTable::Addresses: return "Addresses (a folder's address index)";
   }
@@ -210,7 +207,8 @@ SetupEntry SetupEntryOf(SetupTable table, int number, const ConverterSettings& s
     case SetupTable::Addresses:
       e.text = settings.Addresses[number];
       if (record)
-        for (int i = 0; i < 4; ++i) e.words[i] = GetU16(record->bytes + AddressOffset(number), 2 * i);
+        for (int i = 0; i < 4; ++i)
+          e.words[i] = GetU16(record->bytes + AddressOffset(number), 2 * i);
       break;
   }
   return e;

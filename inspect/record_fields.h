@@ -16,8 +16,9 @@
 
 // ---- STATUS.DAT: the three fields qorvin reads.
 enum class StatusField : std::uint8_t { AltBoardListDir, BoardListDir, UseAltBoardListDir };
-inline constexpr StatusField kStatusFields[] = {
-    StatusField::AltBoardListDir, StatusField::BoardListDir, StatusField::UseAltBoardListDir};
+inline constexpr StatusField kStatusFields[] = {StatusField::AltBoardListDir,
+                                                StatusField::BoardListDir,
+                                                StatusField::UseAltBoardListDir};
 
 std::string_view StatusFieldLabel(StatusField field);  // the record's name: "BoardListDir"
 // The value as the text dump shows it: a text quoted, with its length byte.
@@ -29,13 +30,21 @@ void StatusFieldJson(JsonWriter& w, StatusField field, const SystemStatusRecord&
 
 // ---- MBOARDS.DAT: a board as the dump shows it.
 enum class BoardField : std::uint8_t {
-  Name, Title, Kind, BaseType, Number, MessagePath, OriginLine, Password, HasAddress, Address,
+  Name,
+  Title,
+  Kind,
+  BaseType,
+  Number,
+  MessagePath,
+  OriginLine,
+  Password,
+  HasAddress,
+  Address,
 };
 inline constexpr BoardField kBoardFields[] = {
-    BoardField::Name,        BoardField::Title,      BoardField::Kind,
-    BoardField::BaseType,    BoardField::Number,     BoardField::MessagePath,
-    BoardField::OriginLine,  BoardField::Password,   BoardField::HasAddress,
-    BoardField::Address,
+    BoardField::Name,       BoardField::Title,       BoardField::Kind,       BoardField::BaseType,
+    BoardField::Number,     BoardField::MessagePath, BoardField::OriginLine, BoardField::Password,
+    BoardField::HasAddress, BoardField::Address,
 };
 
 std::string_view BoardFieldLabel(BoardField field);  // "BoardName", "title", ...
@@ -50,11 +59,11 @@ inline constexpr SetupTable kSetupTables[] = {SetupTable::Origins, SetupTable::U
                                               SetupTable::Addresses};
 
 struct SetupEntry {
-  int number;                 // origin line 1 to 20, user slot 1 to 10, address 0 to 10
-  std::string_view text;      // the origin line or address as the run takes it
-  bool present;               // an origin line or slot in use; an address always
-  std::uint8_t first_byte;    // of the entry in the record (origins, slots)
-  std::uint16_t words[4];     // an address's zone, net, node and point
+  int number;               // origin line 1 to 20, user slot 1 to 10, address 0 to 10
+  std::string_view text;    // the origin line or address as the run takes it
+  bool present;             // an origin line or slot in use; an address always
+  std::uint8_t first_byte;  // of the entry in the record (origins, slots)
+  std::uint16_t words[4];   // an address's zone, net, node and point
 };
 
 std::string_view SetupTableKey(SetupTable table);    // "origins", "user_slots", "addresses"

@@ -56,7 +56,8 @@ TEST(RefusedLink, InspectShowsNoneOfItsBytesAndStopsWhereQorvinStops) {
     EXPECT_FALSE(HasText(text.out, "Secret")) << text.out;
     EXPECT_FALSE(HasText(json.out, "Secret")) << json.out;
     // The paths section names the link and why, wherever its line wraps.
-    EXPECT_TRUE(HasText(Flattened(text.out), "(access denied: symbolic link owned by another user)"))
+    EXPECT_TRUE(HasText(Flattened(text.out),
+                        "(access denied: symbolic link owned by another user)"))
         << text.out;
     JsonValue j = ReadJson(json.out);
     EXPECT_EQ(j["failure"]["step"].text, "ConvertBoards");

@@ -122,8 +122,7 @@ struct DosboxTree {
   ScopedTempDir dir;
   DosboxTree() {
     WriteTree(dir.path, StandardTree(dir.path));
-    for (const char* sub : {"BBS", "BBS/DFILES", "FD"})
-      chmod((dir.path + "/" + sub).c_str(), 0700);
+    for (const char* sub : {"BBS", "BBS/DFILES", "FD"}) chmod((dir.path + "/" + sub).c_str(), 0700);
   }
 };
 
@@ -177,10 +176,10 @@ TEST(SystemdUnits, WatchTheDosNameBesideALowerCaseName) {
   ASSERT_EQ(path.exit_code, 0) << path.err;
   const std::string root = dir.path + "/";
   EXPECT_EQ(SettingValues(path.out, "PathChanged"),
-            (std::vector<std::string>{root + "bbs/dfiles/mboards.dat", root + "bbs/dfiles/MBOARDS.DAT",
-                                      root + "bbs/status.dat", root + "bbs/STATUS.DAT",
-                                      root + "fd/setup.fd", root + "fd/SETUP.FD",
-                                      root + kConfigPath}));
+            (std::vector<std::string>{root + "bbs/dfiles/mboards.dat",
+                                      root + "bbs/dfiles/MBOARDS.DAT", root + "bbs/status.dat",
+                                      root + "bbs/STATUS.DAT", root + "fd/setup.fd",
+                                      root + "fd/SETUP.FD", root + kConfigPath}));
   QorvinRun service = RunInspect(dir.path, {"--systemd=service", "C:\\BBS"});
   ASSERT_EQ(service.exit_code, 0) << service.err;
   ExpectVerified(dir.path, path.out, service.out);
@@ -226,7 +225,10 @@ TEST(SystemdUnits, WarnOfADirectoryAnyoneMayWriteAndOfRoot) {
       {"root's service", SystemdUnitKind::Service, {}, "root", {"would run as root"}},
       {"owner unknown", SystemdUnitKind::Service, {}, "", {"would run as root"}},
       {"the path unit names no user", SystemdUnitKind::Path, {}, "root", {}},
-      {"both", SystemdUnitKind::Service, {"/srv/bbs"}, "root",
+      {"both",
+       SystemdUnitKind::Service,
+       {"/srv/bbs"},
+       "root",
        {"/srv/bbs is writable", "would run as root"}},
   };
   for (const Case& c : cases) {
@@ -244,8 +246,8 @@ TEST(SystemdUnits, WarnOfADirectoryAnyoneMayWriteAndOfRoot) {
   QorvinRun run = RunInspect(dir.path, {"--systemd=path", "BBS"});
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_TRUE(HasText(run.out, "PathChanged=" + dir.path + "/" + kStatusPath)) << run.out;
-  EXPECT_TRUE(HasText(run.err, "qorvin-inspect: warning: " + dir.path +
-                                   "/BBS is writable by every user"))
+  EXPECT_TRUE(HasText(run.err,
+                      "qorvin-inspect: warning: " + dir.path + "/BBS is writable by every user"))
       << run.err;
 }
 
@@ -267,11 +269,13 @@ TEST(SystemdUnits, TheServicesUserIsTheTreesOwner) {
     DosboxTree tree;
     // The rest of the tree the owner's, within its reach.
     chmod(tree.dir.path.c_str(), 0755);
-    for (const char* sub : {"BBS", "BBS/DFILES", "FD"}) chmod((tree.dir.path + "/" + sub).c_str(), 0755);
+    for (const char* sub : {"BBS", "BBS/DFILES", "FD"})
+      chmod((tree.dir.path + "/" + sub).c_str(), 0755);
     for (const char* path : {"BBS/DFILES", "BBS/DFILES/MBOARDS.DAT", "FD", "FD/SETUP.FD"})
       ASSERT_EQ(chown((tree.dir.path + "/" + path).c_str(), NobodyUid(), NobodyGid()), 0);
     uid_t file = c.file_is_root ? 0 : NobodyUid(), dir = c.directory_is_root ? 0 : NobodyUid();
-    ASSERT_EQ(chown((tree.dir.path + "/" + kStatusPath).c_str(), file, file == 0 ? 0 : NobodyGid()), 0);
+    ASSERT_EQ(chown((tree.dir.path + "/" + kStatusPath).c_str(), file, file == 0 ? 0 : NobodyGid()),
+              0);
     ASSERT_EQ(chown((tree.dir.path + "/BBS").c_str(), dir, dir == 0 ? 0 : NobodyGid()), 0);
     QorvinRun service = RunInspect(tree.dir.path, {"--systemd=service", "C:\\BBS"});
     ASSERT_EQ(service.exit_code, 0) << c.name << ": " << service.err;
@@ -289,8 +293,7 @@ TEST(SystemdUnits, ExamplesAreWhatTheProgramPrints) {
     std::string unit, error;
     ASSERT_TRUE(WriteSystemdUnit(kind, in, &unit, &error)) << error;
     std::string example = ReadFileBytes(std::string(QORVIN_DOCS_DIR) + "/examples/" + name);
-    ASSERT_TRUE(EndsWith(example, unit)) << name << " is not what qorvin-inspect prints:\n"
-                                         << unit;
+    ASSERT_TRUE(EndsWith(example, unit)) << name << " is not what qorvin-inspect prints:\n" << unit;
     std::string header = example.substr(0, example.size() - unit.size());
     EXPECT_TRUE(HasText(header, "qorvin-inspect --systemd=")) << header;
   }
@@ -347,7 +350,8 @@ TEST(SystemdUnits, ServiceRoundsLogEachRoundInOneLine) {
   std::remove((tree.dir.path + "/" + kSetupPath).c_str());
   QorvinRun failing = rounds();
   EXPECT_EQ(failing.exit_code, 1);
-  EXPECT_EQ(failing.out, "Unable to access SETUP.FD!\nFOLDER.FD: not replaced (qorvin exit status 1)\n");
+  EXPECT_EQ(failing.out,
+            "Unable to access SETUP.FD!\nFOLDER.FD: not replaced (qorvin exit status 1)\n");
 }
 
 }  // namespace

@@ -109,8 +109,7 @@ std::string PathUnit(const SystemdUnitInputs& in) {
       "# each, the name as DOS writes it (upper case), which a save by delete\n"
       "# and rename makes anew; a name not there yet is watched through its\n"
       "# directory. Not the whole directory: the BBS writes its logs there.\n";
-  for (const std::string& path : in.watched)
-    text += "PathChanged=" + SystemdPathValue(path) + "\n";
+  for (const std::string& path : in.watched) text += "PathChanged=" + SystemdPathValue(path) + "\n";
   text += "# A burst of saves starts the service at most once a settle time (qorvin\n";
   text += "# waits until the files have settled); past this limit the unit would\n";
   text += "# stop watching, so it stands well above that: in this time ...\n";
@@ -154,7 +153,8 @@ std::string ServiceUnit(const SystemdUnitInputs& in) {
     text +=
         "# The owner of the BBS's files (of STATUS.DAT, or of its directory where the\n"
         "# file is root's): qorvin started as root would take its rights anyway.\n"
-        "User=" + in.user + "\n";
+        "User=" +
+        in.user + "\n";
   text += "# The directory that holds QORVIN.CFG: qorvin reads it from there.\n";
   text += "WorkingDirectory=" + SystemdPathValue(in.working_dir, true) + "\n";
   text.append("# At most ").append(std::to_string(kRounds));
@@ -257,8 +257,8 @@ bool WriteSystemdUnit(SystemdUnitKind kind, const SystemdUnitInputs& in, std::st
     *text = PathUnit(in);
   } else {
     if (!Check("the directory " + in.working_dir, in.working_dir, true, error) ||
-        !Check(in.qorvin, in.qorvin, true, error) ||
-        !Check(in.inspect, in.inspect, true, error) || !Check("DIR", in.argument, false, error) ||
+        !Check(in.qorvin, in.qorvin, true, error) || !Check(in.inspect, in.inspect, true, error) ||
+        !Check("DIR", in.argument, false, error) ||
         !Check(in.folder_file, in.folder_file, true, error) ||
         (!in.user.empty() && !Check("the user name", in.user, false, error)))
       return false;
@@ -266,7 +266,8 @@ bool WriteSystemdUnit(SystemdUnitKind kind, const SystemdUnitInputs& in, std::st
   }
   // What no escape can mend, refused rather than written wrong.
   if (std::string line = LineEndingInBackslash(*text); !line.empty()) {
-    *error = "the line '" + line + "' would end in a backslash, which systemd joins to the "
+    *error = "the line '" + line +
+             "' would end in a backslash, which systemd joins to the "
              "next line: no unit made";
     return false;
   }

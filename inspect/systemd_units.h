@@ -17,10 +17,10 @@ struct SystemdUnitInputs {
   // The tree's owner (of STATUS.DAT, or of its directory where the file
   // is root's), whose rights a root run takes too; empty when unknown.
   std::string user;
-  std::string qorvin;       // the programs, absolute
+  std::string qorvin;  // the programs, absolute
   std::string inspect;
   std::vector<std::string> watched;  // the exact host paths a run reads
-  std::string folder_file;  // the host path of FOLDER.FD, for the journal's lines
+  std::string folder_file;           // the host path of FOLDER.FD, for the journal's lines
   // Directories of the watched files, and the working directory, that
   // every user may write in.
   std::vector<std::string> world_writable;
@@ -34,14 +34,13 @@ SystemdUnitInputs SystemdUnitInputsOf(const TreeFacts& facts);
 // The unit as a file's text, every line commented; false with the reason
 // when a text cannot stand in a unit file (a control character, bytes that
 // are not UTF-8, blanks at an end, a path that is not absolute).
-bool WriteSystemdUnit(SystemdUnitKind kind, const SystemdUnitInputs& inputs,
-                      std::string* text, std::string* error);
+bool WriteSystemdUnit(SystemdUnitKind kind, const SystemdUnitInputs& inputs, std::string* text,
+                      std::string* error);
 
 // Why a unit for these inputs, printed all the same, is risky: a
 // directory every user may write in, a service that would run as root.
 // One line each, for stderr.
-std::vector<std::string> SystemdUnitWarnings(SystemdUnitKind kind,
-                                             const SystemdUnitInputs& inputs);
+std::vector<std::string> SystemdUnitWarnings(SystemdUnitKind kind, const SystemdUnitInputs& inputs);
 
 // The shell script of the service's ExecStart, before systemd's escaping:
 // rounds of qorvin-inspect --check and qorvin, each logged in one line.

@@ -98,21 +98,20 @@ void NotePaths(TreeFacts& facts) {
     // A copy each: the record's accessors give temporaries.
     Text dir = BoardListDir(run.status);
     BoardFilePath(path, dir);
-    AddPath(facts, "MBOARDS.DAT in BoardListDir", {"BoardListDir", dir.view(), "MBOARDS.DAT"},
-            path, kBbsText);
+    AddPath(facts, "MBOARDS.DAT in BoardListDir", {"BoardListDir", dir.view(), "MBOARDS.DAT"}, path,
+            kBbsText);
     dir = AltBoardListDir(run.status);
     BoardFilePath(path, dir);
-    AddPath(facts, "MBOARDS.DAT in AltBoardListDir",
-            {"AltBoardListDir", dir.view(), "MBOARDS.DAT"}, path, kBbsText);
+    AddPath(facts, "MBOARDS.DAT in AltBoardListDir", {"AltBoardListDir", dir.view(), "MBOARDS.DAT"},
+            path, kBbsText);
   }
   if (ConfigRead(facts)) {
     const ConverterSettings& s = run.settings;
     BoardFilePath(path, s.MessageDataDir);
-    AddPath(facts, "MBOARDS.DAT", {"MessageDataDir", s.MessageDataDir.view(), "MBOARDS.DAT"},
-            path, kBbsText);
+    AddPath(facts, "MBOARDS.DAT", {"MessageDataDir", s.MessageDataDir.view(), "MBOARDS.DAT"}, path,
+            kBbsText);
     SetupFilePath(path, s);
-    AddPath(facts, "SETUP.FD", {"FOLDER_PATH", s.FolderPath.view(), "SETUP.FD"}, path,
-            config_text);
+    AddPath(facts, "SETUP.FD", {"FOLDER_PATH", s.FolderPath.view(), "SETUP.FD"}, path, config_text);
     FolderFilePath(path, s);
     AddFolderPath(facts, {"FOLDER_PATH", s.FolderPath.view(), "FOLDER.FD"}, path, config_text);
   }
@@ -143,8 +142,7 @@ void NoteBoard(TreeFacts& facts, TreeReport* report, bool keep_boards, BoardFact
 // Asked of the pass's own tables, apart from the mapping.
 OriginMatch OriginMatchOf(const BoardPass& pass) {
   if (OriginLineInSetup(*pass.board, pass.tables)) return OriginMatch::Matched;
-  return OriginLineView(*pass.board).empty() ? OriginMatch::NoOriginLine
-                                             : OriginMatch::NotInSetup;
+  return OriginLineView(*pass.board).empty() ? OriginMatch::NoOriginLine : OriginMatch::NotInSetup;
 }
 
 // What a reading of MBOARDS.DAT gave, dropped when it is read again.
@@ -234,9 +232,12 @@ RunFailure FailureOfRun() {
   std::string host_path(unmapped ? "" : failed.host_path.view());
   std::string_view dos = failed.dos_path.view();
   char drive = dos.size() >= 2 && dos[1] == ':' ? UpperCaseChar(dos[0]) : 0;
-  return RunFailure{failed.step, TheHost.memory.messages,
+  return RunFailure{failed.step,
+                    TheHost.memory.messages,
                     host_path.empty() ? "" : HostAbsolutePath(host_path),
-                    std::string(failed.reason.view()), failed.kind, drive,
+                    std::string(failed.reason.view()),
+                    failed.kind,
+                    drive,
                     std::string(failed.as_owner.view())};
 }
 
@@ -260,7 +261,7 @@ MassRemoval MassRemovalOf(const TreeFacts& facts) {
   if (facts.failure || !facts.match || facts.match->removed == 0) return MassRemoval::None;
   if (facts.board_records == 0) return MassRemoval::EmptyBoardList;
   return 2 * facts.match->removed > facts.old_file.folders ? MassRemoval::MoreThanHalf
-                                                            : MassRemoval::None;
+                                                           : MassRemoval::None;
 }
 
 bool ReadOldFolder(const TreeFacts& facts, std::uint64_t position, FolderRecord* folder,
@@ -290,7 +291,8 @@ TreeFacts InspectTree(std::string_view argument, TreeReport* report, bool keep_b
     facts.failure = FailureOfRun();
   }
   DosEndListingCache();
-  facts.settle_waits.assign(TheFiles.settle.waits, TheFiles.settle.waits + TheFiles.settle.wait_count);
+  facts.settle_waits.assign(TheFiles.settle.waits,
+                            TheFiles.settle.waits + TheFiles.settle.wait_count);
   facts.board_list_changed = facts.run.pass.boards.rereads > 0;
   WriteHead(facts, report);
   if (report) report->BoardsEnd(facts);
@@ -308,7 +310,7 @@ CheckVerdict CheckTree(std::string_view argument) {
   try {
     ReadRunInputs(run);
     return ConvertBoards(run.pass, run.settings, PassMode::Compare) ? CheckVerdict::SameBytes
-                                                          : CheckVerdict::WouldChange;
+                                                                    : CheckVerdict::WouldChange;
   } catch (const ProgramEnded&) {
     return CheckVerdict::WouldFail;
   }

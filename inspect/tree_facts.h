@@ -25,14 +25,14 @@
 
 // One DOS path of the run and the host path it resolves to.
 struct PathFact {
-  std::string role;       // which file: "STATUS.DAT", "MBOARDS.DAT (BoardListDir)", ...
-  std::string dos_path;   // as the run builds it
+  std::string role;      // which file: "STATUS.DAT", "MBOARDS.DAT (BoardListDir)", ...
+  std::string dos_path;  // as the run builds it
   DosCharset charset = DosCharset::Cp437;  // of dos_path, by its origin
   // What dos_path is built from, as the user or a file wrote it: the
   // directory's name ("BoardListDir", ...; empty for the current
   // directory) and text, and the file's name put after it.
   std::string dir_name, dir_text, file;
-  std::string host_path;  // absolute; as far as it resolved when it did not
+  std::string host_path;     // absolute; as far as it resolved when it did not
   std::uint16_t status = 0;  // 0 when found (or, for FOLDER.FD, creatable)
   bool for_create = false;   // FOLDER.FD: a missing file is fine
   std::string reason;        // the host layer's, when status is not 0
@@ -50,8 +50,8 @@ struct BoardFact {
   int record = 0;  // from 1, in MBOARDS.DAT
   BoardRecord board{};
   BoardVerdict verdict = BoardVerdict::Converted;
-  int folder_position = 0;  // from 1 in the new FOLDER.FD; 0 when left out
-  FolderRecord folder{};    // the record the pass would write for it
+  int folder_position = 0;                         // from 1 in the new FOLDER.FD; 0 when left out
+  FolderRecord folder{};                           // the record the pass would write for it
   OriginMatch origin = OriginMatch::NoOriginLine;  // of the folder
   // Where the folder's message path lies on the host, through the DRIVE_
   // lines, for a folder that has one; the mail processor looks there.
@@ -62,8 +62,8 @@ struct BoardFact {
 // The FOLDER.FD that a run would replace, read a record at a time.
 struct FolderFileFact {
   bool present = false;
-  std::string error;  // why it could not be read, when present
-  std::uint64_t folders = 0;  // whole records
+  std::string error;               // why it could not be read, when present
+  std::uint64_t folders = 0;       // whole records
   std::size_t trailing_bytes = 0;  // after the last whole record
   // Opened by the lookup that checks the create, and open while the
   // report reads records back.
@@ -77,8 +77,8 @@ struct RunFailure {
   std::string host_path;  // the file the step looked at; empty for an unmapped drive
   std::string reason;     // "No such file or directory", ...
   DosFailureKind kind = DosFailureKind::None;  // what the reason tells, for the hint
-  char drive = 0;  // the drive letter of the DOS path, when it has one
-  std::string as_owner;   // "bbs, the owner of STATUS.DAT" when the step had that user's rights
+  char drive = 0;                              // the drive letter of the DOS path, when it has one
+  std::string as_owner;  // "bbs, the owner of STATUS.DAT" when the step had that user's rights
 };
 
 struct TreeReport;
@@ -110,7 +110,7 @@ struct TreeFacts {
   // its start, as qorvin would: the boards a report shows are those of the
   // first reading; the count, the folders and the changes of the last.
   bool board_list_changed = false;
-  FolderList new_folders;  // byte for byte what qorvin writes
+  FolderList new_folders;                 // byte for byte what qorvin writes
   std::int64_t origins_not_in_setup = 0;  // folders whose origin line is in no entry
   FolderFileFact old_file;
   // Against the FOLDER.FD in use, when the run would succeed and it could be read.

@@ -85,9 +85,9 @@ TEST(InspectTree, VerdictForEveryBoardAgreesWithTheFolderFdQorvinWrites) {
          files["BBS/ALT/MBOARDS.DAT"] = files[kBoardsPath];
          files.erase(kBoardsPath);
        }},
-      {"empty MBOARDS.DAT",
-       [](const std::string&, TreeFiles& files) { files[kBoardsPath] = ""; }},
-      {"long names shorten a later title", [](const std::string&, TreeFiles& files) {
+      {"empty MBOARDS.DAT", [](const std::string&, TreeFiles& files) { files[kBoardsPath] = ""; }},
+      {"long names shorten a later title",
+       [](const std::string&, TreeFiles& files) {
          FixtureBoard long_one = NetOneBoard();
          long_one.name = std::string(60, 'L');
          long_one.message_path = std::string(63, 'P');
@@ -120,14 +120,11 @@ TEST(InspectTree, FailsWhereQorvinFailsInItsWordsWithTheHostPath) {
     std::string host_path;  // relative to the root; "-" for none
   };
   const Case cases[] = {
-      {"no STATUS.DAT",
-       [](const std::string&, TreeFiles& f) { f.erase(kStatusPath); },
+      {"no STATUS.DAT", [](const std::string&, TreeFiles& f) { f.erase(kStatusPath); },
        FailedStep::ReadSystemStatus, "Unable to access STATUS.DAT!\n", kStatusPath},
-      {"short STATUS.DAT",
-       [](const std::string&, TreeFiles& f) { f[kStatusPath].resize(6252); },
+      {"short STATUS.DAT", [](const std::string&, TreeFiles& f) { f[kStatusPath].resize(6252); },
        FailedStep::ReadSystemStatus, "Unable to read STATUS.DAT!\n", kStatusPath},
-      {"no QORVIN.CFG",
-       [](const std::string&, TreeFiles& f) { f.erase(kConfigPath); },
+      {"no QORVIN.CFG", [](const std::string&, TreeFiles& f) { f.erase(kConfigPath); },
        FailedStep::ReadConfiguration, "Unable to locate QORVIN.CFG!\n", kConfigPath},
       {"no SETUP.FD",
        [](const std::string& root, TreeFiles& f) {
@@ -136,10 +133,9 @@ TEST(InspectTree, FailsWhereQorvinFailsInItsWordsWithTheHostPath) {
        },
        FailedStep::ReadMailerSetup, "Unable to access SETUP.FD!\n", kSetupPath},
       {"no mail processor directory: the lookup stops there",
-       [](const std::string&, TreeFiles& f) { f.erase(kSetupPath); },
-       FailedStep::ReadMailerSetup, "Unable to access SETUP.FD!\n", "FD"},
-      {"short SETUP.FD",
-       [](const std::string&, TreeFiles& f) { f[kSetupPath].resize(14698); },
+       [](const std::string&, TreeFiles& f) { f.erase(kSetupPath); }, FailedStep::ReadMailerSetup,
+       "Unable to access SETUP.FD!\n", "FD"},
+      {"short SETUP.FD", [](const std::string&, TreeFiles& f) { f[kSetupPath].resize(14698); },
        FailedStep::ReadMailerSetup, "Unable to read SETUP.FD!\n", kSetupPath},
       {"no MBOARDS.DAT",
        [](const std::string& root, TreeFiles& f) {
@@ -147,8 +143,7 @@ TEST(InspectTree, FailsWhereQorvinFailsInItsWordsWithTheHostPath) {
          fs::create_directories(root + "/BBS/DFILES");
        },
        FailedStep::ConvertBoards, "Unable to access MBOARDS.DAT!\n", kBoardsPath},
-      {"no board directory",
-       [](const std::string&, TreeFiles& f) { f.erase(kBoardsPath); },
+      {"no board directory", [](const std::string&, TreeFiles& f) { f.erase(kBoardsPath); },
        FailedStep::ConvertBoards, "Unable to access MBOARDS.DAT!\n", "BBS/DFILES"},
       {"partial last board record",
        [](const std::string&, TreeFiles& f) { f[kBoardsPath] += std::string(100, 'x'); },
@@ -201,6 +196,7 @@ TEST(InspectTree, DiffAgainstTheOldFolderFdNamesExactlyTheChanges) {
     Mutation mutate;
     std::string expected;
   };
+  // clang-format off
   const Case cases[] = {
       {"nothing changed", nullptr, "=2"},
       {"board renamed",
@@ -252,6 +248,7 @@ TEST(InspectTree, DiffAgainstTheOldFolderFdNamesExactlyTheChanges) {
        },
        "~1>1[user_bits] ~2>2[user_bits] =0"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     ScopedTempDir dir;
     WriteTree(dir.path, StandardTree(dir.path));
@@ -275,9 +272,8 @@ TEST(InspectTree, DiffAgainstTheOldFolderFdNamesExactlyTheChanges) {
     std::size_t moved = 0;
     for (const ChangedFolder& changed : diff.changed) moved += changed.fields.empty();
     EXPECT_EQ(ChangeCountLine(*facts.match),
-              std::to_string(diff.added.size()) + " added, " +
-                  std::to_string(diff.removed.size()) + " removed, " +
-                  std::to_string(diff.changed.size() - moved) + " changed, " +
+              std::to_string(diff.added.size()) + " added, " + std::to_string(diff.removed.size()) +
+                  " removed, " + std::to_string(diff.changed.size() - moved) + " changed, " +
                   std::to_string(moved) + " moved, " + std::to_string(diff.unchanged) +
                   " unchanged")
         << c.what;

@@ -133,9 +133,8 @@ void BoardDirectory(JsonWriter& w, const TreeFacts& f) {
   JsonKey(w, "chosen");
   if (ConfigRead(f))
     JsonString(w, f.run.board_dir_choice == BoardDirChoice::AltBoardListDir ? "alt_board_list_dir"
-                                                                       : "board_list_dir");
-  else
-    JsonNull(w);
+                                                                            : "board_list_dir");
+  else JsonNull(w);
   JsonKey(w, "reason");
   if (ConfigRead(f)) JsonString(w, ChoiceCode(f.run.board_dir_choice));
   else JsonNull(w);
@@ -333,8 +332,7 @@ void Changes(JsonTreeReport& r, const TreeFacts& f) {
     FolderChange change = m.change_of_new[n - 1];
     if (change != FolderChange::Moved && change != FolderChange::Changed) continue;
     std::uint32_t o = m.old_of_new[n - 1];
-    if (OldFolder(r, f, o, &was))
-      ChangedFolderJson(w, was, FolderListAt(f.new_folders, n), o, n);
+    if (OldFolder(r, f, o, &was)) ChangedFolderJson(w, was, FolderListAt(f.new_folders, n), o, n);
   }
   JsonEndArray(w);
   JsonField(w, "unchanged", static_cast<std::int64_t>(m.unchanged));

@@ -34,7 +34,7 @@ struct TextTreeReport final : TreeReport {
   Output* out;
   OutputCharset charset;
   bool boards_shown = false;  // the board table has begun
-  std::string lines;  // made and not yet written: a part of the report at a time
+  std::string lines;          // made and not yet written: a part of the report at a time
   // " \"text\"" of each origin line and address of SETUP.FD, as the lines
   // of the folders that refer to them quote them: made once a report.
   std::vector<std::string> quoted_origins, quoted_addresses;

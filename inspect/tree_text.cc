@@ -210,8 +210,9 @@ void BoardDirectory(Report& r, const TreeFacts& f) {
        std::string(UseAltBoardListDir(f.run.status) ? "set" : "clear") + " (byte " +
            std::to_string(f.run.status.bytes[kUseAltBoardListDirOffset]) + ")");
   if (ConfigRead(f))
-    Item(r, "chosen", std::string(ChoiceName(f.run.board_dir_choice)) + ": " +
-                          std::string(ChoiceReason(f.run.board_dir_choice)));
+    Item(r, "chosen",
+         std::string(ChoiceName(f.run.board_dir_choice)) + ": " +
+             std::string(ChoiceReason(f.run.board_dir_choice)));
   Line(r);
 }
 
@@ -281,8 +282,9 @@ void Setup(Report& r, const TreeFacts& f) {
             ++empty;
             continue;
           }
-          Line(r, "    line " + PadToWidth(std::to_string(n), 3) + "index " +
-                      PadToWidth(std::to_string(n - 1), 3) + Dos(r, e.text),
+          Line(r,
+               "    line " + PadToWidth(std::to_string(n), 3) + "index " +
+                   PadToWidth(std::to_string(n - 1), 3) + Dos(r, e.text),
                8);
         }
         if (empty > 0) Line(r, "    " + std::to_string(empty) + " empty lines");
@@ -394,8 +396,7 @@ void FolderDetails(Report& r, const BoardFact& b, const ConverterSettings& s) {
   QuoteSetupTexts(r, s);
   if (BaseType(b.board) == kNumberBase)
     AppendDecimal(DetailLine(kBoard), FolderBoardNumber(b.folder));
-  else
-    AppendDos(DetailLine(kPath), r, FolderMessagePath(b.folder));
+  else AppendDos(DetailLine(kPath), r, FolderMessagePath(b.folder));
   PutDetail(r);
   if (!FolderMessagePath(b.folder).empty()) {
     AppendMessagePathHostText(DetailLine(kHostPath), r, b);
@@ -424,21 +425,21 @@ void BoardTableHead(Report& r) {
 }
 
 std::string FolderLabel(const Report& r, const FolderRecord& folder) {
-  return Dos(r, FolderTitle(folder)) + " (" + VisibleCp437(FolderKey(folder), r.charset) +
-         ")";
+  return Dos(r, FolderTitle(folder)) + " (" + VisibleCp437(FolderKey(folder), r.charset) + ")";
 }
 
 void ChangedLines(Report& r, const FolderRecord& was, const FolderRecord& now,
                   std::uint32_t old_position, std::size_t new_position) {
   std::vector<FolderField> fields = ChangedFields(was, now);
-  std::string moved =
-      old_position == new_position ? "" : ", was folder " + std::to_string(old_position);
+  std::string moved = old_position == new_position ? ""
+                                                   : ", was folder " + std::to_string(old_position);
   Line(r, std::string(fields.empty() ? "  moved  " : "  changed") + "  folder " +
               std::to_string(new_position) + " " + FolderLabel(r, now) + moved);
   for (FolderField field : fields)
-    Line(r, "             " + std::string(FolderFieldName(field)) + ": " +
-                FolderFieldText(field, was, r.charset) + " -> " +
-                FolderFieldText(field, now, r.charset),
+    Line(r,
+         "             " + std::string(FolderFieldName(field)) + ": " +
+             FolderFieldText(field, was, r.charset) + " -> " +
+             FolderFieldText(field, now, r.charset),
          17);
 }
 
@@ -487,14 +488,12 @@ void Changes(Report& r, const TreeFacts& f) {
     // Counted as the changes are, for the scripts that look for the count.
     FolderMatch none;
     none.added = f.new_folders.size;
-    Line(r, "No FOLDER.FD yet: all " + std::to_string(f.new_folders.size) +
-                " folders are new.");
+    Line(r, "No FOLDER.FD yet: all " + std::to_string(f.new_folders.size) + " folders are new.");
     Line(r, "  " + ChangeCountLine(none));
     return;
   }
   if (!f.match) {
-    Line(r, "The FOLDER.FD in use cannot be read (" + old_file.error +
-                "); it would be replaced.");
+    Line(r, "The FOLDER.FD in use cannot be read (" + old_file.error + "); it would be replaced.");
     return;
   }
   const FolderMatch& m = *f.match;
@@ -525,8 +524,7 @@ void Changes(Report& r, const TreeFacts& f) {
 
 void Failure(Report& r, const TreeFacts& f) {
   if (!f.failure) return;
-  Line(r, "qorvin would stop while " + std::string(FailedStepWords(f.failure->step)) +
-              " with:");
+  Line(r, "qorvin would stop while " + std::string(FailedStepWords(f.failure->step)) + " with:");
   std::string_view messages = f.failure->messages;
   while (!messages.empty()) {
     std::size_t end = messages.find('\n');
@@ -535,10 +533,10 @@ void Failure(Report& r, const TreeFacts& f) {
   }
   if (f.failure->host_path.empty())
     Line(r, "host path: none (the DOS path names a drive without a DRIVE_ line)", 11);
-  else
-    Line(r, "host path: " + Host(r, f.failure->host_path), 11);
+  else Line(r, "host path: " + Host(r, f.failure->host_path), 11);
   if (!f.failure->reason.empty()) {
-    std::string whose = f.failure->as_owner.empty() ? "" : " (as " + Host(r, f.failure->as_owner) + ")";
+    std::string whose = f.failure->as_owner.empty() ? ""
+                                                    : " (as " + Host(r, f.failure->as_owner) + ")";
     Line(r, "reason:    " + Host(r, f.failure->reason) + whose, 11);
   }
 }
@@ -592,20 +590,17 @@ void Next(Report& r, const TreeFacts& f) {
     return;
   }
   const FolderMatch& m = *f.match;
-  if (m.same_bytes)
-    Line(r, "FOLDER.FD is up to date.");
+  if (m.same_bytes) Line(r, "FOLDER.FD is up to date.");
   else if (m.added + m.removed + m.changed + m.moved == 0)
     Line(r, run + " to write FOLDER.FD anew: only bytes no field shows differ.");
-  else
-    Line(r, run + " to write these changes.");
+  else Line(r, run + " to write these changes.");
 }
 
 }  // namespace
 
 void TextTreeReport::Head(const TreeFacts& f) {
   Report& r = *this;
-  Line(r, "What `qorvin " + Host(r, f.argument) + "` would do, run in " +
-              Host(r, f.current_dir));
+  Line(r, "What `qorvin " + Host(r, f.argument) + "` would do, run in " + Host(r, f.current_dir));
   RunAs(r, f);
   Line(r);
   Settings(r, f);
@@ -637,8 +632,7 @@ void TextTreeReport::Board(const TreeFacts& f, const BoardFact& b) {
   std::size_t title = line.size();
   if (b.verdict == BoardVerdict::Converted)
     AppendVisibleCp437(line, FolderTitle(b.folder), r.charset);
-  else
-    AppendVisibleCp437(line, BoardTitle(b.board, f.run.settings), r.charset);
+  else AppendVisibleCp437(line, BoardTitle(b.board, f.run.settings), r.charset);
   // The raw name is shown where it reads otherwise than the title.
   static std::string raw;
   raw.clear();
@@ -647,8 +641,7 @@ void TextTreeReport::Board(const TreeFacts& f, const BoardFact& b) {
   Line(r, line, kDetailIndent);
   if (b.verdict == BoardVerdict::Converted)
     AppendDecimal(DetailLine(kBecomes).append("folder "sv), b.folder_position);
-  else
-    DetailLine(kLeftOut).append(VerdictReason(b.verdict, b.board));
+  else DetailLine(kLeftOut).append(VerdictReason(b.verdict, b.board));
   PutDetail(r);
   if (raw_differs) {
     DetailLine(kRawName).append(1, '"').append(raw).push_back('"');
@@ -665,16 +658,15 @@ void TextTreeReport::BoardsEnd(const TreeFacts& f) {
   if (f.boards_read) {
     Line(r, "  " + std::to_string(f.board_records) + " records in MBOARDS.DAT, " +
                 std::to_string(f.new_folders.size) + " become folders");
-    Line(r, "  " + std::string(kOriginNotInSetup) + ": " +
-                std::to_string(f.origins_not_in_setup) +
+    Line(r, "  " + std::string(kOriginNotInSetup) + ": " + std::to_string(f.origins_not_in_setup) +
                 (f.origins_not_in_setup == 1 ? " folder" : " folders"));
   } else {
-    Line(r, "  " + std::to_string(f.board_records) +
-                " records read before the run would stop");
+    Line(r, "  " + std::to_string(f.board_records) + " records read before the run would stop");
   }
   if (f.board_list_changed)
-    Line(r, "  MBOARDS.DAT changed while it was read, so it was read again from its start: "
-            "the rows above are of the first reading");
+    Line(r,
+         "  MBOARDS.DAT changed while it was read, so it was read again from its start: "
+         "the rows above are of the first reading");
   Line(r);
   Written(r);
 }

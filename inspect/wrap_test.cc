@@ -33,10 +33,10 @@ TEST(WrapLine, BreaksAtBlanksAndNeverBreaksAHostPath) {
            "word word word word word word word word word\n"},
       {"a host path moves whole, blanks and all", "  see " + HostWord(path) + " here", 4,
        "  see\n    " + path + "\n    here\n"},
-      {"a host path wider than a line stands alone", "  at " + HostWord(path + path) + " (x)",
-       4, "  at\n" + path + path + "\n    (x)\n"},
-      {"a remark in parentheses moves whole", std::string(70, 'y') + " " + Aside("can be written"), 4,
-       std::string(70, 'y') + "\n    (can be written)\n"},
+      {"a host path wider than a line stands alone", "  at " + HostWord(path + path) + " (x)", 4,
+       "  at\n" + path + path + "\n    (x)\n"},
+      {"a remark in parentheses moves whole", std::string(70, 'y') + " " + Aside("can be written"),
+       4, std::string(70, 'y') + "\n    (can be written)\n"},
       {"a remark wider than a line breaks at its blanks after all",
        std::string(30, 'y') + " " + Aside(std::string(40, 'r') + " owned by another user"), 30,
        std::string(30, 'y') + "\n" + std::string(30, ' ') + "(" + std::string(40, 'r') +
@@ -49,8 +49,8 @@ TEST(WrapLine, BreaksAtBlanksAndNeverBreaksAHostPath) {
       {"a blank-less word wider than a line is cut", std::string(100, 'x'), 4,
        std::string(79, 'x') + "\n    " + std::string(21, 'x') + "\n"},
       {"and cut again where it is wider than two", std::string(200, 'x') + " y", 4,
-       std::string(79, 'x') + "\n    " + std::string(75, 'x') + "\n    " +
-           std::string(46, 'x') + " y\n"},
+       std::string(79, 'x') + "\n    " + std::string(75, 'x') + "\n    " + std::string(46, 'x') +
+           " y\n"},
       {"columns counted in characters, not bytes",
        Repeat("\xC3\xA9", 60) + " " + Repeat("\xC3\xA9", 30), 2,
        Repeat("\xC3\xA9", 60) + "\n  " + Repeat("\xC3\xA9", 30) + "\n"},

@@ -5,9 +5,7 @@
 
 namespace {
 
-bool IsOption(std::string_view argument) {
-  return argument.size() > 1 && argument[0] == '-';
-}
+bool IsOption(std::string_view argument) { return argument.size() > 1 && argument[0] == '-'; }
 
 constexpr std::string_view kSettle = "--settle";
 

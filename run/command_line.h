@@ -21,16 +21,15 @@ enum class CommandAction : std::uint8_t {
   BadValue,       // an option whose value is wrong (--settle=x)
 };
 
-
 // The seconds of a --settle value: a decimal number from 0 to
 // kMaxSettleSeconds; false for anything else.
 bool ReadSettleSeconds(std::string_view text, int* seconds);
 
 struct CommandLine {
   CommandAction action = CommandAction::Run;
-  int word_count = 0;              // words among the operands
-  std::string_view first_word;     // the first of them
-  std::string_view unknown_option; // the argument as given (also a bad value's)
+  int word_count = 0;                          // words among the operands
+  std::string_view first_word;                 // the first of them
+  std::string_view unknown_option;             // the argument as given (also a bad value's)
   int settle_seconds = kDefaultSettleSeconds;  // --settle=SECONDS
 };
 

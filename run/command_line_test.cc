@@ -13,10 +13,9 @@ TEST(IsWordTest, OnlyCharactersAboveTheBlankMakeAWord) {
     std::string argument;
     bool word;
   } cases[] = {
-      {"", false},          {" ", false},         {" \t\r\n", false},
-      {"\x01\x1f", false},  {"BBS", true},        {" BBS ", true},
-      {"my bbs", true},     {"\t!", true},        {"\x7f", true},
-      {"\xb0", true},  // a code page 437 glyph is a character like any
+      {"", false},    {" ", false},    {" \t\r\n", false}, {"\x01\x1f", false},
+      {"BBS", true},  {" BBS ", true}, {"my bbs", true},   {"\t!", true},
+      {"\x7f", true}, {"\xb0", true},  // a code page 437 glyph is a character like any
   };
   for (const Case& c : cases) EXPECT_EQ(IsWord(c.argument), c.word) << "[" << c.argument << "]";
 }
@@ -38,7 +37,7 @@ TEST(ReadCommandLineTest, OptionsAndWords) {
     std::vector<std::string> arguments;
     CommandAction action;
     int words;
-    std::string first;           // the first word, or the unknown option
+    std::string first;  // the first word, or the unknown option
   } cases[] = {
       {"one directory", {"BBS"}, CommandAction::Run, 1, "BBS"},
       {"none", {}, CommandAction::Run, 0, ""},
@@ -55,15 +54,21 @@ TEST(ReadCommandLineTest, OptionsAndWords) {
       {"--help after the directory", {"BBS", "--help"}, CommandAction::Help, 0, ""},
       {"--version", {"--version"}, CommandAction::Version, 0, ""},
       {"unknown long option", {"--bogus"}, CommandAction::UnknownOption, 0, "--bogus"},
-      {"unknown long option with a value", {"--bogus=1"}, CommandAction::UnknownOption, 0,
+      {"unknown long option with a value",
+       {"--bogus=1"},
+       CommandAction::UnknownOption,
+       0,
        "--bogus=1"},
       {"a value for --help", {"--help=yes"}, CommandAction::UnknownOption, 0, "--help=yes"},
       {"unknown short option", {"-V"}, CommandAction::UnknownOption, 0, "-V"},
       {"unknown letter before h", {"-xh"}, CommandAction::UnknownOption, 0, "-xh"},
       {"no abbreviations", {"--he"}, CommandAction::UnknownOption, 0, "--he"},
       {"three dashes", {"---"}, CommandAction::UnknownOption, 0, "---"},
-      {"unknown option after the directory", {"BBS", "-odd-dir"},
-       CommandAction::UnknownOption, 0, "-odd-dir"},
+      {"unknown option after the directory",
+       {"BBS", "-odd-dir"},
+       CommandAction::UnknownOption,
+       0,
+       "-odd-dir"},
       {"the first of them decides", {"--version", "--bogus"}, CommandAction::Version, 0, ""},
   };
   for (const Case& c : cases) {

@@ -105,7 +105,6 @@ int main(int argc, char** argv) {
   InstallEndSignals();
   SetFailureLineUtf8(HostTextTakesUnicode(stderr));
   ConsoleReset(kLightGrey, kBlack);  // DOS's own start colours
-  HostConsoleStart(HostStdoutIsTerminal() ? ConsoleHostKind::Terminal
-                                          : ConsoleHostKind::Headless);
+  HostConsoleStart(HostStdoutIsTerminal() ? ConsoleHostKind::Terminal : ConsoleHostKind::Headless);
   RunSequence(line.word_count, line.first_word);
 }

@@ -26,8 +26,7 @@ void ReadCallerInputs() {
 void ReadTreeInputs(RunRecord& run) {
   ReadSystemStatus(run.StatusDir, run.status);
   run.reached = RunStage::StatusRead;
-  HeaderBanner("MBOARDS.DAT To FOLDER.FD", ProgramName, BbsVersion, ReleaseDate,
-               ProgramVersion);
+  HeaderBanner("MBOARDS.DAT To FOLDER.FD", ProgramName, BbsVersion, ReleaseDate, ProgramVersion);
   ReadConfiguration(run.settings);
   run.board_dir_choice = ChooseMessageDataDir(run.status, run.settings);
   run.reached = RunStage::ConfigRead;

@@ -71,14 +71,15 @@ TEST_F(RunSequenceTest, FailureMessageStandsInTheWindowOfItsPhase) {
     const char* name;
     unsigned files;
     std::string boards;
-    int row;             // where the message line stands
-    std::string line;    // its text from column 1, BELs taking no cell
+    int row;           // where the message line stands
+    std::string line;  // its text from column 1, BELs taking no cell
     int bells;
-    Rect window;         // the window it was written in
+    Rect window;  // the window it was written in
     std::uint8_t text_color, background;
     bool banner;
   };
   const std::string progress = "Converting MBOARDS.DAT to FOLDER.FD ... ";
+  // clang-format off
   const Case cases[] = {
       {"STATUS.DAT missing: before the banner", 0, "", 1, "Unable to access STATUS.DAT!", 3,
        {1, 1, 80, 24}, 14, 3, false},
@@ -93,6 +94,7 @@ TEST_F(RunSequenceTest, FailureMessageStandsInTheWindowOfItsPhase) {
       {"MBOARDS.DAT partial: after the progress text", kAll, std::string(100, '\0'), 8,
        progress + "Unable to read MBOARDS.DAT!", 3, {1, 8, 80, 24}, 15, 0, true},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScopedTempDir tree;
@@ -145,8 +147,8 @@ TEST_F(RunSequenceTest, TheFailingStepRecordsItsFileAndWhy) {
     std::string dos_path, host_path, reason;
   };
   const Case cases[] = {
-      {"STATUS.DAT missing", 0, "", FailedStep::ReadSystemStatus, ".\\STATUS.DAT",
-       "./STATUS.DAT", "No such file or directory"},
+      {"STATUS.DAT missing", 0, "", FailedStep::ReadSystemStatus, ".\\STATUS.DAT", "./STATUS.DAT",
+       "No such file or directory"},
       {"STATUS.DAT short", kShortStatus | kConfig, "", FailedStep::ReadSystemStatus,
        ".\\STATUS.DAT", "./STATUS.DAT", "shorter than one record (6253 bytes)"},
       // QORVIN.CFG whole: the current directory is where a reader is least sure.

@@ -10,17 +10,14 @@ constinit ScreenState TheScreen;
 
 namespace {
 
-Cell Blank() {
-  return Cell{' ', TheHost.cells.text_color, TheHost.cells.background};
-}
+Cell Blank() { return Cell{' ', TheHost.cells.text_color, TheHost.cells.background}; }
 
 Cell& At(int column, int row) { return TheHost.cells.cells[row - 1][column - 1]; }
 
 void ScrollWindowUp() {
   const Rect& w = TheHost.cells.window;
   for (int row = w.y1; row < w.y2; ++row)
-    for (int column = w.x1; column <= w.x2; ++column)
-      At(column, row) = At(column, row + 1);
+    for (int column = w.x1; column <= w.x2; ++column) At(column, row) = At(column, row + 1);
   for (int column = w.x1; column <= w.x2; ++column) At(column, w.y2) = Blank();
 }
 
@@ -31,8 +28,7 @@ void LineFeed() {
 
 void PutGlyph(char c) {
   At(TheHost.cells.cursor_x, TheHost.cells.cursor_y) =
-      Cell{static_cast<std::uint8_t>(c), TheHost.cells.text_color,
-           TheHost.cells.background};
+      Cell{static_cast<std::uint8_t>(c), TheHost.cells.text_color, TheHost.cells.background};
   if (TheHost.cells.cursor_x < TheHost.cells.window.x2) {
     ++TheHost.cells.cursor_x;
   } else {
@@ -65,11 +61,10 @@ void ConsoleReset(std::uint8_t text_color, std::uint8_t background) {
 }
 
 void ConsoleSetWindow(int x1, int y1, int x2, int y2) {
-  if (!(1 <= x1 && x1 <= x2 && x2 <= kScreenColumns && 1 <= y1 && y1 <= y2 &&
-        y2 <= kScreenRows))
+  if (!(1 <= x1 && x1 <= x2 && x2 <= kScreenColumns && 1 <= y1 && y1 <= y2 && y2 <= kScreenRows))
     return;
   TheHost.cells.window = Rect{static_cast<std::uint8_t>(x1), static_cast<std::uint8_t>(y1),
-                           static_cast<std::uint8_t>(x2), static_cast<std::uint8_t>(y2)};
+                              static_cast<std::uint8_t>(x2), static_cast<std::uint8_t>(y2)};
   TheHost.cells.cursor_x = TheHost.cells.window.x1;
   TheHost.cells.cursor_y = TheHost.cells.window.y1;
 }

@@ -36,13 +36,12 @@ TEST_F(ConsoleTest, RefusedWindowKeepsWindowAndCursorAndClearActsOnIt) {
     int x1, y1, x2, y2;
   };
   const Case refused[] = {
-      {0, 1, 80, 25},  {1, 0, 80, 25},  {1, 1, 81, 25}, {1, 1, 80, 26},
-      {41, 1, 40, 25}, {1, 14, 80, 13}, {-1, 3, 5, 5},  {82, 14, 81, 14},
-      {0, 0, 0, 0},    {300, 1, 301, 2},
+      {0, 1, 80, 25},  {1, 0, 80, 25}, {1, 1, 81, 25},   {1, 1, 80, 26}, {41, 1, 40, 25},
+      {1, 14, 80, 13}, {-1, 3, 5, 5},  {82, 14, 81, 14}, {0, 0, 0, 0},   {300, 1, 301, 2},
   };
   for (const Case& c : refused) {
-    SCOPED_TRACE(std::to_string(c.x1) + "," + std::to_string(c.y1) + "," +
-                 std::to_string(c.x2) + "," + std::to_string(c.y2));
+    SCOPED_TRACE(std::to_string(c.x1) + "," + std::to_string(c.y1) + "," + std::to_string(c.x2) +
+                 "," + std::to_string(c.y2));
     ResetProgramForSteps();
     PaintScreen('.', 7, 0);
     ConsoleSetWindow(10, 5, 30, 15);

@@ -149,12 +149,11 @@ void ExitScreen(std::string_view program_name, std::string_view release_date,
                 std::string_view program_version, std::string_view bbs_version,
                 std::uint8_t timeout) {
   FillScreen(kDarkGrey, kGreen);
-  ExplodeWindow(kRed, kBlack, kWhite, kBox.x1, kBox.y1, kBox.x2, kBox.y2, kWithShadow,
-                kShadowRight, kAnimateOpening, kOpeningStepMs);
+  ExplodeWindow(kRed, kBlack, kWhite, kBox.x1, kBox.y1, kBox.x2, kBox.y2, kWithShadow, kShadowRight,
+                kAnimateOpening, kOpeningStepMs);
   DrawBox(program_name, release_date, program_version, bbs_version);
   ConsoleSetTextColor(kLightGreen);
-  ConsoleDraw(CenterString("Any key = exit, <ESC> = pause, or wait for timeout....",
-                           kInner, true));
+  ConsoleDraw(CenterString("Any key = exit, <ESC> = pause, or wait for timeout....", kInner, true));
 
   bool timed_out = WaitForKey(ExitTimeout(timeout));
   if (!timed_out && ConsoleReadKey() == kEsc) Pause();

@@ -209,11 +209,21 @@ TEST_F(ExitScreenTest, WaitEndsByTimeoutKeyOrEscPauseAndAlwaysCloses) {
       {"a key just before the timeout", {{9930, 'x', false}}, 10, 9950, 1, 0, false},
       {"Esc, then a key", {{2500, 27, false}, {7220, 'q', false}}, 10, 7250, 1, 1, true},
       {"Esc pending at the start, then a key",
-       {{0, 27, false}, {4300, 'q', false}}, 10, 4300, 1, 1, true},
+       {{0, 27, false}, {4300, 'q', false}},
+       10,
+       4300,
+       1,
+       1,
+       true},
       {"Esc and a key at once", {{2000, 27, false}, {2000, 'q', false}}, 10, 2050, 1, 1, true},
       {"Esc, then Esc again", {{1000, 27, false}, {1500, 27, false}}, 10, 1500, 1, 1, true},
       {"Esc, then a key long after the timeout",
-       {{1000, 27, false}, {60000, 'q', false}}, 10, 60000, 1, 1, true},
+       {{1000, 27, false}, {60000, 'q', false}},
+       10,
+       60000,
+       1,
+       1,
+       true},
       {"a function key", {{1200, 59, true}}, 10, 1200, 1, 1, false},
       {"a key with no DOS code", {{1210, 0, true}}, 10, 1250, 1, 1, false},
       {"Esc, then a function key", {{1200, 27, false}, {3100, 68, true}}, 10, 3100, 1, 2, true},
@@ -256,8 +266,7 @@ TEST_F(ExitScreenTest, WaitEndsByTimeoutKeyOrEscPauseAndAlwaysCloses) {
     const Console& last_check = Snapshots()[checks - 1].console;
     if (c.paused)
       EXPECT_EQ(RowText(last_check, 22, 3, 75), Spaces(30) + kPausedPrompt + Spaces(29));
-    else
-      EXPECT_EQ(RowText(last_check, 22, 3, 75), Spaces(10) + kPrompt + Spaces(9));
+    else EXPECT_EQ(RowText(last_check, 22, 3, 75), Spaces(10) + kPrompt + Spaces(9));
     EXPECT_EQ(CellAt(last_check, 40, 22).text_color, 10);
     EXPECT_EQ(CellAt(last_check, 40, 22).background, 4);
     EXPECT_EQ(RowText(last_check, 21, 3, 3), Glyphs(200));  // nothing scrolled

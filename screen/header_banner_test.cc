@@ -29,8 +29,7 @@ struct HeaderBannerTest : CleanSlateTest {
 };
 
 void Banner(std::string_view title, std::string_view name = "QORVIN",
-            std::string_view release_date = "29 September 93",
-            std::string_view version = "1.0") {
+            std::string_view release_date = "29 September 93", std::string_view version = "1.0") {
   HeaderBanner(title, name, "2.6f1", release_date, version);
 }
 
@@ -60,8 +59,8 @@ TEST_F(HeaderBannerTest, RowsAndColoursForBothTitles) {
       {"Program Status for QORVIN",
        kSide + Spaces(18) + "Program Status for QORVIN for K.Y.R. v2.6f1" + Spaces(17) + kSide},
   };
-  const std::string program_row =
-      kSide + Spaces(8) + "QORVIN.EXE(c)" + " Version " + "1.0" + Spaces(45) + kSide;
+  const std::string program_row = kSide + Spaces(8) + "QORVIN.EXE(c)" + " Version " + "1.0" +
+                                  Spaces(45) + kSide;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
     ResetProgramForSteps();
@@ -128,18 +127,18 @@ TEST_F(HeaderBannerTest, OverLongLinesRunOnIntoTheNextRows) {
     Banner(c.title, c.program_name, "29 September 93", c.version);
 
     std::string exe = c.program_name + ".EXE(c)";
-    std::string padded_exe = exe.size() < 15 ? Spaces(15 - static_cast<int>(exe.size())) + exe : exe;
-    std::string padded_version =
-        c.version.size() < 28 ? c.version + Spaces(28 - static_cast<int>(c.version.size()))
-                              : c.version;
+    std::string padded_exe = exe.size() < 15 ? Spaces(15 - static_cast<int>(exe.size())) + exe
+                                             : exe;
+    std::string padded_version = c.version.size() < 28
+                                     ? c.version + Spaces(28 - static_cast<int>(c.version.size()))
+                                     : c.version;
     std::string program_row = kSide + Spaces(6) + padded_exe + " Version " + padded_version +
                               Spaces(20) + kSide;
     std::string text = c.title + " for K.Y.R. v2.6f1";
     std::string title_row = text.size() > 77
                                 ? kSide + text + kSide
                                 : kSide + Spaces(static_cast<int>(78 - text.size() + 1) / 2) +
-                                      text +
-                                      Spaces(static_cast<int>(78 - text.size()) / 2) + kSide;
+                                      text + Spaces(static_cast<int>(78 - text.size()) / 2) + kSide;
     std::string stream = kTopRow + program_row + kRuleRow + title_row + maker_row + kBottomRow;
     ASSERT_GT(stream.size(), 480u);
     for (int row = 1; row <= 6; ++row)

@@ -22,25 +22,25 @@ struct Frame {
 
 }  // namespace
 
-void ClearWindow(std::uint8_t background, std::uint8_t text_color, std::uint8_t x1,
-                 std::uint8_t y1, std::uint8_t x2, std::uint8_t y2) {
+void ClearWindow(std::uint8_t background, std::uint8_t text_color, std::uint8_t x1, std::uint8_t y1,
+                 std::uint8_t x2, std::uint8_t y2) {
   ConsoleSetWindow(x1, y1, x2, y2);
   ConsoleSetBackground(background);
   ConsoleSetTextColor(text_color);
   ConsoleClear();
 }
 
-void SetWindow(std::uint8_t background, std::uint8_t text_color, std::uint8_t x1,
-               std::uint8_t y1, std::uint8_t x2, std::uint8_t y2, bool clear) {
+void SetWindow(std::uint8_t background, std::uint8_t text_color, std::uint8_t x1, std::uint8_t y1,
+               std::uint8_t x2, std::uint8_t y2, bool clear) {
   ConsoleSetTextColor(text_color);
   ConsoleSetBackground(background);
   ConsoleSetWindow(x1, y1, x2, y2);
   if (clear) ConsoleClear();
 }
 
-void ShadowWindow(std::uint8_t background, std::uint8_t shadow_color,
-                  std::uint8_t text_color, std::uint8_t x1, std::uint8_t y1,
-                  std::uint8_t x2, std::uint8_t y2, bool shadow, bool shadow_right) {
+void ShadowWindow(std::uint8_t background, std::uint8_t shadow_color, std::uint8_t text_color,
+                  std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2, bool shadow,
+                  bool shadow_right) {
   ConsoleSetTextColor(text_color);
   if (shadow) {
     int d = shadow_right ? 2 : -2;
@@ -54,13 +54,11 @@ void ShadowWindow(std::uint8_t background, std::uint8_t shadow_color,
   ConsoleClear();
 }
 
-void ExplodeWindow(std::uint8_t background, std::uint8_t shadow_color,
-                   std::uint8_t text_color, std::uint8_t x1, std::uint8_t y1,
-                   std::uint8_t x2, std::uint8_t y2, bool shadow, bool shadow_right,
-                   bool animate, std::uint8_t step_delay) {
+void ExplodeWindow(std::uint8_t background, std::uint8_t shadow_color, std::uint8_t text_color,
+                   std::uint8_t x1, std::uint8_t y1, std::uint8_t x2, std::uint8_t y2, bool shadow,
+                   bool shadow_right, bool animate, std::uint8_t step_delay) {
   if (!animate) {
-    ShadowWindow(background, shadow_color, text_color, x1, y1, x2, y2, shadow,
-                 shadow_right);
+    ShadowWindow(background, shadow_color, text_color, x1, y1, x2, y2, shadow, shadow_right);
     return;
   }
   int cx = (x1 + x2) / 2, cy = (y1 + y2) / 2;
@@ -71,8 +69,8 @@ void ExplodeWindow(std::uint8_t background, std::uint8_t shadow_color,
     f.right_done = f.right_done || f.right >= x2;
     f.bottom_done = f.bottom_done || f.bottom >= y2;
     bool last = f.Done();
-    ShadowWindow(background, shadow_color, text_color, Byte(f.left), Byte(f.top),
-                 Byte(f.right), Byte(f.bottom), last && shadow, shadow_right);
+    ShadowWindow(background, shadow_color, text_color, Byte(f.left), Byte(f.top), Byte(f.right),
+                 Byte(f.bottom), last && shadow, shadow_right);
     if (!f.left_done) f.left -= 2;
     if (!f.right_done) f.right += 2;
     if (!f.top_done) f.top -= 1;
@@ -84,10 +82,10 @@ void ExplodeWindow(std::uint8_t background, std::uint8_t shadow_color,
   }
 }
 
-void ImplodeWindow(std::uint8_t background, std::uint8_t shadow_color,
-                   std::uint8_t text_color, std::uint8_t erase_color, std::uint8_t x1,
-                   std::uint8_t y1, std::uint8_t x2, std::uint8_t y2, bool shadow,
-                   bool shadow_right, bool clear_screen, std::uint8_t step_delay) {
+void ImplodeWindow(std::uint8_t background, std::uint8_t shadow_color, std::uint8_t text_color,
+                   std::uint8_t erase_color, std::uint8_t x1, std::uint8_t y1, std::uint8_t x2,
+                   std::uint8_t y2, bool shadow, bool shadow_right, bool clear_screen,
+                   std::uint8_t step_delay) {
   int cx = (x1 + x2) / 2, cy = (y1 + y2) / 2;
   Frame f{x1, y1, x2, y2};
   for (;;) {
@@ -99,13 +97,12 @@ void ImplodeWindow(std::uint8_t background, std::uint8_t shadow_color,
     if (last) {
       // Crossed sides make a window the console refuses: the clears then
       // wipe the frame drawn one step before.
-      ShadowWindow(erase_color, erase_color, erase_color, Byte(f.left), Byte(f.top),
-                   Byte(f.right), Byte(f.bottom), shadow, shadow_right);
+      ShadowWindow(erase_color, erase_color, erase_color, Byte(f.left), Byte(f.top), Byte(f.right),
+                   Byte(f.bottom), shadow, shadow_right);
     } else {
-      ShadowWindow(erase_color, erase_color, erase_color, x1, y1, x2, y2, true,
-                   shadow_right);
-      ShadowWindow(background, shadow_color, text_color, Byte(f.left), Byte(f.top),
-                   Byte(f.right), Byte(f.bottom), true, shadow_right);
+      ShadowWindow(erase_color, erase_color, erase_color, x1, y1, x2, y2, true, shadow_right);
+      ShadowWindow(background, shadow_color, text_color, Byte(f.left), Byte(f.top), Byte(f.right),
+                   Byte(f.bottom), true, shadow_right);
     }
     if (!f.left_done) f.left += 2;
     if (!f.right_done) f.right -= 2;
@@ -115,12 +112,11 @@ void ImplodeWindow(std::uint8_t background, std::uint8_t shadow_color,
     if (last) break;
   }
   if (clear_screen) {
-    ShadowWindow(erase_color, erase_color, erase_color, 1, 1, kScreenColumns,
-                 kScreenRows, false, true);
+    ShadowWindow(erase_color, erase_color, erase_color, 1, 1, kScreenColumns, kScreenRows, false,
+                 true);
   } else {
-    ClearWindow(erase_color, erase_color, Byte(std::min(f.left, f.right) + 2),
-                Byte(f.top + 1), Byte(std::max(f.left, f.right) + 2),
-                Byte(f.bottom + 1));
+    ClearWindow(erase_color, erase_color, Byte(std::min(f.left, f.right) + 2), Byte(f.top + 1),
+                Byte(std::max(f.left, f.right) + 2), Byte(f.bottom + 1));
   }
 }
 

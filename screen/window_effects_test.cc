@@ -24,8 +24,7 @@ struct Box {
   int x1, y1, x2, y2;
 
   bool OnScreen() const {
-    return 1 <= x1 && x1 <= x2 && x2 <= kScreenColumns && 1 <= y1 && y1 <= y2 &&
-           y2 <= kScreenRows;
+    return 1 <= x1 && x1 <= x2 && x2 <= kScreenColumns && 1 <= y1 && y1 <= y2 && y2 <= kScreenRows;
   }
   bool Holds(int column, int row) const {
     return x1 <= column && column <= x2 && y1 <= row && row <= y2;
@@ -39,9 +38,15 @@ struct Box {
             static_cast<std::uint8_t>(x2), static_cast<std::uint8_t>(y2)};
   }
   std::string Text() const {
-    return std::string("(").append(std::to_string(x1)).append(", ")
-        .append(std::to_string(y1)).append(", ").append(std::to_string(x2))
-        .append(", ").append(std::to_string(y2)).append(")");
+    return std::string("(")
+        .append(std::to_string(x1))
+        .append(", ")
+        .append(std::to_string(y1))
+        .append(", ")
+        .append(std::to_string(x2))
+        .append(", ")
+        .append(std::to_string(y2))
+        .append(")");
   }
 };
 
@@ -61,8 +66,7 @@ struct WindowEffectsTest : CleanSlateTest {
   }
 };
 
-void ExpectConsoleState(Box window, int cursor_x, int cursor_y, int text_color,
-                        int background) {
+void ExpectConsoleState(Box window, int cursor_x, int cursor_y, int text_color, int background) {
   EXPECT_EQ(BoxOf(TheHost.cells.window), window);
   EXPECT_EQ(TheHost.cells.cursor_x, cursor_x);
   EXPECT_EQ(TheHost.cells.cursor_y, cursor_y);
@@ -103,8 +107,7 @@ TEST_F(WindowEffectsTest, ClearWindowAndSetWindow) {
     // A refused rectangle leaves the cursor where the write left it, but a
     // clear homes it in the window in force.
     bool moved = c.clears || !(c.window_after == Box{2, 2, 9, 4});
-    ExpectConsoleState(c.window_after, moved ? c.window_after.x1 : 5,
-                       c.window_after.y1, 11, 4);
+    ExpectConsoleState(c.window_after, moved ? c.window_after.x1 : 5, c.window_after.y1, 11, 4);
     for (int row = 1; row <= kScreenRows; ++row)
       for (int column = 1; column <= kScreenColumns; ++column) {
         const Cell& cell = CellAt(TheHost.cells, column, row);
@@ -186,8 +189,8 @@ struct ExplodeCase {
 // step, and never past the box.
 Box ExplodeFrame(const Box& box, int k) {
   int cx = (box.x1 + box.x2) / 2, cy = (box.y1 + box.y2) / 2;
-  return {std::max(cx - 2 * k, box.x1), std::max(cy - k, box.y1),
-          std::min(cx + 2 * k, box.x2), std::min(cy + k, box.y2)};
+  return {std::max(cx - 2 * k, box.x1), std::max(cy - k, box.y1), std::min(cx + 2 * k, box.x2),
+          std::min(cy + k, box.y2)};
 }
 
 TEST_F(WindowEffectsTest, ExplodeWindowGrowsFrameByFrameWithOnePauseEach) {
@@ -226,8 +229,7 @@ TEST_F(WindowEffectsTest, ExplodeWindowGrowsFrameByFrameWithOnePauseEach) {
           if (frame.Holds(column, row)) expected = 4;
           else if (last && shadow.OnScreen() && shadow.Holds(column, row)) expected = 1;
           else if (last && !shadow.OnScreen() && in_force.Holds(column, row)) expected = 1;
-          ASSERT_EQ(CellAt(screen, column, row).background, expected)
-              << column << "," << row;
+          ASSERT_EQ(CellAt(screen, column, row).background, expected) << column << "," << row;
         }
     }
     ExpectConsoleState(c.box, c.box.x1, c.box.y1, 15, 4);
@@ -316,19 +318,26 @@ void ExpectImplodeStep(const Console& screen, const ImplodeCase& c, int k) {
     }
 }
 
-const ImplodeCase kExitScreenImplosion = {
-    "the exit screen's call", 4, 0, 15, 0, {1, 1, 80, 25}, true, true, true, 21};
+const ImplodeCase kExitScreenImplosion = {"the exit screen's call", 4,    0,    15,   0,
+                                          {1, 1, 80, 25},           true, true, true, 21};
 
 TEST_F(WindowEffectsTest, ImplodeWindowShrinksFrameByFrameAndEndsAsAsked) {
   const ImplodeCase cases[] = {
       kExitScreenImplosion,
       {"whole screen, blue shadows", 4, 1, 15, 0, {1, 1, 80, 25}, true, true, true, 21},
       {"exit-screen box, no screen clear", 4, 1, 15, 2, {3, 2, 76, 22}, true, true, false, 20},
-      {"exit-screen box, shadow argument false", 4, 1, 15, 2, {3, 2, 76, 22}, false, true,
-       false, 20},
-      {"exit-screen box, shadow left", 4, 1, 15, 2, {3, 2, 76, 22}, true, false, false, 20},
-      {"exit-screen box, left, screen clear", 4, 1, 15, 6, {3, 2, 76, 22}, true, false, true,
+      {"exit-screen box, shadow argument false",
+       4,
+       1,
+       15,
+       2,
+       {3, 2, 76, 22},
+       false,
+       true,
+       false,
        20},
+      {"exit-screen box, shadow left", 4, 1, 15, 2, {3, 2, 76, 22}, true, false, false, 20},
+      {"exit-screen box, left, screen clear", 4, 1, 15, 6, {3, 2, 76, 22}, true, false, true, 20},
   };
   for (const ImplodeCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -337,8 +346,8 @@ TEST_F(WindowEffectsTest, ImplodeWindowShrinksFrameByFrameAndEndsAsAsked) {
     ConsoleSetWindow(c.box.x1, c.box.y1, c.box.x2, c.box.y2);
     SnapshotAtPauses();
     Rect b = c.box.AsRect();
-    ImplodeWindow(c.background, c.shadow_color, c.text_color, c.erase, b.x1, b.y1, b.x2,
-                  b.y2, c.shadow, c.right, c.clear_screen, 30);
+    ImplodeWindow(c.background, c.shadow_color, c.text_color, c.erase, b.x1, b.y1, b.x2, b.y2,
+                  c.shadow, c.right, c.clear_screen, 30);
 
     const auto& steps = Snapshots();
     ASSERT_EQ(static_cast<int>(steps.size()), c.steps);
@@ -346,8 +355,9 @@ TEST_F(WindowEffectsTest, ImplodeWindowShrinksFrameByFrameAndEndsAsAsked) {
     for (int k = 0; k + 1 < c.steps; ++k) {
       EXPECT_EQ(steps[k].pause_ms, 30u);
       ASSERT_EQ(BoxOf(steps[k].console.window), ImplodeFrame(c.box, k)) << "step " << k;
-      EXPECT_EQ(CellAt(steps[k].console, ImplodeFrame(c.box, k).x1,
-                       ImplodeFrame(c.box, k).y1).text_color, c.text_color);
+      EXPECT_EQ(
+          CellAt(steps[k].console, ImplodeFrame(c.box, k).x1, ImplodeFrame(c.box, k).y1).text_color,
+          c.text_color);
       ExpectImplodeStep(steps[k].console, c, k);
     }
 
@@ -395,7 +405,7 @@ TEST_F(WindowEffectsTest, ImplodeWindowOfTheExitScreenPassesThroughTheKnownFrame
     int index;
     Box window;
   } known[] = {
-      {0, {1, 1, 80, 25}}, {1, {3, 2, 78, 24}},   {2, {5, 3, 76, 23}},
+      {0, {1, 1, 80, 25}},    {1, {3, 2, 78, 24}},    {2, {5, 3, 76, 23}},
       {12, {25, 13, 56, 13}}, {19, {39, 13, 42, 13}}, {20, {39, 13, 42, 13}},
   };
   for (const auto& k : known)
@@ -457,12 +467,9 @@ TEST_F(WindowEffectsTest, ImplodeWindowLastFrameInsideTheScreenWipesItsShadowOnl
 // --- FillScreen and the cursor --------------------------------------------------
 
 TEST_F(WindowEffectsTest, FillScreenShadesRows1To24AndBlacksRow25) {
-  const struct {
-    std::uint8_t text_color, background;
-  } cases[] = {{8, 2}, {15, 1}, {0, 7}};
+  const struct { std::uint8_t text_color, background; } cases[] = {{8, 2}, {15, 1}, {0, 7}};
   for (const auto& c : cases) {
-    SCOPED_TRACE("colours " + std::to_string(c.text_color) + " on " +
-                 std::to_string(c.background));
+    SCOPED_TRACE("colours " + std::to_string(c.text_color) + " on " + std::to_string(c.background));
     ResetProgramForSteps();
     PaintScreen('.', 14, kBefore);
     FillScreen(c.text_color, c.background);

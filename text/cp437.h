@@ -8,6 +8,7 @@
 
 // The glyphs a DOS screen shows for all 256 codes, control codes included:
 // the screen draws 1 to 31 and 127 as symbols. Code 0 shows as a blank.
+// clang-format off
 inline constexpr char16_t kCp437Unicode[256] = {
     // 0x00
     u' ', u'\u263A', u'\u263B', u'\u2665', u'\u2666', u'\u2663', u'\u2660', u'\u2022',
@@ -47,6 +48,7 @@ inline constexpr char16_t kCp437Unicode[256] = {
     u'\u2261', u'\u00B1', u'\u2265', u'\u2264', u'\u2320', u'\u2321', u'\u00F7', u'\u2248',
     u'\u00B0', u'\u2219', u'\u00B7', u'\u221A', u'\u207F', u'\u00B2', u'\u25A0', u'\u00A0',
 };
+// clang-format on
 
 // One printable ASCII character per code, for terminals that cannot show
 // Unicode: letters lose their accents, lines become + - | =, blocks and
@@ -137,7 +139,7 @@ inline constexpr void ScanUtf8(Utf8Scan& scan, std::uint8_t byte) {
   if (scan.held == 0) {
     if (byte < 0x80) return;
     scan.beyond_ascii = true;
-    scan.wanted = byte >= 0xC2 && byte < 0xE0 ? 2
+    scan.wanted = byte >= 0xC2 && byte < 0xE0   ? 2
                   : byte >= 0xE0 && byte < 0xF0 ? 3
                   : byte >= 0xF0 && byte < 0xF5 ? 4
                                                 : 0;

@@ -56,8 +56,7 @@ Text IntToStr(std::int32_t value) {
   return result;
 }
 
-Text FormatAddress(std::uint16_t zone, std::uint16_t net, std::uint16_t node,
-                   std::uint16_t point) {
+Text FormatAddress(std::uint16_t zone, std::uint16_t net, std::uint16_t node, std::uint16_t point) {
   Text result = IntToStr(zone);
   result.push_back(':');
   result.append(IntToStr(net));

@@ -21,8 +21,7 @@ Text PadString(std::string_view text, std::size_t width, bool padLeft);
 Text CenterString(std::string_view text, std::size_t width, bool startLeft);
 Text IntToStr(std::int32_t value);
 // zone:net/node.point, the point always written.
-Text FormatAddress(std::uint16_t zone, std::uint16_t net, std::uint16_t node,
-                   std::uint16_t point);
+Text FormatAddress(std::uint16_t zone, std::uint16_t net, std::uint16_t node, std::uint16_t point);
 // True when the file can be opened for reading and closed again, or is
 // behind a symbolic link that the host layer refuses to follow; `charset`
 // is that of the path's text.

@@ -26,7 +26,9 @@ TEST(StrTest, StoringCutsToTheDeclaredMaximum) {
 }
 
 TEST(TrimTest, OnlySpacesAreBlanks) {
-  struct Case { std::string in, left, right; } cases[] = {
+  struct Case {
+    std::string in, left, right;
+  } cases[] = {
       {"   ", "", ""},
       {"", "", ""},
       {"  a b  ", "a b  ", "  a b"},
@@ -61,9 +63,15 @@ TEST(CenterStringTest, AddsWidthMinusLengthPlusOneSpaces) {
 }
 
 TEST(IntToStrTest, ShortestDecimal) {
-  struct Case { std::int32_t value; const char* text; } cases[] = {
-      {0, "0"}, {65535, "65535"}, {-1, "-1"}, {INT32_MIN, "-2147483648"},
-      {INT32_MAX, "2147483647"}, {100, "100"}};
+  struct Case {
+    std::int32_t value;
+    const char* text;
+  } cases[] = {{0, "0"},
+               {65535, "65535"},
+               {-1, "-1"},
+               {INT32_MIN, "-2147483648"},
+               {INT32_MAX, "2147483647"},
+               {100, "100"}};
   for (const auto& c : cases) EXPECT_EQ(S(IntToStr(c.value)), c.text);
 }
 

@@ -26,16 +26,17 @@ bool AppendVisible(std::string_view bytes, char* out, std::size_t capacity, std:
     char32_t u = 0;
     std::size_t length = DecodeUtf8(bytes, i, &u);
     if (length == 0 || (!utf8 && u >= 0xA0)) {
-      piece_len = static_cast<std::size_t>(std::snprintf(
-          piece, sizeof piece, "\\x%02X", static_cast<unsigned>(static_cast<std::uint8_t>(bytes[i]))));
+      piece_len = static_cast<std::size_t>(
+          std::snprintf(piece, sizeof piece, "\\x%02X",
+                        static_cast<unsigned>(static_cast<std::uint8_t>(bytes[i]))));
       length = 1;
     } else if (u < 0x20 || u == 0x7F) {
       piece[0] = '^';
       piece[1] = u == 0x7F ? '?' : static_cast<char>(u + 64);
       piece_len = 2;
     } else if ((u >= 0x80 && u < 0xA0) || ReordersTheLine(u)) {
-      piece_len = static_cast<std::size_t>(
-          std::snprintf(piece, sizeof piece, "\\u%04X", static_cast<unsigned>(u)));
+      piece_len = static_cast<std::size_t>(std::snprintf(piece, sizeof piece, "\\u%04X",
+                                                         static_cast<unsigned>(u)));
     } else {
       std::memcpy(piece, bytes.data() + i, length);
       piece_len = length;

@@ -23,19 +23,19 @@ TEST(VisibleTextTest, OnlyValidShortestUtf8PassesAsItIs) {
   } cases[] = {
       {"plain/path ~", "plain/path ~"},
       {"\xE2\x94\x80\xF0\x9F\x98\x80", "\xE2\x94\x80\xF0\x9F\x98\x80"},  // U+2500, U+1F600
-      {"\xC0\x80", "\\xC0\\x80"},              // an overlong zero
-      {"\xE0\x80\xAF", "\\xE0\\x80\\xAF"},     // an overlong slash
-      {"\xED\xA0\x80", "\\xED\\xA0\\x80"},     // a surrogate
-      {"\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},  // above U+10FFFF
-      {"ab\xC3", "ab\\xC3"},                   // a sequence cut at the end
+      {"\xC0\x80", "\\xC0\\x80"},                                        // an overlong zero
+      {"\xE0\x80\xAF", "\\xE0\\x80\\xAF"},                               // an overlong slash
+      {"\xED\xA0\x80", "\\xED\\xA0\\x80"},                               // a surrogate
+      {"\xF4\x90\x80\x80", "\\xF4\\x90\\x80\\x80"},                      // above U+10FFFF
+      {"ab\xC3", "ab\\xC3"},  // a sequence cut at the end
       {"\xC3(", "\\xC3("},
       {std::string("a\0b", 3), "a^@b"},
-      {"\x1b\x7f\xC2\x85", "^[^?\\u0085"},     // ESC, DEL, NEL
+      {"\x1b\x7f\xC2\x85", "^[^?\\u0085"},  // ESC, DEL, NEL
       // The overrides and isolates that draw a line in another order; the
       // characters beside them are plain text.
-      {"a\xE2\x80\xAEtxt.exe", "a\\u202Etxt.exe"},            // RIGHT-TO-LEFT OVERRIDE
-      {"\xE2\x80\xAA\xE2\x80\xAD", "\\u202A\\u202D"},        // LRE, LRO
-      {"\xE2\x81\xA6x\xE2\x81\xA9", "\\u2066x\\u2069"},      // LRI, PDI
+      {"a\xE2\x80\xAEtxt.exe", "a\\u202Etxt.exe"},       // RIGHT-TO-LEFT OVERRIDE
+      {"\xE2\x80\xAA\xE2\x80\xAD", "\\u202A\\u202D"},    // LRE, LRO
+      {"\xE2\x81\xA6x\xE2\x81\xA9", "\\u2066x\\u2069"},  // LRI, PDI
       {"\xE2\x80\xA9\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA",
        "\xE2\x80\xA9\xE2\x80\xAF\xE2\x81\xA5\xE2\x81\xAA"},  // U+2029, 202F, 2065, 206A
   };

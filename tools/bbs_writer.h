@@ -8,9 +8,9 @@
 #include <string>
 
 struct FixtureStatus {
-  std::string board_list_dir;      // e.g. "C:\\BBS\\DFILES\\"
+  std::string board_list_dir;  // e.g. "C:\\BBS\\DFILES\\"
   std::string alt_board_list_dir;
-  std::uint8_t use_alt = 0;        // UseAltBoardListDir
+  std::uint8_t use_alt = 0;  // UseAltBoardListDir
 };
 
 struct FixtureAddress {
@@ -18,15 +18,15 @@ struct FixtureAddress {
 };
 
 struct FixtureSetup {
-  std::string origins[20];   // origin lines 1 to 20, zero-padded to 61 bytes
-  bool users[10] = {};       // user slots 1 to 10 in use
+  std::string origins[20];  // origin lines 1 to 20, zero-padded to 61 bytes
+  bool users[10] = {};      // user slots 1 to 10 in use
   FixtureAddress addresses[11];
 };
 
 struct FixtureBoard {
-  std::string name;           // may hold colour codes (character 3)
-  std::uint8_t kind = 2;      // BoardKind: 1 local, 2 network
-  std::uint8_t base_type = 1; // BaseType: 1 path, 2 number
+  std::string name;            // may hold colour codes (character 3)
+  std::uint8_t kind = 2;       // BoardKind: 1 local, 2 network
+  std::uint8_t base_type = 1;  // BaseType: 1 path, 2 number
   std::uint8_t number = 0;
   std::string message_path;
   std::string origin_line;

@@ -46,7 +46,12 @@ FixtureBoard WithAddress(FixtureBoard board, FixtureAddress address) {
 std::vector<FixtureBoard> SampleBoards() {
   std::vector<FixtureBoard> boards;
 
-  FixtureBoard chat = FixtureBoardOf("\x03" "0Fido \x03" "1Net\x03" "7 Chat", 2, 1);
+  FixtureBoard chat = FixtureBoardOf(
+      "\x03"
+      "0Fido \x03"
+      "1Net\x03"
+      "7 Chat",
+      2, 1);
   chat.message_path = "C:\\BBS\\MSG\\NETCHAT\\";
   chat.origin_line = "the lighthouse * harbour net, 2:280/1";
   chat.password = "secret";
@@ -72,8 +77,10 @@ std::vector<FixtureBoard> SampleBoards() {
   netmail.address = {21, 1, 100, 0};
   boards.push_back(netmail);
 
-  FixtureBoard programmers =
-      FixtureBoardOf("\x03" "4Programmers' Corner: C, Pascal and Assembler Talk", 2, 1);
+  FixtureBoard programmers = FixtureBoardOf(
+      "\x03"
+      "4Programmers' Corner: C, Pascal and Assembler Talk",
+      2, 1);
   programmers.message_path = "C:\\BBS\\MSG\\PROGRAM\\";
   programmers.origin_line = "Far Shore BBS - 300 to 14400 baud";
   boards.push_back(programmers);
@@ -116,7 +123,9 @@ void RefuseIfNotSample(const SampleFile& file) {
 
 std::string SampleConfig(const std::string& root) {
   return "% QORVIN.CFG of the sample tree: drive C: is this directory.\r\n"
-         "DRIVE_C " + root + "\r\n"
+         "DRIVE_C " +
+         root +
+         "\r\n"
          "FOLDER_PATH C:\\FD\r\n"
          "INCLUDE_PASSWORD\r\n";
 }

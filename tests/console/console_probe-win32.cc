@@ -63,11 +63,10 @@ ConsoleState StateOf(HANDLE in, HANDLE out) {
 }
 
 // "COLUMNSxROWS" of a buffer, and of its window.
-std::string SizeText(COORD size) {
-  return std::to_string(size.X) + "x" + std::to_string(size.Y);
-}
+std::string SizeText(COORD size) { return std::to_string(size.X) + "x" + std::to_string(size.Y); }
 std::string WindowText(const SMALL_RECT& w) {
-  return SizeText({static_cast<SHORT>(w.Right - w.Left + 1), static_cast<SHORT>(w.Bottom - w.Top + 1)});
+  return SizeText({static_cast<SHORT>(w.Right - w.Left + 1),
+                   static_cast<SHORT>(w.Bottom - w.Top + 1)});
 }
 
 void Write(FILE* file, const char* name, const ConsoleState& s) {
@@ -76,8 +75,8 @@ void Write(FILE* file, const char* name, const ConsoleState& s) {
                "window=%s active=%d\n",
                name, static_cast<unsigned long>(s.input_mode),
                static_cast<unsigned long>(s.output_mode),
-               static_cast<unsigned long>(s.cursor.dwSize), s.cursor.bVisible ? 1 : 0,
-               s.attributes, SizeText(s.size).c_str(), WindowText(s.window).c_str(),
+               static_cast<unsigned long>(s.cursor.dwSize), s.cursor.bVisible ? 1 : 0, s.attributes,
+               SizeText(s.size).c_str(), WindowText(s.window).c_str(),
                s.first_buffer_active ? 1 : 0);
 }
 
@@ -126,8 +125,8 @@ int wmain(int argc, wchar_t** argv) {
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
-  if (!CreateProcessW(argv[2], line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                      &startup, &process)) {
+  if (!CreateProcessW(argv[2], line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &process)) {
     std::fprintf(stderr, "console_probe: cannot start the program (%lu)\n",
                  static_cast<unsigned long>(GetLastError()));
     return 2;

@@ -41,8 +41,7 @@ TEST(E2eConfig, ALineMeantAsAKeywordIsNamedOnStderrAndChangesNothing) {
     ScopedTempDir dir;
     TreeFiles files = StandardTree(dir.path);
     std::string tail = c.tail;
-    if (std::size_t at = tail.find("ROOT"); at != std::string::npos)
-      tail.replace(at, 4, dir.path);
+    if (std::size_t at = tail.find("ROOT"); at != std::string::npos) tail.replace(at, 4, dir.path);
     files[kConfigPath] = Config(dir.path, c.head, tail);
     WriteTree(dir.path, files);
 
@@ -116,13 +115,13 @@ std::string Utf16(const std::string& text, bool big_endian) {
 
 INSTANTIATE_TEST_SUITE_P(
     E2e, Utf16ConfigTest,
-    testing::Values(
-        FailureCase{"LittleEndian", kConfigPath, Utf16("FOLDER_PATH C:\\FD2\r\n", false),
-                    "Unable to read QORVIN.CFG!\n",
-                    "ROOT/QORVIN.CFG: saved as UTF-16; save it as ANSI or UTF-8"},
-        FailureCase{"BigEndian", kConfigPath, Utf16("FOLDER_PATH C:\\FD2\r\n", true),
-                    "Unable to read QORVIN.CFG!\n",
-                    "ROOT/QORVIN.CFG: saved as UTF-16; save it as ANSI or UTF-8"}),
+    testing::Values(FailureCase{"LittleEndian", kConfigPath,
+                                Utf16("FOLDER_PATH C:\\FD2\r\n", false),
+                                "Unable to read QORVIN.CFG!\n",
+                                "ROOT/QORVIN.CFG: saved as UTF-16; save it as ANSI or UTF-8"},
+                    FailureCase{"BigEndian", kConfigPath, Utf16("FOLDER_PATH C:\\FD2\r\n", true),
+                                "Unable to read QORVIN.CFG!\n",
+                                "ROOT/QORVIN.CFG: saved as UTF-16; save it as ANSI or UTF-8"}),
     ByCaseName());
 
 }  // namespace

@@ -51,12 +51,15 @@ TEST(E2eWindows, TheLongFormOfAPathIsTheWindowsPath) {
 TEST(E2eWindows, NamesOutsideAsciiOnTheCommandLineAndInStatusDat) {
   ScopedTempDir dir;
   FixtureStatus status = TreeStatus();
-  status.board_list_dir = "C:\\B\x81" "CHER\\DFILES\\";
+  status.board_list_dir =
+      "C:\\B\x81"
+      "CHER\\DFILES\\";
   TreeFiles files = StandardTree(dir.path);
   files[kStatusPath] = StatusDatImage(status);
   WriteTree(dir.path, files);
   ASSERT_TRUE(MoveFileW(L"BBS", L"B\u00FCcher"));
-  QorvinRun run = RunQorvin(dir.path, {"B\xC3\xBC" "cher"});
+  QorvinRun run = RunQorvin(dir.path, {"B\xC3\xBC"
+                                       "cher"});
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(run.out, kDone);
   EXPECT_EQ(ReadFileBytes(kFolderPath), TreeFolderImage());
@@ -105,12 +108,12 @@ TEST(E2eWindows, QorvinCfgIsReadWholeInOneCharacterSet) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ScopedTempDir dir;
-    WriteTree(dir.path, {{"DOS/BBS/STATUS.DAT", StatusDatImage(TreeStatus())},
-                         {"DOS/BBS/DFILES/MBOARDS.DAT", TreeBoards()},
-                         {"DOS/FD/SETUP.FD", SetupFdImage(TreeSetup())},
-                         {kConfigPath, c.comment + "\r\nDRIVE_C " + dir.path + "\\" +
-                                           c.drive_dir + "\r\nFOLDER_PATH C:\\\xC3\xA9\r\n" +
-                                           "INCLUDE_PASSWORD\r\n"}});
+    WriteTree(dir.path,
+              {{"DOS/BBS/STATUS.DAT", StatusDatImage(TreeStatus())},
+               {"DOS/BBS/DFILES/MBOARDS.DAT", TreeBoards()},
+               {"DOS/FD/SETUP.FD", SetupFdImage(TreeSetup())},
+               {kConfigPath, c.comment + "\r\nDRIVE_C " + dir.path + "\\" + c.drive_dir +
+                                 "\r\nFOLDER_PATH C:\\\xC3\xA9\r\n" + "INCLUDE_PASSWORD\r\n"}});
     ASSERT_TRUE(MoveFileW(L"DOS\\FD", (std::wstring(L"DOS\\") + c.folder_dir).c_str()));
     ASSERT_TRUE(MoveFileW(L"DOS", L"D\u00F6S"));
     QorvinRun run = RunQorvin(dir.path, {"C:\\BBS"});

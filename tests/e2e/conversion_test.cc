@@ -44,10 +44,8 @@ TEST_P(ArgumentTest, ConvertsTheStandardTree) {
 
 INSTANTIATE_TEST_SUITE_P(
     E2e, ArgumentTest,
-    testing::Values(ArgumentCase{"RelativeHostPath", "BBS"},
-                    ArgumentCase{"LowerCase", "bbs"},
-                    ArgumentCase{"TrailingBackslash", "BBS\\"},
-                    ArgumentCase{"DosPath", "C:\\BBS"},
+    testing::Values(ArgumentCase{"RelativeHostPath", "BBS"}, ArgumentCase{"LowerCase", "bbs"},
+                    ArgumentCase{"TrailingBackslash", "BBS\\"}, ArgumentCase{"DosPath", "C:\\BBS"},
                     ArgumentCase{"LowerCaseDosPath", "c:\\bbs\\"}),
     ByCaseName());
 
@@ -111,17 +109,19 @@ ExpectedFolder WithoutChecksum(ExpectedFolder folder) {
   return folder;
 }
 
-const ExpectedFolder kLocalFolder = {
-    "C:\\MSG\\LOCAL", "Local Talk", 0, 0x40000000, 0xFFFFFFFF, 0x5, 0, 0};
+const ExpectedFolder kLocalFolder = {"C:\\MSG\\LOCAL", "Local Talk", 0, 0x40000000,
+                                     0xFFFFFFFF,       0x5,          0, 0};
 
 INSTANTIATE_TEST_SUITE_P(
     E2e, SwitchTest,
     testing::Values(
         SwitchCase{"NoSwitch", "", {WithoutChecksum(kNetOneFolder), kNetTwoFolder}},
         SwitchCase{"Password", "  include_password\r\n", {kNetOneFolder, kNetTwoFolder}},
-        SwitchCase{"LocalAndPassword", "INCLUDE_LOCAL\r\nInclude_Password\r\n",
+        SwitchCase{"LocalAndPassword",
+                   "INCLUDE_LOCAL\r\nInclude_Password\r\n",
                    {kNetOneFolder, kLocalFolder, kNetTwoFolder}},
-        SwitchCase{"CommentedOut", "% INCLUDE_LOCAL\r\n%INCLUDE_PASSWORD\r\n",
+        SwitchCase{"CommentedOut",
+                   "% INCLUDE_LOCAL\r\n%INCLUDE_PASSWORD\r\n",
                    {WithoutChecksum(kNetOneFolder), kNetTwoFolder}}),
     ByCaseName());
 
@@ -134,9 +134,10 @@ TEST(E2eDosPaths, FollowsDriveMappingIntoMixedCaseDirectories) {
                        {"Drive/Bbs/DFiles/MBoards.dat", TreeBoards()},
                        {"Drive/Mail/Fd/Setup.fd", SetupFdImage(TreeSetup())},
                        {"drive/decoy", ""},
-                       {kConfigPath, "  drive_c   " + drive + "  \r\n"
-                                     "   folder_path  c:\\mail\\fd\\\\  \r\n"
-                                     "include_password\r\n"}});
+                       {kConfigPath, "  drive_c   " + drive +
+                                         "  \r\n"
+                                         "   folder_path  c:\\mail\\fd\\\\  \r\n"
+                                         "include_password\r\n"}});
 
   QorvinRun run = RunQorvin(dir.path, {"C:\\BBS"});
 
@@ -172,8 +173,10 @@ TEST(E2eConfigFile, AByteOrderMarkDoesNotHideTheFirstLine) {
   TreeFiles files = StandardTree(dir.path);
   files["FD/NODE2/SETUP.FD"] = files[kSetupPath];
   files[kFolderPath] = "another node's folders";
-  files[kConfigPath] = "\xEF\xBB\xBF" "FOLDER_PATH C:\\FD\\NODE2\r\nDRIVE_C " + dir.path +
-                       "\r\nINCLUDE_PASSWORD\r\n";
+  files[kConfigPath] =
+      "\xEF\xBB\xBF"
+      "FOLDER_PATH C:\\FD\\NODE2\r\nDRIVE_C " +
+      dir.path + "\r\nINCLUDE_PASSWORD\r\n";
   WriteTree(dir.path, files);
 
   ExpectDone(RunQorvin(dir.path, {"BBS"}));
@@ -229,11 +232,11 @@ TEST_P(NoFolderTest, LeavesAnEmptyFolderFile) {
   EXPECT_EQ(ReadFileBytes(kFolderPath), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    E2e, NoFolderTest,
-    testing::Values(NoFolderCase{"EmptyBoardFile", ""},
-                    NoFolderCase{"NoBoardTaken", Boards({LocalBoard(), RetiredBoard()})}),
-    ByCaseName());
+INSTANTIATE_TEST_SUITE_P(E2e, NoFolderTest,
+                         testing::Values(NoFolderCase{"EmptyBoardFile", ""},
+                                         NoFolderCase{"NoBoardTaken",
+                                                      Boards({LocalBoard(), RetiredBoard()})}),
+                         ByCaseName());
 
 // UseAltBoardListDir turns to AltBoardListDir only when BoardListDir holds
 // no MBOARDS.DAT. The alternate file holds one board, so its FOLDER.FD
@@ -320,12 +323,9 @@ TEST(E2eSampleTree, ConvertsItsNetworkBoards) {
     int origin_index, address_index, board_number;
   };
   const std::vector<Folder> expected = {
-      {"Fido Net Chat", 1, 1, 0},
-      {"Hudson Echo Area", 2, 2, 17},
-      {"Sysop Net Mail", 0, 0, 200},
-      {"Programmers' Corner: C, Pascal and Assem", 5, 0, 0},
-      {"Point Net", 0, 0, 0},
-      {"Regional Echo", 0, 3, 42},
+      {"Fido Net Chat", 1, 1, 0},    {"Hudson Echo Area", 2, 2, 17},
+      {"Sysop Net Mail", 0, 0, 200}, {"Programmers' Corner: C, Pascal and Assem", 5, 0, 0},
+      {"Point Net", 0, 0, 0},        {"Regional Echo", 0, 3, 42},
   };
   ScopedTempDir dir;
   std::string root = MakeSampleTree(dir.path + "/sample");

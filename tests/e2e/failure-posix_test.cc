@@ -30,32 +30,50 @@ INSTANTIATE_TEST_SUITE_P(
     E2e, PosixFailureTest,
     testing::Values(
         // No host path: the DOS path, and why it names no file.
-        FailureCase{"StatusOnUnmappedDrive", "", std::nullopt,
-                    "Unable to access STATUS.DAT!\n", "D:\\BBS\\STATUS.DAT: drive not mapped",
+        FailureCase{"StatusOnUnmappedDrive",
+                    "",
+                    std::nullopt,
+                    "Unable to access STATUS.DAT!\n",
+                    "D:\\BBS\\STATUS.DAT: drive not mapped",
                     {"D:\\BBS"}},
         // Run where no QORVIN.CFG is (cron's directory): a DOS path fails
         // first, and the line says why no drive is mapped.
-        FailureCase{"StatusOnADriveWithoutConfig", kConfigPath, std::nullopt,
+        FailureCase{"StatusOnADriveWithoutConfig",
+                    kConfigPath,
+                    std::nullopt,
                     "Unable to access STATUS.DAT!\n",
                     "C:\\BBS\\STATUS.DAT: drive not mapped (no QORVIN.CFG in ROOT)",
                     {"C:\\BBS"}},
         // The path of STATUS.DAT itself, as "the path to the STATUS.DAT
         // file" may suggest: the line says what to give instead.
-        FailureCase{"ArgumentNamesStatusDat", "", std::nullopt,
+        FailureCase{"ArgumentNamesStatusDat",
+                    "",
+                    std::nullopt,
                     "Unable to access STATUS.DAT!\n",
                     "BBS/STATUS.DAT/STATUS.DAT: Not a directory (give the directory that "
                     "holds STATUS.DAT)",
                     {"BBS/status.dat"}},
-        FailureCase{"SetupOnUnmappedDrive", kConfigPath, TreeConfig("/nowhere", "E:\\FD"),
-                    "Unable to access SETUP.FD!\n", "E:\\FD\\SETUP.FD: drive not mapped",
+        FailureCase{"SetupOnUnmappedDrive",
+                    kConfigPath,
+                    TreeConfig("/nowhere", "E:\\FD"),
+                    "Unable to access SETUP.FD!\n",
+                    "E:\\FD\\SETUP.FD: drive not mapped",
                     {"BBS"}},
-        FailureCase{"DiskFullAfterManyFolders", kBoardsPath, ManyBoards(),
+        FailureCase{"DiskFullAfterManyFolders",
+                    kBoardsPath,
+                    ManyBoards(),
                     kProgress + "Unable to write FOLDER.FD!\n",
-                    "ROOT/FD/FOLDER.FD: File too large", {"BBS"}, 4096},
+                    "ROOT/FD/FOLDER.FD: File too large",
+                    {"BBS"},
+                    4096},
         // A full disk must read as a failed write however few folders fit.
-        FailureCase{"DiskFullAtFirstFolders", "", std::nullopt,
+        FailureCase{"DiskFullAtFirstFolders",
+                    "",
+                    std::nullopt,
                     kProgress + "Unable to write FOLDER.FD!\n",
-                    "ROOT/FD/FOLDER.FD: File too large", {"BBS"}, 100}),
+                    "ROOT/FD/FOLDER.FD: File too large",
+                    {"BBS"},
+                    100}),
     ByCaseName());
 
 // Two names that differ only in case, neither exact: the lookup fails
@@ -96,8 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
                       "ROOT/QORVIN.CFG: ambiguous: qorvin.cfg, Qorvin.Cfg"},
         AmbiguousCase{"FolderDirectory", "FD", "fd", "Fd", "Unable to access SETUP.FD!\n",
                       "ROOT/FD: ambiguous: fd, Fd"},
-        AmbiguousCase{"BoardFile", kBoardsPath, "BBS/DFILES/mboards.dat",
-                      "BBS/DFILES/MBoards.Dat", "Unable to access MBOARDS.DAT!\n",
+        AmbiguousCase{"BoardFile", kBoardsPath, "BBS/DFILES/mboards.dat", "BBS/DFILES/MBoards.Dat",
+                      "Unable to access MBOARDS.DAT!\n",
                       "ROOT/BBS/DFILES/MBOARDS.DAT: ambiguous: mboards.dat, MBoards.Dat"},
         AmbiguousCase{"FolderFile", kFolderPath, "FD/folder.fd", "FD/Folder.FD",
                       "Unable to create FOLDER.FD!\n",
@@ -112,8 +130,9 @@ TEST(E2eDiagnostic, FollowsTheTranscript) {
   files[kBoardsPath] = BoardImage(NetOneBoard()) + "partial";
   WriteTree(dir.path, files);
 
-  QorvinRun run = HostRunTool(
-      "/bin/sh", dir.path, {"-c", "exec " + ShellCommandOf(QorvinStart(dir.path, {"BBS"})) + " 2>&1"});
+  QorvinRun run =
+      HostRunTool("/bin/sh", dir.path,
+                  {"-c", "exec " + ShellCommandOf(QorvinStart(dir.path, {"BBS"})) + " 2>&1"});
 
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.out, kProgress + "Unable to read MBOARDS.DAT!\nqorvin: " + dir.path +

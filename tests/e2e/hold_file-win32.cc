@@ -31,8 +31,7 @@ int wmain(int argc, wchar_t** argv) {
   HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
   char byte;
   DWORD n = 0;
-  while (ReadFile(input, &byte, 1, &n, nullptr) && n > 0) {
-  }
+  while (ReadFile(input, &byte, 1, &n, nullptr) && n > 0) {}
   CloseHandle(file);
   return 0;
 }

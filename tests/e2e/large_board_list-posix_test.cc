@@ -42,7 +42,8 @@ bool WriteBoardList(const std::string& path, const LargeListCase& c, std::string
   bool sparse = ftruncate64(fd, static_cast<off64_t>(zeros)) == 0 &&
                 pwrite64(fd, boards.data(), boards.size(), static_cast<off64_t>(zeros)) ==
                     static_cast<ssize_t>(boards.size()) &&
-                fstat64(fd, &st) == 0 && static_cast<std::uint64_t>(st.st_blocks) * 512 < (1u << 20);
+                fstat64(fd, &st) == 0 &&
+                static_cast<std::uint64_t>(st.st_blocks) * 512 < (1u << 20);
   close(fd);
   if (!sparse) {
     *why = "the file system holds no sparse file of this size";
@@ -79,12 +80,11 @@ TEST_P(LargeBoardListTest, ConvertsToTheFoldersOfItsBoards) {
   EXPECT_EQ(check.exit_code, 0) << check.out << check.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    E2e, LargeBoardListTest,
-    testing::Values(LargeListCase{"PastTwoGiB", kTwoGiB / 505 + 1, 0},
-                    LargeListCase{"PastFourGiB", kFourGiB / 505 + 1, 0},
-                    // 2040: past the end of a 32-bit time_t.
-                    LargeListCase{"WrittenAfter2038", 0, 2'208'988'800}),
-    ByCaseName());
+INSTANTIATE_TEST_SUITE_P(E2e, LargeBoardListTest,
+                         testing::Values(LargeListCase{"PastTwoGiB", kTwoGiB / 505 + 1, 0},
+                                         LargeListCase{"PastFourGiB", kFourGiB / 505 + 1, 0},
+                                         // 2040: past the end of a 32-bit time_t.
+                                         LargeListCase{"WrittenAfter2038", 0, 2'208'988'800}),
+                         ByCaseName());
 
 }  // namespace

@@ -58,19 +58,18 @@ TEST_P(UsageTest, PrintsTheUsageLinesAndConvertsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     E2e, UsageTest,
-    testing::Values(
-        UsageCase{"NoArgument", {}, 2, true, kNoArgument},
-        UsageCase{"TwoArguments", {"BBS", "FD"}, 2, true, TooMany(2)},
-        UsageCase{"ThreeArguments", {"BBS", "FD", "X"}, 2, true, TooMany(3)},
-        // Blanks alone are no word, as an unset variable gives.
-        UsageCase{"EmptyArgument", {""}, 2, true, kNoArgument},
-        UsageCase{"BlankArgument", {" \t"}, 2, true, kNoArgument},
-        UsageCase{"LongHelp", {"--help"}, 0, false, ""},
-        UsageCase{"ShortHelp", {"-h"}, 0, false, ""},
-        UsageCase{"DosHelp", {"/?"}, 0, false, ""},
-        UsageCase{"HelpAfterADirectory", {"BBS", "--help"}, 0, false, ""},
-        // Blank arguments are no words beside an option either.
-        UsageCase{"HelpBesideABlank", {"", "-h"}, 0, false, ""}),
+    testing::Values(UsageCase{"NoArgument", {}, 2, true, kNoArgument},
+                    UsageCase{"TwoArguments", {"BBS", "FD"}, 2, true, TooMany(2)},
+                    UsageCase{"ThreeArguments", {"BBS", "FD", "X"}, 2, true, TooMany(3)},
+                    // Blanks alone are no word, as an unset variable gives.
+                    UsageCase{"EmptyArgument", {""}, 2, true, kNoArgument},
+                    UsageCase{"BlankArgument", {" \t"}, 2, true, kNoArgument},
+                    UsageCase{"LongHelp", {"--help"}, 0, false, ""},
+                    UsageCase{"ShortHelp", {"-h"}, 0, false, ""},
+                    UsageCase{"DosHelp", {"/?"}, 0, false, ""},
+                    UsageCase{"HelpAfterADirectory", {"BBS", "--help"}, 0, false, ""},
+                    // Blank arguments are no words beside an option either.
+                    UsageCase{"HelpBesideABlank", {"", "-h"}, 0, false, ""}),
     ByCaseName());
 
 // An argument that starts with '-' and is no option is refused at once: two
@@ -80,10 +79,8 @@ TEST(E2eOptions, AnUnknownOptionIsRefusedAtOnce) {
     std::vector<std::string> args;
     std::string named;  // the option the message names
   } cases[] = {
-      {{"--bogus"}, "--bogus"},
-      {{"-V"}, "-V"},
-      {{"BBS", "-odd-dir"}, "-odd-dir"},
-      {{"--help=1"}, "--help=1"},
+      {{"--bogus"}, "--bogus"},           {{"-V"}, "-V"},
+      {{"BBS", "-odd-dir"}, "-odd-dir"},  {{"--help=1"}, "--help=1"},
       {{"--bogus", "--help"}, "--bogus"},
   };
   for (const Case& c : cases) {
@@ -142,8 +139,8 @@ TEST(E2eVersion, PrintsNameVersionCopyrightAndLicence) {
   for (bool inspect : {false, true}) {
     const char* program = inspect ? "qorvin-inspect" : "qorvin";
     SCOPED_TRACE(program);
-    QorvinRun run =
-        inspect ? RunInspect(dir.path, {"--version"}) : RunQorvin(dir.path, {"--version"});
+    QorvinRun run = inspect ? RunInspect(dir.path, {"--version"})
+                            : RunQorvin(dir.path, {"--version"});
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_EQ(run.err, "");
     std::vector<std::string> lines;
@@ -170,6 +167,5 @@ TEST(E2eHelp, ListsTheOptionsTheStatusesAndTheManual) {
                            "0 FOLDER.FD written", "1 a failure", "2 not", "The manual: "})
     EXPECT_TRUE(HasText(run.out, part)) << part;
 }
-
 
 }  // namespace

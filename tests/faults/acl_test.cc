@@ -20,9 +20,9 @@ namespace {
 struct AclCase {
   const char* name;
   bool as_nobody;
-  const char* file_acl;       // setfacl -m on the old FOLDER.FD; "" for none
-  const char* default_acl;    // setfacl -d -m on its directory; "" for none
-  bool first_file;            // no FOLDER.FD before the run
+  const char* file_acl;     // setfacl -m on the old FOLDER.FD; "" for none
+  const char* default_acl;  // setfacl -d -m on its directory; "" for none
+  bool first_file;          // no FOLDER.FD before the run
 };
 
 void PrintTo(const AclCase& c, std::ostream* os) { *os << c.name; }
@@ -76,7 +76,6 @@ TEST_P(AclTest, TheNewFileHasTheOldFilesAccess) {
   EXPECT_EQ(AccessOf(folder), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, AclTest, testing::ValuesIn(kCases),
-                         ByCaseName());
+INSTANTIATE_TEST_SUITE_P(Faults, AclTest, testing::ValuesIn(kCases), ByCaseName());
 
 }  // namespace

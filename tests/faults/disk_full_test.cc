@@ -60,8 +60,7 @@ TEST_P(DiskFullTest, KeepsThePreviousFolderAndLeavesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, DiskFullTest,
     testing::Values(
-        FullCase{"FullAtTheFirstWrite", "size=32k"},
-        FullCase{"FullAfterSomeWrites", "size=128k"},
+        FullCase{"FullAtTheFirstWrite", "size=32k"}, FullCase{"FullAfterSomeWrites", "size=128k"},
         FullCase{"FullAtTheLastWrite", "size=256k"},
         // Old and new must both fit until the new one is in place.
         FullCase{"PreviousFolderTakesTheSpace", "size=400k", std::string(200 * 1024, 'Z')},
@@ -89,7 +88,8 @@ TEST(FaultsDiskFull, RoomEnoughConverts) {
 TEST(FaultsFileSizeLimit, AtTheExactSizeSucceedsAndOneByteLessFails) {
   std::string expected = ReferenceFolder(FaultBoards(kBoardCount));
   ASSERT_GT(expected.size(), 100u);
-  for (rlim_t limit : {static_cast<rlim_t>(expected.size()), static_cast<rlim_t>(expected.size() - 1)}) {
+  for (rlim_t limit :
+       {static_cast<rlim_t>(expected.size()), static_cast<rlim_t>(expected.size() - 1)}) {
     bool fits = limit == expected.size();
     SCOPED_TRACE("limit " + std::to_string(limit));
     FaultTree tree(FaultBoards(kBoardCount));

@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr uid_t kBbs = 4311;      // the mail processor's user
-constexpr uid_t kSysop = 4312;    // a member of the shared group
+constexpr uid_t kBbs = 4311;    // the mail processor's user
+constexpr uid_t kSysop = 4312;  // a member of the shared group
 constexpr gid_t kSysops = 4320;
 constexpr gid_t kSysopOwnGroup = 4321;
 

@@ -24,7 +24,7 @@ namespace {
 
 constexpr uid_t kStranger = 4350;  // a user with no password entry
 constexpr gid_t kStrangersGroup = 4351;
-constexpr uid_t kNobody = 65534;   // stands for nobody's uid, whatever it is
+constexpr uid_t kNobody = 65534;  // stands for nobody's uid, whatever it is
 
 uid_t Resolved(uid_t id) { return id == kNobody ? NobodyUid() : id; }
 
@@ -208,8 +208,10 @@ TEST_P(IdentityTest, ARootRunHasTheTreeOwnersRights) {
 
   std::string err = c.expected_err;
   for (auto [mark, text] : {std::pair<std::string, std::string>{"ROOT", tree.root},
-                            {"BASE", tree.base}, {"NOBODY", "nobody"}})
-    for (std::size_t at; (at = err.find(mark)) != std::string::npos;) err.replace(at, mark.size(), text);
+                            {"BASE", tree.base},
+                            {"NOBODY", "nobody"}})
+    for (std::size_t at; (at = err.find(mark)) != std::string::npos;)
+      err.replace(at, mark.size(), text);
   EXPECT_EQ(run.out, c.expected_out) << run.err;
   if (err.ends_with(": ")) {
     EXPECT_EQ(run.err.rfind(err, 0), 0u) << run.err;
@@ -253,7 +255,8 @@ TEST(IdentityInspect, TheReportNamesTheUserItRanAsAndReadsNothingBeyond) {
   std::string nobody = "Run as nobody (uid " + std::to_string(NobodyUid()) +
                        "), the owner of STATUS.DAT: started as root, the run";
   EXPECT_TRUE(HasText(text.out, nobody)) << text.out;
-  EXPECT_TRUE(HasText(text.out, "reason:    Permission denied (as nobody, the owner of STATUS.DAT)"))
+  EXPECT_TRUE(HasText(text.out,
+                      "reason:    Permission denied (as nobody, the owner of STATUS.DAT)"))
       << text.out;
   EXPECT_FALSE(HasText(text.out, "Fault Board")) << "a board of the root-only list was shown";
   JsonValue j = ReadJson(json.out);

@@ -65,8 +65,8 @@ TEST(FaultsKill, DuringALongPassKeepsThePreviousFolder) {
 
 struct StepCase {
   const char* name;
-  const char* inject;          // strace's injection: the call and when
-  bool replaced;               // FOLDER.FD is the new one after the kill
+  const char* inject;  // strace's injection: the call and when
+  bool replaced;       // FOLDER.FD is the new one after the kill
 };
 
 void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
@@ -91,13 +91,12 @@ TEST_P(KillAtStepTest, LeavesTheOldOrTheWholeNewFolder) {
   ExpectNextRunRecovers(tree, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, KillAtStepTest,
-    testing::Values(
-        StepCase{"AtTheFirstFolderWrite", "write:when=2", false},
-        StepCase{"AtTheFileSync", "fsync:when=1", false},
-        StepCase{"AtTheRename", "rename,renameat,renameat2:when=1", false},
-        StepCase{"AtTheDirectorySync", "fsync:when=2", true}),
-    ByCaseName());
+INSTANTIATE_TEST_SUITE_P(Faults, KillAtStepTest,
+                         testing::Values(StepCase{"AtTheFirstFolderWrite", "write:when=2", false},
+                                         StepCase{"AtTheFileSync", "fsync:when=1", false},
+                                         StepCase{"AtTheRename", "rename,renameat,renameat2:when=1",
+                                                  false},
+                                         StepCase{"AtTheDirectorySync", "fsync:when=2", true}),
+                         ByCaseName());
 
 }  // namespace

@@ -138,7 +138,6 @@ TEST_P(LinkTest, FollowsOnlyLinksOfTrustedOwners) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, LinkTest, testing::ValuesIn(kCases),
-                         ByCaseName());
+INSTANTIATE_TEST_SUITE_P(Faults, LinkTest, testing::ValuesIn(kCases), ByCaseName());
 
 }  // namespace

@@ -74,8 +74,7 @@ const PermissionCase kCases[] = {
     {"BbsDirectoryMissing", "BBS", -1, "Unable to access STATUS.DAT!\n", "BBS" + kMissing},
 };
 
-INSTANTIATE_TEST_SUITE_P(Faults, PermissionTest, testing::ValuesIn(kCases),
-                         ByCaseName());
+INSTANTIATE_TEST_SUITE_P(Faults, PermissionTest, testing::ValuesIn(kCases), ByCaseName());
 
 // Exact names are opened without listing their directory: a directory that
 // may be searched but not read still serves, and the run succeeds.

@@ -33,8 +33,8 @@ struct PlantCase {
   bool needs_acls;
   // Plants in the tree; `victim` is a file of root's outside it.
   void (*plant)(const FaultTree& tree, const std::string& victim);
-  mode_t new_mode;        // of the new FOLDER.FD; kAsPlanted: the old one's
-  const char* refusal;    // the reason of a refused run; null when it succeeds
+  mode_t new_mode;          // of the new FOLDER.FD; kAsPlanted: the old one's
+  const char* refusal;      // the reason of a refused run; null when it succeeds
   bool first_file = false;  // the new file is compared with a plain create
 };
 

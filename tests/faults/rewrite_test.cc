@@ -16,13 +16,15 @@
 
 namespace {
 
-constexpr int kRuns = 12;           // qorvin runs per case
-constexpr int kRewrites = 100000;   // the writer's bound; it is stopped sooner
+constexpr int kRuns = 12;          // qorvin runs per case
+constexpr int kRewrites = 100000;  // the writer's bound; it is stopped sooner
 
 // Two versions of the board file whose folders differ only in their
 // board numbers, so that every record of any FOLDER.FD is one of two.
 std::string VersionBoards(int count, std::uint8_t number) {
-  return VersionOfBoards(count, number, "\x03" "4Rewritten Board");
+  return VersionOfBoards(count, number,
+                         "\x03"
+                         "4Rewritten Board");
 }
 
 // In place (emptied, then written), renamed over it whole, or in place and
@@ -40,8 +42,8 @@ bool WriteAll(int fd, const std::string& bytes) {
 }
 
 // The writer: a bounded loop that alternates the versions in the chosen way.
-[[noreturn]] void RunWriter(const std::string& path, const std::string& a,
-                            const std::string& b, Rewrite how) {
+[[noreturn]] void RunWriter(const std::string& path, const std::string& a, const std::string& b,
+                            Rewrite how) {
   std::string temporary = path + ".new";
   for (int i = 0; i < kRewrites; ++i) {
     const std::string& version = i % 2 == 0 ? a : b;
@@ -132,11 +134,11 @@ TEST_P(RewriteTest, EachRunLeavesOldOrWholeNewFolder) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, RewriteTest,
-    testing::Values(RewriteCase{"TruncatedAndWrittenAgain", Rewrite::InPlace},
-                    RewriteCase{"RenamedIntoPlace", Rewrite::Renamed},
-                    RewriteCase{"CutInsideARecord", Rewrite::TruncatedMidRecord}),
-    ByCaseName());
+INSTANTIATE_TEST_SUITE_P(Faults, RewriteTest,
+                         testing::Values(RewriteCase{"TruncatedAndWrittenAgain", Rewrite::InPlace},
+                                         RewriteCase{"RenamedIntoPlace", Rewrite::Renamed},
+                                         RewriteCase{"CutInsideARecord",
+                                                     Rewrite::TruncatedMidRecord}),
+                         ByCaseName());
 
 }  // namespace

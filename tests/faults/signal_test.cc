@@ -80,7 +80,7 @@ struct SignalCase {
   int signal;
   Step step;
   std::vector<int> ignored = {};  // ignored when the run starts
-  bool crash = false;  // a crash's signal: never taken for an end on purpose
+  bool crash = false;             // a crash's signal: never taken for an end on purpose
 };
 
 void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
@@ -104,8 +104,8 @@ TEST_P(HeadlessSignalTest, StatusTellsWhetherTheFolderWasReplaced) {
   std::string boards = FaultBoards(3000);
   std::string expected = ReferenceFolder(boards);
   FaultTree tree(boards);
-  RunOptions options = UnderStrace("inject=" + CallAt(c.step, boards) +
-                                   ":signal=" + std::to_string(c.signal));
+  RunOptions options =
+      UnderStrace("inject=" + CallAt(c.step, boards) + ":signal=" + std::to_string(c.signal));
   options.ignored_signals = c.ignored;
 
   RunResult run = RunQorvinIn(tree, {"BBS"}, options);
@@ -159,8 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
         SignalCase{"AlarmAsTheProgressLineIsWritten", SIGALRM, Step::ProgressLine},
         // What the caller ignored stays ignored; the rest still end the run.
         SignalCase{"HangUpIgnoredAsUnderNohup", SIGHUP, Step::FileSync, {SIGHUP}},
-        SignalCase{"InterruptIgnoredAsInABackgroundJob", SIGINT, Step::FileSync,
-                   {SIGINT, SIGQUIT}},
+        SignalCase{"InterruptIgnoredAsInABackgroundJob", SIGINT, Step::FileSync, {SIGINT, SIGQUIT}},
         SignalCase{"QuitIgnoredAsInABackgroundJob", SIGQUIT, Step::FileSync, {SIGINT, SIGQUIT}},
         SignalCase{"RealTimeIgnored", SIGRTMIN + 2, Step::FileSync, {SIGRTMIN + 2}},
         SignalCase{"TerminateWhileHangUpIsIgnored", SIGTERM, Step::FileSync, {SIGHUP}},

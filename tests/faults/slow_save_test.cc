@@ -21,7 +21,9 @@ namespace {
 using std::chrono::milliseconds;
 
 std::string Version(int count, std::uint8_t number) {
-  return VersionOfBoards(count, number, "\x03" "4Slowly Saved Board");
+  return VersionOfBoards(count, number,
+                         "\x03"
+                         "4Slowly Saved Board");
 }
 
 // The BBS: saves the versions in turn, each in place, emptied first and
@@ -58,7 +60,9 @@ struct SlowSaver {
         std::this_thread::sleep_for(milliseconds(10));
     }
   }
-  void Start() { thread = std::thread([this] { Run(); }); }
+  void Start() {
+    thread = std::thread([this] { Run(); });
+  }
   ~SlowSaver() {
     stop = true;
     if (thread.joinable()) thread.join();

@@ -61,12 +61,10 @@ TEST_P(StickyTest, ReplacesOnlyWhatTheRenameMay) {
   }
   EXPECT_EQ(run.exit_code, 1) << run.out;
   EXPECT_EQ(run.out, "Unable to create FOLDER.FD!\n") << "converted before it failed";
-  EXPECT_EQ(run.err,
-            "qorvin: " + folder + ": in a sticky directory and owned by another user\n");
+  EXPECT_EQ(run.err, "qorvin: " + folder + ": in a sticky directory and owned by another user\n");
   EXPECT_EQ(SnapshotOf(tree), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, StickyTest, testing::ValuesIn(kCases),
-                         ByCaseName());
+INSTANTIATE_TEST_SUITE_P(Faults, StickyTest, testing::ValuesIn(kCases), ByCaseName());
 
 }  // namespace

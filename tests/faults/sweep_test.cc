@@ -96,8 +96,7 @@ TEST_P(SweepTest, RemovesOnlyStaleFilesOfItsOwnUser) {
   EXPECT_EQ(tree.Read("FD/SETUP.FD").size(), 14699u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, SweepTest, testing::ValuesIn(kCases),
-                         ByCaseName());
+INSTANTIATE_TEST_SUITE_P(Faults, SweepTest, testing::ValuesIn(kCases), ByCaseName());
 
 // A leftover of a run still going holds its lock: another run leaves it.
 TEST(FaultsSweep, LeavesTheTemporaryOfALiveRun) {

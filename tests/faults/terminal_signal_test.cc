@@ -59,8 +59,7 @@ struct Terminal {
     WriteFileBytes(tree.base + "/logs/run.sh",
                    "cd '" + tree.root + "' || exit 1\n" +
                        "TERM=xterm-256color LANG=C.UTF-8 LC_ALL= " + QorvinCommand(t, prefix) +
-                       "\n" +
-                       "echo $? >'" + status_path + "'\n" + "stty -a >'" + stty_path +
+                       "\n" + "echo $? >'" + status_path + "'\n" + "stty -a >'" + stty_path +
                        "'\n" + "exec sleep 600\n");
     Tmux("new-session -d -s run -x 80 -y 25 'sh " + tree.base + "/logs/run.sh'");
   }
@@ -145,9 +144,10 @@ TEST_P(TerminalSignalTest, GivesTheTerminalBackWithTheFolderComplete) {
   FaultTree tree(FaultBoards(300));
   Terminal terminal(tree);
 
-  ASSERT_TRUE(terminal.WaitFor(
-      [&] { return terminal.Screen().find(kPrompt) != std::string::npos; }, 20000))
-      << "no exit screen:\n" << terminal.Screen();
+  ASSERT_TRUE(terminal.WaitFor([&] { return terminal.Screen().find(kPrompt) != std::string::npos; },
+                               20000))
+      << "no exit screen:\n"
+      << terminal.Screen();
   // The exit screen comes after the pass: FOLDER.FD is already in place.
   EXPECT_TRUE(SameBytes(tree.Read(kFolder), expected));
   EXPECT_EQ(Listing(tree, "FD"), "FOLDER.FD SETUP.FD");
@@ -155,15 +155,16 @@ TEST_P(TerminalSignalTest, GivesTheTerminalBackWithTheFolderComplete) {
     terminal.Tmux("send-keys -t run Escape");
     ASSERT_TRUE(terminal.WaitFor(
         [&] { return terminal.Screen().find(kPrompt) == std::string::npos; }, 5000))
-        << "Esc did not pause the screen:\n" << terminal.Screen();
+        << "Esc did not pause the screen:\n"
+        << terminal.Screen();
   }
   pid_t program = terminal.ProgramPid();
   ASSERT_GT(program, 0) << "qorvin is not running";
   ASSERT_EQ(kill(program, c.signal), 0);
 
-  ASSERT_TRUE(terminal.WaitFor(
-      [&] { return !FileText(terminal.stty_path).empty(); }, 10000))
-      << "the program did not end:\n" << terminal.Screen();
+  ASSERT_TRUE(terminal.WaitFor([&] { return !FileText(terminal.stty_path).empty(); }, 10000))
+      << "the program did not end:\n"
+      << terminal.Screen();
   EXPECT_EQ(FileText(terminal.status_path), "0\n");
   EXPECT_EQ(terminal.Format("#{alternate_on}"), "0") << "still on the alternate screen";
   EXPECT_EQ(terminal.Format("#{cursor_flag}"), "1") << "cursor left hidden";
@@ -177,12 +178,10 @@ TEST_P(TerminalSignalTest, GivesTheTerminalBackWithTheFolderComplete) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, TerminalSignalTest,
-    testing::Values(SignalCase{"Interrupt", SIGINT, false},
-                    SignalCase{"Terminate", SIGTERM, false},
+    testing::Values(SignalCase{"Interrupt", SIGINT, false}, SignalCase{"Terminate", SIGTERM, false},
                     SignalCase{"InterruptWhilePaused", SIGINT, true},
                     SignalCase{"TerminateWhilePaused", SIGTERM, true},
-                    SignalCase{"HangUp", SIGHUP, false},
-                    SignalCase{"Quit", SIGQUIT, false},
+                    SignalCase{"HangUp", SIGHUP, false}, SignalCase{"Quit", SIGQUIT, false},
                     SignalCase{"UserSignal", SIGUSR1, false},
                     SignalCase{"AlarmWhilePaused", SIGALRM, true},
                     SignalCase{"RealTime", SIGRTMIN, false}),
@@ -198,9 +197,9 @@ TEST(FaultsTerminalSignal, AfterTheReplaceTheTranscriptSaysDone) {
   FaultTree tree(FaultBoards(300));
   Terminal terminal(tree, UnderStrace("inject=fsync:when=2:signal=TERM").prefix);
 
-  ASSERT_TRUE(terminal.WaitFor(
-      [&] { return !FileText(terminal.stty_path).empty(); }, 20000))
-      << "the program did not end:\n" << terminal.Screen();
+  ASSERT_TRUE(terminal.WaitFor([&] { return !FileText(terminal.stty_path).empty(); }, 20000))
+      << "the program did not end:\n"
+      << terminal.Screen();
   EXPECT_EQ(FileText(terminal.status_path), "0\n");
   EXPECT_EQ(terminal.Format("#{alternate_on}"), "0") << "still on the alternate screen";
   EXPECT_EQ(DoneLines(terminal.Screen()), 1) << terminal.Screen();

@@ -28,8 +28,7 @@ const std::string kSecret = "root's own bytes, for no one else to read\n";
 const std::string kRefused = ": symbolic link owned by another user\n";
 
 void Own(const std::string& path, uid_t owner, mode_t mode) {
-  if (lchown(path.c_str(), owner, owner) != 0 ||
-      (mode != 0 && chmod(path.c_str(), mode) != 0))
+  if (lchown(path.c_str(), owner, owner) != 0 || (mode != 0 && chmod(path.c_str(), mode) != 0))
     throw std::runtime_error("cannot prepare " + path);
 }
 
@@ -245,8 +244,7 @@ TEST_P(ReadLinkTest, FollowsOnlyTrustedLinks) {
   EXPECT_TRUE(SameBytes(tree.Read(kFolder), kPreviousFolder));
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, ReadLinkTest, testing::ValuesIn(kReadCases),
-                         ByCaseName());
+INSTANTIATE_TEST_SUITE_P(Faults, ReadLinkTest, testing::ValuesIn(kReadCases), ByCaseName());
 
 // STATUS.DAT asks for the alternate board directory when BoardListDir has
 // no MBOARDS.DAT: a refused link there is a file all the same, and the run

@@ -20,18 +20,20 @@ inline constexpr char kBoardsPath[] = "BBS/DFILES/MBOARDS.DAT";
 inline constexpr char kSetupPath[] = "FD/SETUP.FD";
 inline constexpr char kFolderPath[] = "FD/FOLDER.FD";
 
-
 // A host path in the separators the host itself writes: a test builds its
 // paths with "/", Windows shows them with "\\".
 inline std::string HostPath(const std::string& path) {
   return std::filesystem::path(path).make_preferred().string();
 }
 
-inline std::string TreeConfig(const std::string& root,
-                              const std::string& folder_path = "C:\\FD") {
+inline std::string TreeConfig(const std::string& root, const std::string& folder_path = "C:\\FD") {
   return "% QORVIN.CFG of a test tree\r\n"
-         "DRIVE_C " + root + "\r\n"
-         "FOLDER_PATH " + folder_path + "\r\n"
+         "DRIVE_C " +
+         root +
+         "\r\n"
+         "FOLDER_PATH " +
+         folder_path +
+         "\r\n"
          "INCLUDE_PASSWORD\r\n";
 }
 
@@ -58,7 +60,9 @@ inline FixtureSetup TreeSetup() {
 // password, address 1.
 inline FixtureBoard NetOneBoard() {
   FixtureBoard board;
-  board.name = "\x03" "1Net One";
+  board.name =
+      "\x03"
+      "1Net One";
   board.kind = 2;
   board.base_type = 1;
   board.message_path = "C:\\MSG\\NET1";
@@ -141,10 +145,8 @@ struct ExpectedFolder {
   std::uint16_t board_number;
 };
 
-inline void PutLittleEndian(std::string& image, std::size_t offset, std::uint32_t value,
-                            int size) {
-  for (int i = 0; i < size; ++i)
-    image[offset + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+inline void PutLittleEndian(std::string& image, std::size_t offset, std::uint32_t value, int size) {
+  for (int i = 0; i < size; ++i) image[offset + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
 // The records in one buffer that starts all zero and is never cleared:
@@ -169,10 +171,9 @@ inline std::string FolderImages(const std::vector<ExpectedFolder>& folders) {
 // CRC-32 of "abc" without the final complement.
 inline constexpr std::uint32_t kCrcOfAbc = 0xCADBBE3D;
 
-inline const ExpectedFolder kNetOneFolder = {
-    "C:\\MSG\\NET1", "Net One", 2, 0x80000002, kCrcOfAbc, 0x5, 1, 0};
-inline const ExpectedFolder kNetTwoFolder = {
-    "", "Net 2", 0, 0x90000002, 0xFFFFFFFF, 0x5, 0, 200};
+inline const ExpectedFolder kNetOneFolder = {"C:\\MSG\\NET1", "Net One", 2, 0x80000002,
+                                             kCrcOfAbc,       0x5,       1, 0};
+inline const ExpectedFolder kNetTwoFolder = {"", "Net 2", 0, 0x90000002, 0xFFFFFFFF, 0x5, 0, 200};
 
 // FOLDER.FD of the standard tree.
 inline std::string TreeFolderImage() { return FolderImages({kNetOneFolder, kNetTwoFolder}); }

@@ -48,7 +48,7 @@ inline void ExpectFailureLeavesTree(const std::string& root, const std::vector<s
 // The standard tree with one file replaced or removed.
 struct FailureCase {
   const char* name;
-  std::string file;  // the file that the case changes, "" for none
+  std::string file;                  // the file that the case changes, "" for none
   std::optional<std::string> bytes;  // its new contents; none removes it
   std::string expected_out;
   std::string expected_err;  // after "qorvin: "
@@ -72,8 +72,7 @@ inline void RunFailureCase(const FailureCase& c) {
     WriteTree(dir.path, files);
     std::filesystem::create_directories(std::filesystem::path(dir.path) / "FD");
 
-    ExpectFailureLeavesTree(dir.path, c.args, {c.file_size_limit}, c.expected_out,
-                            c.expected_err);
+    ExpectFailureLeavesTree(dir.path, c.args, {c.file_size_limit}, c.expected_out, c.expected_err);
   }
 }
 
@@ -81,6 +80,4 @@ inline std::string WithoutLastByte(const std::string& bytes) {
   return bytes.substr(0, bytes.size() - 1);
 }
 
-inline std::string NoFile(const std::string& path) {
-  return path + ": No such file or directory";
-}
+inline std::string NoFile(const std::string& path) { return path + ": No such file or directory"; }

@@ -12,9 +12,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -91,9 +91,9 @@ testing::AssertionResult SameBytes(const std::string& actual, const std::string&
   std::size_t at = 0;
   while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
   std::string what = expected == kPreviousFolder ? " (the previous FOLDER.FD)" : "";
-  return testing::AssertionFailure() << actual.size() << " bytes where " << expected.size()
-                                     << " were expected" << what << "; first difference at byte "
-                                     << at;
+  return testing::AssertionFailure()
+         << actual.size() << " bytes where " << expected.size() << " were expected" << what
+         << "; first difference at byte " << at;
 }
 
 bool RunningAsRoot() { return geteuid() == 0; }
@@ -121,7 +121,9 @@ std::string FaultBoards(int count) {
   board.has_address = true;
   board.address = {2, 280, 5, 0};
   for (int i = 0; i < count; ++i) {
-    board.name = "\x03" "1Fault Board";
+    board.name =
+        "\x03"
+        "1Fault Board";
     board.kind = i % 3 == 2 ? 1 : 2;
     board.base_type = i % 2 == 0 ? 1 : 2;
     board.number = static_cast<std::uint8_t>(i);
@@ -185,9 +187,7 @@ void FaultTree::Write(const std::string& relative, const std::string& bytes) con
   WriteFileBytes(Path(relative), bytes);
 }
 
-std::string FaultTree::Read(const std::string& relative) const {
-  return ReadBytes(Path(relative));
-}
+std::string FaultTree::Read(const std::string& relative) const { return ReadBytes(Path(relative)); }
 
 bool FaultTree::MountTmpfs(const std::string& relative, const std::string& options) {
   std::string dir = Path(relative);
@@ -280,20 +280,22 @@ bool CanHideProc() {
 RunOptions WithoutProc(bool as_nobody) {
   RunOptions options;
   options.as_nobody = false;
-  std::string become = as_nobody ? "setpriv --reuid=" + std::to_string(NobodyUid()) +
-                                       " --regid=" + std::to_string(NobodyGid()) +
-                                       " --clear-groups -- "
-                                 : "";
-  options.prefix = {"unshare", "-m", "--", "sh", "-c",
-                    "umount -l /proc && exec " + become + "\"$@\"", "sh"};
+  std::string become = as_nobody
+                           ? "setpriv --reuid=" + std::to_string(NobodyUid()) +
+                                 " --regid=" + std::to_string(NobodyGid()) + " --clear-groups -- "
+                           : "";
+  options.prefix = {"unshare", "-m", "--",
+                    "sh",      "-c", "umount -l /proc && exec " + become + "\"$@\"",
+                    "sh"};
   return options;
 }
 
 std::string AccessOf(const std::string& path) {
   char acl[4096];
   ssize_t n = getxattr(path.c_str(), "system.posix_acl_access", acl, sizeof acl);
-  std::string text = n >= 0 ? std::string(acl, static_cast<std::size_t>(n))
-                            : errno == ENODATA ? "<no ACL>" : "<error>";
+  std::string text = n >= 0             ? std::string(acl, static_cast<std::size_t>(n))
+                     : errno == ENODATA ? "<no ACL>"
+                                        : "<error>";
   struct stat st;
   if (stat(path.c_str(), &st) != 0) return "<missing>";
   return text + " mode " + std::to_string(st.st_mode & 07777) + " owner " +

@@ -57,24 +57,24 @@ struct FaultTree {
 std::string ReferenceFolder(const std::string& boards);
 
 struct RunOptions {
-  bool as_nobody = true;     // drop root privileges for the run
-  bool settle_at_once = true;  // --settle=0 (see ProgramStart)
-  rlim_t file_size = 0;      // RLIMIT_FSIZE; 0 leaves it open
-  int deadline_ms = 60000;   // the run is killed past it
-  std::vector<std::string> prefix;  // e.g. strace and its options
-  std::vector<std::string> env;     // added to the environment
-  std::vector<int> closed_fds;      // standard descriptors closed at the start
-  std::string dir;                  // the run's directory; empty: the tree's root
-  std::vector<int> ignored_signals; // ignored at the start (see ProgramStart)
+  bool as_nobody = true;             // drop root privileges for the run
+  bool settle_at_once = true;        // --settle=0 (see ProgramStart)
+  rlim_t file_size = 0;              // RLIMIT_FSIZE; 0 leaves it open
+  int deadline_ms = 60000;           // the run is killed past it
+  std::vector<std::string> prefix;   // e.g. strace and its options
+  std::vector<std::string> env;      // added to the environment
+  std::vector<int> closed_fds;       // standard descriptors closed at the start
+  std::string dir;                   // the run's directory; empty: the tree's root
+  std::vector<int> ignored_signals;  // ignored at the start (see ProgramStart)
   // A user of its own (numeric ids, root only): overrides as_nobody.
   int uid = -1, gid = -1;
-  std::vector<gid_t> groups;        // its supplementary groups
+  std::vector<gid_t> groups;  // its supplementary groups
 };
 
 struct RunResult {
   std::string out, err;
-  int exit_code = -1;   // -1 when it did not exit by itself
-  int signal = 0;       // the signal that ended it, if any
+  int exit_code = -1;  // -1 when it did not exit by itself
+  int signal = 0;      // the signal that ended it, if any
   bool timed_out = false;
 };
 

@@ -42,8 +42,11 @@ inline std::string DiffSummary(const FolderDiff& diff) {
   for (int n : diff.added) s.append("+").append(std::to_string(n)).append(" ");
   for (int o : diff.removed) s.append("-").append(std::to_string(o)).append(" ");
   for (const ChangedFolder& c : diff.changed) {
-    s.append("~").append(std::to_string(c.old_position)).append(">")
-        .append(std::to_string(c.new_position)).append("[");
+    s.append("~")
+        .append(std::to_string(c.old_position))
+        .append(">")
+        .append(std::to_string(c.new_position))
+        .append("[");
     for (std::size_t i = 0; i < c.fields.size(); ++i)
       s.append(i ? "," : "").append(FolderFieldName(c.fields[i]));
     s += "] ";

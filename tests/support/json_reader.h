@@ -66,8 +66,10 @@ struct Reader {
     std::uint32_t value = 0;
     for (int i = 0; i < 4; ++i) {
       char c = in[at++];
-      int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                  : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+      int digit = c >= '0' && c <= '9'   ? c - '0'
+                  : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                  : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                         : -1;
       if (digit < 0) Fail("bad hex digit");
       value = value << 4 | static_cast<std::uint32_t>(digit);
     }
@@ -78,8 +80,11 @@ struct Reader {
     auto byte = [&](std::size_t k) { return static_cast<unsigned char>(in[k]); };
     unsigned char lead = byte(at);
     if (lead < 0x20) Fail("control character in string");
-    std::size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2
-                         : lead >= 0xE0 && lead < 0xF0 ? 3 : lead >= 0xF0 && lead < 0xF5 ? 4 : 0;
+    std::size_t length = lead < 0x80                   ? 1
+                         : lead >= 0xC2 && lead < 0xE0 ? 2
+                         : lead >= 0xE0 && lead < 0xF0 ? 3
+                         : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                       : 0;
     if (length == 0 || at + length > in.size()) Fail("invalid UTF-8");
     for (std::size_t k = 1; k < length; ++k)
       if ((byte(at + k) & 0xC0) != 0x80) Fail("invalid UTF-8");

@@ -52,8 +52,7 @@ inline const Cell& CellAt(const Console& console, int column, int row) {
 }
 
 // The glyphs of columns `from` to `to` of one row.
-inline std::string RowText(const Console& console, int row, int from = 1,
-                           int to = kScreenColumns) {
+inline std::string RowText(const Console& console, int row, int from = 1, int to = kScreenColumns) {
   std::string text;
   for (int column = from; column <= to; ++column)
     text.push_back(static_cast<char>(CellAt(console, column, row).glyph));
@@ -69,17 +68,22 @@ inline bool SameRect(const Rect& a, const Rect& b) {
 }
 
 inline std::string RectText(const Rect& r) {
-  return std::string("(").append(std::to_string(r.x1)).append(", ")
-      .append(std::to_string(r.y1)).append(", ").append(std::to_string(r.x2))
-      .append(", ").append(std::to_string(r.y2)).append(")");
+  return std::string("(")
+      .append(std::to_string(r.x1))
+      .append(", ")
+      .append(std::to_string(r.y1))
+      .append(", ")
+      .append(std::to_string(r.x2))
+      .append(", ")
+      .append(std::to_string(r.y2))
+      .append(")");
 }
 
 // Fills every cell with `glyph` in the given colours, as a screen that the
 // program finds when it starts, and keeps those colours current.
 inline void PaintScreen(char glyph, std::uint8_t text_color, std::uint8_t background) {
   for (auto& row : TheHost.cells.cells)
-    for (Cell& cell : row)
-      cell = Cell{static_cast<std::uint8_t>(glyph), text_color, background};
+    for (Cell& cell : row) cell = Cell{static_cast<std::uint8_t>(glyph), text_color, background};
   TheHost.cells.text_color = text_color;
   TheHost.cells.background = background;
 }

@@ -117,8 +117,7 @@ ChildPlan PlanOf(const ProgramStart& start) {
 [[noreturn]] void ExecChild(const ChildPlan& plan, const ProgramStart& start, int out_fd,
                             int err_fd) {
   int null_fd = open("/dev/null", O_RDONLY);
-  if (null_fd < 0 || dup2(null_fd, 0) < 0 || dup2(out_fd, 1) < 0 || dup2(err_fd, 2) < 0)
-    _exit(126);
+  if (null_fd < 0 || dup2(null_fd, 0) < 0 || dup2(out_fd, 1) < 0 || dup2(err_fd, 2) < 0) _exit(126);
   // Every signal as a fresh login shell gives it: at its default, unblocked.
   struct sigaction default_action = {};
   default_action.sa_handler = SIG_DFL;
@@ -137,9 +136,8 @@ ChildPlan PlanOf(const ProgramStart& start) {
     rlimit limit = {start.file_size_limit, start.file_size_limit};
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
   }
-  if (plan.change_user &&
-      (setgroups(plan.groups.size(), plan.groups.data()) != 0 || setgid(plan.gid) != 0 ||
-       setuid(plan.uid) != 0))
+  if (plan.change_user && (setgroups(plan.groups.size(), plan.groups.data()) != 0 ||
+                           setgid(plan.gid) != 0 || setuid(plan.uid) != 0))
     _exit(126);
   for (int fd : start.closed_fds) close(fd);
   execve(plan.executable.c_str(), plan.argv.data(), plan.envp.data());
@@ -174,8 +172,7 @@ HostProgramRun HostRunProgram(const ProgramStart& start) {
   HostProgramRun run;
   DrainPipes(out_pipe[0], err_pipe[0], run);
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
   if (WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
   return run;
 }
@@ -195,8 +192,7 @@ HeldFile::~HeldFile() = default;
 
 void HoldAgainstWriters(const std::string& name, HeldFile&) {
   std::vector<std::string> emulator = EmulatorWords();
-  std::filesystem::create_symlink(
-      emulator.empty() ? std::filesystem::read_symlink("/proc/self/exe")
-                       : std::filesystem::path(emulator[0]),
-      name);
+  std::filesystem::create_symlink(emulator.empty() ? std::filesystem::read_symlink("/proc/self/exe")
+                                                   : std::filesystem::path(emulator[0]),
+                                  name);
 }

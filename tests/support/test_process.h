@@ -39,10 +39,10 @@ struct ProgramStart {
   bool settle_at_once = true;
   std::uint64_t file_size_limit = 0;  // the largest file it may write; 0: no limit
   // POSIX only:
-  std::vector<std::string> prefix;  // a tool the program runs under (strace and its options)
-  std::vector<std::string> env;     // NAME=value, added to the environment
-  std::vector<int> closed_fds;      // standard descriptors closed when it starts
-  std::vector<int> ignored_signals; // ignored when it starts; the rest at their defaults
+  std::vector<std::string> prefix;   // a tool the program runs under (strace and its options)
+  std::vector<std::string> env;      // NAME=value, added to the environment
+  std::vector<int> closed_fds;       // standard descriptors closed when it starts
+  std::vector<int> ignored_signals;  // ignored when it starts; the rest at their defaults
   RunAsUser user = RunAsUser::Self;
   std::uint32_t uid = 0;
   std::uint32_t gid = 0;
@@ -76,7 +76,7 @@ struct HostProgramRun {
   std::string out;        // standard output, each line ending in \n
   std::string out_bytes;  // standard output as written (CRLF on Windows)
   std::string err;        // standard error, each line ending in \n
-  int exit_code = -1;  // -1 when it did not exit by itself
+  int exit_code = -1;     // -1 when it did not exit by itself
 };
 
 // Whether a run can be limited in the size of the files it writes.

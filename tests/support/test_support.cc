@@ -2,8 +2,8 @@
 #include "tests/support/test_support.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -63,10 +63,9 @@ std::string ListDirectory(const std::string& path) {
 
 testing::AssertionResult HasText(std::string_view text, std::string_view part) {
   bool held = text.find(part) != std::string_view::npos;
-  testing::AssertionResult result =
-      held ? testing::AssertionSuccess() : testing::AssertionFailure();
-  return result << "\"" << part << "\" " << (held ? "is in" : "is not in") << " \"" << text
-                << "\"";
+  testing::AssertionResult result = held ? testing::AssertionSuccess()
+                                         : testing::AssertionFailure();
+  return result << "\"" << part << "\" " << (held ? "is in" : "is not in") << " \"" << text << "\"";
 }
 
 int ExitCodeOf(const std::function<void()>& step) {
