@@ -74,22 +74,29 @@ bool JoinPath(PathText& path, std::string_view dir, std::string_view name) {
   return true;
 }
 
-std::uint16_t OpenRecordFile(RecordFile& file, std::string_view path, DosCharset charset,
-                             std::uint16_t record_size) {
+namespace {
+
+using DosOpener = std::uint16_t (*)(std::string_view, std::uint8_t, DosHandle*, DosCharset);
+
+std::uint16_t OpenBy(DosOpener open, RecordFile& file, std::string_view path, DosCharset charset,
+                     std::uint16_t record_size) {
   Prepare(file, path, record_size);
   file.charset = charset;
-  std::uint16_t status = DosOpen(path, TheFiles.open_mode, &file.handle, charset);
+  std::uint16_t status = open(path, TheFiles.open_mode, &file.handle, charset);
   file.host_path.assign(DosLastHostPath());
   return status;
 }
 
+}  // namespace
+
+std::uint16_t OpenRecordFile(RecordFile& file, std::string_view path, DosCharset charset,
+                             std::uint16_t record_size) {
+  return OpenBy(DosOpen, file, path, charset, record_size);
+}
+
 std::uint16_t OpenTreeRecordFile(RecordFile& file, std::string_view path, DosCharset charset,
                                  std::uint16_t record_size) {
-  Prepare(file, path, record_size);
-  file.charset = charset;
-  std::uint16_t status = DosOpenTreeFile(path, TheFiles.open_mode, &file.handle, charset);
-  file.host_path.assign(DosLastHostPath());
-  return status;
+  return OpenBy(DosOpenTreeFile, file, path, charset, record_size);
 }
 
 std::uint16_t CreateRecordFile(RecordFile& file, std::string_view path, DosCharset charset,

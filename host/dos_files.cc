@@ -227,20 +227,32 @@ void Release(HandleEntry& entry) {
   ResetEntry(entry);
 }
 
+// The start of an open or a create: the file's place, the test plan's
+// fault for the call (counted in `calls`), and a free slot; the place is
+// let go on a failure.
+std::uint16_t PlaceAndSlot(std::string_view path, DosCharset charset, bool for_create, int& calls,
+                           int fails_at, HostPlace* place, int* slot) {
+  if (std::uint16_t status = Locate(path, charset, for_create, place)) return status;
+  if (Injected(calls, fails_at)) {
+    HostForgetPlace(*place);
+    return InjectedFailure(nullptr);
+  }
+  *slot = FreeSlot();
+  if (*slot < 0) {
+    HostForgetPlace(*place);
+    return kDosTooManyOpenFiles;
+  }
+  return 0;
+}
+
 std::uint16_t Open(std::string_view path, std::uint8_t mode, DosHandle* handle, DosCharset charset,
                    bool tree_file) {
   *handle = kNoHandle;
   HostPlace place;
-  if (std::uint16_t status = Locate(path, charset, false, &place)) return status;
-  if (Injected(TheHost.faults.opens, TheHost.faults.open_fails_at)) {
-    HostForgetPlace(place);
-    return InjectedFailure(nullptr);
-  }
-  int slot = FreeSlot();
-  if (slot < 0) {
-    HostForgetPlace(place);
-    return kDosTooManyOpenFiles;
-  }
+  int slot = -1;
+  if (std::uint16_t status = PlaceAndSlot(path, charset, false, TheHost.faults.opens,
+                                          TheHost.faults.open_fails_at, &place, &slot))
+    return status;
   if (std::uint16_t status = OpenLocated(slot, place, mode, path, charset, tree_file))
     return status;
   if (HostError error = HostSlotStamp(slot, &TheHost.files.handles[slot].stamp)) {
@@ -322,16 +334,10 @@ std::uint16_t DosCheckCreate(std::string_view path, DosCharset charset) {
 std::uint16_t DosCreate(std::string_view path, DosHandle* handle, DosCharset charset) {
   *handle = kNoHandle;
   HostPlace place;
-  if (std::uint16_t status = Locate(path, charset, true, &place)) return status;
-  if (Injected(TheHost.faults.creates, TheHost.faults.create_fails_at)) {
-    HostForgetPlace(place);
-    return InjectedFailure(nullptr);
-  }
-  int slot = FreeSlot();
-  if (slot < 0) {
-    HostForgetPlace(place);
-    return kDosTooManyOpenFiles;
-  }
+  int slot = -1;
+  if (std::uint16_t status = PlaceAndSlot(path, charset, true, TheHost.faults.creates,
+                                          TheHost.faults.create_fails_at, &place, &slot))
+    return status;
   if (TheHost.faults.after_walk) TheHost.faults.after_walk();
   // No end signal between the temporary's create and its handle, which is
   // how a signal's end finds it to remove it. The checks and the sweep of
