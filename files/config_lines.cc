@@ -40,7 +40,20 @@ bool BeginsWith(std::string_view text, std::string_view start) {
   return text.substr(0, start.size()) == start;
 }
 
-// The keyword a normalised line begins with, as the step reads it.
+IgnoredLine* AddIgnored(ConfigLines& lines, int line, IgnoredWhy why) {
+  if (lines.ignored_count == kMaxIgnoredLines) {
+    ++lines.ignored_beyond;
+    return nullptr;
+  }
+  IgnoredLine& ignored = lines.ignored[lines.ignored_count++];
+  ignored = IgnoredLine();
+  ignored.line = line;
+  ignored.why = why;
+  return &ignored;
+}
+
+}  // namespace
+
 bool KeywordAtStart(std::string_view normalised, ConfigKeyword* keyword) {
   for (ConfigKeyword k = 0; k < kKeyDriveA; ++k)
     if (BeginsWith(normalised, kSwitchAndPathNames[k])) {
@@ -55,23 +68,9 @@ bool KeywordAtStart(std::string_view normalised, ConfigKeyword* keyword) {
   return false;
 }
 
-IgnoredLine* AddIgnored(ConfigLines& lines, int line, IgnoredWhy why) {
-  if (lines.ignored_count == kMaxIgnoredLines) {
-    ++lines.ignored_beyond;
-    return nullptr;
-  }
-  IgnoredLine& ignored = lines.ignored[lines.ignored_count++];
-  ignored = IgnoredLine();
-  ignored.line = line;
-  ignored.why = why;
-  return &ignored;
-}
-
 bool IsPathKeyword(ConfigKeyword keyword) {
   return keyword == kKeyFolderPath || keyword >= kKeyDriveA;
 }
-
-}  // namespace
 
 Str<16> ConfigKeywordName(ConfigKeyword keyword) {
   if (keyword < kKeyDriveA) return Str<16>(kSwitchAndPathNames[keyword]);

@@ -23,6 +23,12 @@ inline ConfigKeyword DriveKeyword(char letter) {
 }
 // "FOLDER_PATH", ..., "DRIVE_C".
 Str<16> ConfigKeywordName(ConfigKeyword keyword);
+// The keyword a line begins with, the line trimmed of spaces and
+// upper-cased; false for a line of no keyword. The one rule of which line
+// is which keyword, for the settings and the notes alike.
+bool KeywordAtStart(std::string_view normalised, ConfigKeyword* keyword);
+// FOLDER_PATH and the DRIVE_ lines, whose values are directories.
+bool IsPathKeyword(ConfigKeyword keyword);
 
 // Why a line that is neither blank nor a comment gives no setting.
 enum class IgnoredWhy : std::uint8_t {

@@ -17,14 +17,8 @@
 namespace {
 
 constexpr std::size_t kMaxLine = 255;
-constexpr std::string_view kFolderPath = "FOLDER_PATH";
-constexpr std::string_view kIncludeLocal = "INCLUDE_LOCAL";
-constexpr std::string_view kIncludePassword = "INCLUDE_PASSWORD";
-constexpr std::string_view kDrive = "DRIVE_";
-
-bool BeginsWith(std::string_view line, std::string_view keyword) {
-  return line.substr(0, keyword.size()) == keyword;
-}
+// "DRIVE_" and its letter, before a DRIVE_ line's value.
+constexpr std::size_t kDriveKeywordSize = 7;
 
 void SetDefaults(ConverterSettings& settings) {
   settings.MessageDataDir.assign("C:\\BBS\\DFILES\\");
@@ -41,16 +35,15 @@ void SetDefaults(ConverterSettings& settings) {
 // case): after the keyword, leading spaces and trailing backslashes removed.
 void SetFolderPath(int line_number, std::string_view original, ConverterSettings& settings) {
   Text trimmed = TrimLeft(TrimRight(original));
-  Text value = TrimLeft(trimmed.view().substr(kFolderPath.size()));
+  Text value = TrimLeft(trimmed.view().substr(ConfigKeywordName(kKeyFolderPath).size()));
   NoteKeywordLine(TheFiles.config_lines, line_number, kKeyFolderPath, value);
   while (!value.empty() && value.back() == '\\') value.pop_back();
   settings.FolderPath.assign(value);
 }
 
 bool IsDriveLine(std::string_view normalised) {
-  if (!BeginsWith(normalised, kDrive) || normalised.size() <= kDrive.size()) return false;
-  char letter = normalised[kDrive.size()];
-  return letter >= 'A' && letter <= 'Z';
+  ConfigKeyword keyword = 0;
+  return KeywordAtStart(normalised, &keyword) && keyword >= kKeyDriveA;
 }
 
 // The DRIVE_ lines of the file, mapped once the whole file has decided its
@@ -67,9 +60,9 @@ struct DriveLines {
 bool TakeDriveLine(std::string_view normalised, std::string_view original, DriveLines& drives,
                    int line_number = 0) {
   if (!IsDriveLine(normalised)) return false;
-  char letter = normalised[kDrive.size()];
+  char letter = normalised[kDriveKeywordSize - 1];
   Text trimmed = TrimLeft(original);
-  std::string_view rest = trimmed.view().substr(kDrive.size() + 1);
+  std::string_view rest = trimmed.view().substr(kDriveKeywordSize);
   if (!rest.empty() && rest[0] == ':') rest.remove_prefix(1);
   Text value = TrimRight(TrimLeft(rest));
   // A zero byte would end the host path early and map another directory.
@@ -112,26 +105,26 @@ DosCharset CharsetOf(const TextLines& lines, bool marked) {
 // would replace another FOLDER.FD: such a line is refused, not used cut.
 bool IsCutPathLine(const TextLines& lines, std::string_view line) {
   if (!lines.line_cut) return false;
-  Text normalised = Normalise(line);
-  return BeginsWith(normalised, kFolderPath) || IsDriveLine(normalised);
+  ConfigKeyword keyword = 0;
+  return KeywordAtStart(Normalise(line), &keyword) && IsPathKeyword(keyword);
 }
 
 void ApplyLine(int line_number, std::string_view line, ConverterSettings& settings,
                DriveLines& drives) {
   Text normalised = Normalise(line);
   if (normalised.empty() || normalised[0] == '%') return;
-  if (BeginsWith(normalised, kFolderPath)) {
-    SetFolderPath(line_number, line, settings);
-  } else if (BeginsWith(normalised, kIncludeLocal)) {
-    settings.IncludeLocal = true;
-    NoteSwitchLine(TheFiles.config_lines, line_number, kKeyIncludeLocal,
-                   normalised.size() > kIncludeLocal.size());
-  } else if (BeginsWith(normalised, kIncludePassword)) {
-    settings.IncludePassword = true;
-    NoteSwitchLine(TheFiles.config_lines, line_number, kKeyIncludePassword,
-                   normalised.size() > kIncludePassword.size());
-  } else if (!TakeDriveLine(normalised, line, drives, line_number)) {
+  ConfigKeyword keyword = 0;
+  if (!KeywordAtStart(normalised, &keyword)) {
     NoteIgnoredLine(TheFiles.config_lines, line_number, normalised, line);
+  } else if (keyword == kKeyFolderPath) {
+    SetFolderPath(line_number, line, settings);
+  } else if (keyword == kKeyIncludeLocal || keyword == kKeyIncludePassword) {
+    // Anything after the keyword changes nothing: INCLUDE_LOCAL NO is on.
+    (keyword == kKeyIncludeLocal ? settings.IncludeLocal : settings.IncludePassword) = true;
+    NoteSwitchLine(TheFiles.config_lines, line_number, keyword,
+                   normalised.size() > ConfigKeywordName(keyword).size());
+  } else {
+    TakeDriveLine(normalised, line, drives, line_number);
   }
 }
 
